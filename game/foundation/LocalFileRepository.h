@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace vexilora {
+
+// The phone's key-value store: one "<key>.txt" file per key in the data
+// directory, holding the value text exactly (UTF-8, no BOM, no trailing
+// newline). A missing or unreadable file reads as "", the store's empty value.
+// Base of the typed repositories and the `repository` of every model that
+// keeps a record.
+class LocalFileRepository {
+ public:
+  LocalFileRepository() = default;
+  virtual ~LocalFileRepository() = default;
+
+  // Replaces the whole value of `dataName` (atomically).
+  void SaveData(const std::string& dataName, const std::string& text) const;
+  // The stored value, or "" when there is none or it cannot be read.
+  std::string LoadData(const std::string& dataName) const;
+  // The stored value, or `defaultValue` when it is "".
+  std::string LoadDataWithDefault(const std::string& dataName,
+                                  const std::string& defaultValue) const;
+  // The store directory followed by "/".
+  std::string GetPath() const;
+
+  // The file that holds `dataName`.
+  static std::string FilePath(const std::string& dataName);
+  // Keys are plain words: anything that could leave the store directory
+  // (a separator, "..", a NUL) is refused.
+  static bool IsValidKey(const std::string& dataName);
+};
+
+}  // namespace vexilora
