@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace vexilora {
+
+// Base of a screen component that must exist once (the sound player). Every
+// live component of type T is known to the base from construction to
+// destruction, in creation order, so `Instance()` can look among the loaded
+// components when its slot is empty or its component was destroyed.
+//
+// Use: class SoundManager : public SingletonComponent<SoundManager> { ... };
+// In its creation hook a component that is not `Instance()` destroys itself.
+template <typename T>
+class SingletonComponent {
+ public:
+  // The slot's component; when the slot is empty (never set, or destroyed),
+  // the first live component of type T, or null with the error
+  // "<TypeName>is nothing" logged.
+  static T* Instance() {
+    if (instance == nullptr) {
+      instance = Live().empty() ? nullptr : Live().front();
+      if (instance == nullptr) engine::Log::Error("{}is nothing", TypeName());
+    }
+    return instance;
+  }
+
+  // Empties the slot and forgets every component (tests, process reset).
+  static void ResetInstance() {
+    instance = nullptr;
+    Live().clear();
+  }
+
+  // The class name of T without its namespace.
+  static std::string TypeName() {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : typeid(T).name();
+    std::free(demangled);
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+  }
+
+ protected:
+  SingletonComponent() { Live().push_back(static_cast<T*>(this)); }
+  SingletonComponent(const SingletonComponent&) : SingletonComponent() {}
+  SingletonComponent& operator=(const SingletonComponent&) { return *this; }
+  ~SingletonComponent() {
+    auto& live = Live();
+    T* self = static_cast<T*>(this);
+    live.erase(std::remove(live.begin(), live.end(), self), live.end());
+    if (instance == self) instance = nullptr;
+  }
+
+ private:
+  static std::vector<T*>& Live() {
+    static std::vector<T*> live;
+    return live;
+  }
+  static inline T* instance = nullptr;
+};
+
+}  // namespace vexilora
