@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/foundation/LocalFileRepository.h"
+#include "game/foundation/RecordStore.h"
+
+namespace vexilora {
+
+// Stored under "daily_heart_gift": the server date-time of the last gift.
+struct DailyHeartGiftEntity {
+  std::string updatedDate;
+
+  nlohmann::ordered_json ToJson() const { return {{"updatedDate", updatedDate}}; }
+  void FromJson(const nlohmann::json& json) { RecordStore::Read(json, "updatedDate", updatedDate); }
+};
+
+// Ten hearts on every new server day; the top screen adds them.
+class DailyHeartGiftModel {
+ public:
+  static constexpr const char* storeName = "daily_heart_gift";
+  static constexpr int HEART_NUM = 10;
+
+  void Load();
+  void Save();
+  DailyHeartGiftEntity& Entity();
+  // True, marking the day, on the first check of each server calendar day.
+  // Throws std::invalid_argument, changing nothing, for a bad date-time.
+  bool CanGetBonus(const std::string& nowStr);
+  void UpdateDate(const std::string& nowStr);
+
+  static void Reset() { entity.reset(); }
+
+  LocalFileRepository repository;
+  static inline std::unique_ptr<DailyHeartGiftEntity> entity;
+};
+
+}  // namespace vexilora

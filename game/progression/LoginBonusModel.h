@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/foundation/LocalFileRepository.h"
+#include "game/progression/ItemBonus.h"
+#include "game/progression/LoginBonusEntity.h"
+
+namespace vexilora {
+
+// The 25-day login stamp card: one bonus per server day, restarting with
+// each calendar month. The day is marked when `CanGetBonus` answers true;
+// the reward is paid when the player presses done.
+//
+// Every decision takes the server's date-time text and throws
+// std::invalid_argument, changing nothing, when it is not one. A stored date
+// that no longer reads counts as never set.
+class LoginBonusModel {
+ public:
+  static constexpr int MAX_LOGIN_BONUS_NUM = 25;
+  static constexpr const char* storeName = "login_bonus";
+  using Bonus = ItemBonus;
+
+  // Picture of each day's reward, under "images/login/".
+  static const std::array<const char*, MAX_LOGIN_BONUS_NUM> IMAGES;
+  // Text of each day's reward.
+  static const std::array<const char*, MAX_LOGIN_BONUS_NUM> TEXTS;
+
+  void Load();
+  void Save();
+  LoginBonusEntity& Entity();
+
+  bool CanGetBonus(const std::string& nowStr);
+  bool CanMonthReset(const std::string& nowStr);
+  void UpdateDate(const std::string& nowStr);
+  void UpdateResetDate(const std::string& nowStr);
+  // The reward of day `bonusItemId`; empty outside 0 … 24.
+  Bonus GetBonus();
+  void LoginBonusNext();
+
+  static void Reset() { entity.reset(); }
+
+  LocalFileRepository repository;
+  Bonus bonus;
+  static inline std::unique_ptr<LoginBonusEntity> entity;
+};
+
+}  // namespace vexilora

@@ -1,0 +1,267 @@
+#include "game/progression/UserModel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/RecordStore.h"
+
+namespace vexilora {
+
+namespace {
+
+// a + b held within int32, so a long-running wallet never wraps around.
+std::int32_t Add(std::int32_t a, std::int64_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void UserModel::Load() {
+  if (entity) return;
+  UserLevel::Init();
+  entity = std::make_unique<UserEntity>(RecordStore::Load<UserEntity>(repository, storeName));
+}
+
+void UserModel::Save() { RecordStore::Save(repository, storeName, Entity()); }
+
+UserEntity& UserModel::Entity() {
+  if (!entity) Load();
+  return *entity;
+}
+
+void UserModel::Reset() {
+  entity.reset();
+  UserLevel::Reset();
+}
+
+void UserModel::SetName(const std::string& value) {
+  Entity().name = value;
+  Save();
+}
+
+void UserModel::SetFavorite(const std::string& value) {
+  Entity().favorite = value;
+  Save();
+}
+
+void UserModel::Update(const std::string& name, const std::string& favorite,
+                       std::int32_t levelId, std::int32_t point) {
+  auto& e = Entity();
+  e.name = name;
+  e.favorite = favorite;
+  e.levelId = levelId;
+  e.pointNum = point;
+  Save();
+}
+
+void UserModel::IncrementHeart() {
+  Entity().heartNum = Add(Entity().heartNum, 1);
+  Save();
+}
+
+void UserModel::DecrementHeart() {
+  Entity().heartNum = Add(Entity().heartNum, -1);
+  Save();
+}
+
+void UserModel::RecoverHeart() {
+  if (Entity().heartNum <= 4) Entity().heartNum += 1;
+  Save();
+}
+
+void UserModel::RecoverHearts(std::int32_t heartNum) {
+  auto& e = Entity();
+  if (e.heartNum >= 5) return;
+  e.heartNum = std::min<std::int32_t>(5, Add(e.heartNum, heartNum));
+  Save();
+}
+
+void UserModel::IncrementHearts(std::int32_t num) {
+  Entity().heartNum = Add(Entity().heartNum, num);
+  Save();
+}
+
+void UserModel::IncrementGems(std::int32_t num) {
+  Entity().gemNum = Add(Entity().gemNum, num);
+  Save();
+}
+
+void UserModel::DecrementGems(std::int32_t num) {
+  Entity().gemNum = Add(Entity().gemNum, -static_cast<std::int64_t>(num));
+  Save();
+}
+
+void UserModel::IncrementCoins(std::int32_t num) {
+  Entity().coinNum = Add(Entity().coinNum, num);
+  Save();
+}
+
+void UserModel::DecrementCoins(std::int32_t num) {
+  Entity().coinNum = Add(Entity().coinNum, -static_cast<std::int64_t>(num));
+  Save();
+}
+
+bool UserModel::DecrementCoin(std::int32_t coinNum) {
+  auto& e = Entity();
+  if (coinNum > e.coinNum) return false;
+  e.coinNum = Add(e.coinNum, -static_cast<std::int64_t>(coinNum));
+  Save();
+  return true;
+}
+
+std::int32_t UserModel::GetItemNum(int itemId) {
+  const auto& e = Entity();
+  switch (itemId) {
+    case 0: return e.plusPointNum;
+    case 1: return e.plusCoinNum;
+    case 2: return e.plusExpNum;
+    case 3: return e.plusTimeNum;
+    case 4: return e.plusPassNum;
+    case 5: return e.plusLifeNum;
+    case 6: return e.minusAnswerNum;
+    case 7: return e.noAdDate.empty() ? 0 : 1;
+    default: return 0;
+  }
+}
+
+void UserModel::DecrementItem(int itemId) {
+  switch (itemId) {
+    case 0: DecrementPlusPoint(); break;
+    case 1: DecrementPlusCoin(); break;
+    case 2: DecrementPlusExp(); break;
+    case 3: DecrementPlusTime(); break;
+    case 4: DecrementPlusPass(); break;
+    case 5: DecrementPlusLife(); break;
+    case 6: DecrementMinusAnswer(); break;
+    default: break;
+  }
+}
+
+void UserModel::DecrementStock(std::int32_t& stock) {
+  stock = std::max<std::int32_t>(0, Add(stock, -1));
+  Save();
+}
+
+void UserModel::DecrementPlusPoint() { DecrementStock(Entity().plusPointNum); }
+void UserModel::DecrementPlusCoin() { DecrementStock(Entity().plusCoinNum); }
+void UserModel::DecrementPlusExp() { DecrementStock(Entity().plusExpNum); }
+void UserModel::DecrementPlusTime() { DecrementStock(Entity().plusTimeNum); }
+void UserModel::DecrementPlusPass() { DecrementStock(Entity().plusPassNum); }
+void UserModel::DecrementPlusLife() { DecrementStock(Entity().plusLifeNum); }
+void UserModel::DecrementMinusAnswer() { DecrementStock(Entity().minusAnswerNum); }
+
+void UserModel::SetNoAd(const std::string& nowStr) {
+  Entity().noAdDate = nowStr;
+  Save();
+}
+
+void UserModel::UpdateNoAd(const std::string& nowStr) {
+  const std::string taken = Entity().noAdDate;
+  if (taken.empty()) return;
+  const auto now = DateTimeUtils::Parse(nowStr);
+  const auto takenAt = DateTimeUtils::TryParse(taken);
+  if (!takenAt) {
+    engine::Log::Error("UserModel: no-ad date \"{}\" does not read; the item is cleared", taken);
+    SetNoAd("");
+    return;
+  }
+  if (DateTimeUtils::HoursBetween(*takenAt, now) > 23) SetNoAd("");
+}
+
+void UserModel::IncrementPlayCount() {
+  Entity().playCount = Add(Entity().playCount, 1);
+  Save();
+}
+
+LevelInfo UserModel::GetLevelInfo() {
+  auto& e = Entity();
+  UserLevel::Init();
+  return UserLevel::GetLevelInfo(e.levelId);
+}
+
+bool UserModel::IsLevelup() { return Entity().expNum >= GetLevelInfo().needExpNum; }
+
+void UserModel::IncrementLevel() {
+  auto& e = Entity();
+  const std::int32_t needCoinNum = GetLevelInfo().needCoinNum;
+  if (e.coinNum < needCoinNum) return;
+  e.coinNum -= needCoinNum;
+  e.levelId += 1;
+  if (e.levelId > UserLevel::MAX_USER_LEVEL - 1) {
+    e.levelId = UserLevel::MAX_USER_LEVEL;
+  } else {
+    e.expNum = 0;
+  }
+  Save();
+}
+
+std::int64_t UserModel::GetTotalExpNum() {
+  auto& e = Entity();
+  UserLevel::Init();
+  std::int64_t total = e.expNum;
+  for (int level = 1; level < e.levelId; ++level) total += UserLevel::GetLevelInfo(level).needExpNum;
+  return total;
+}
+
+void UserModel::ResetHeartGemCoinItems() {
+  auto& e = Entity();
+  e.heartNum = 0;
+  e.gemNum = 0;
+  e.coinNum = 0;
+  e.plusPointNum = 0;
+  e.plusCoinNum = 0;
+  e.plusExpNum = 0;
+  e.plusTimeNum = 0;
+  e.plusPassNum = 0;
+  e.plusLifeNum = 0;
+  e.minusAnswerNum = 0;
+  e.expNum = 0;
+  Save();
+}
+
+void UserModel::AddPlayReward(std::int32_t pointNum, std::int32_t expNum, std::int32_t coinNum) {
+  auto& e = Entity();
+  e.pointNum = Add(e.pointNum, pointNum);
+  e.expNum = Add(e.expNum, expNum);
+  const std::int32_t needExpNum = GetLevelInfo().needExpNum;
+  if (e.expNum > needExpNum) e.expNum = needExpNum;
+  e.coinNum = Add(e.coinNum, coinNum);
+  Save();
+}
+
+void UserModel::AddItems(const PlayItem& item) {
+  auto& e = Entity();
+  e.plusPointNum = Add(e.plusPointNum, item.plusPointNum);
+  e.plusCoinNum = Add(e.plusCoinNum, item.plusCoinNum);
+  e.plusExpNum = Add(e.plusExpNum, item.plusExpNum);
+  e.plusTimeNum = Add(e.plusTimeNum, item.plusTimeNum);
+  e.plusPassNum = Add(e.plusPassNum, item.plusPassNum);
+  e.plusLifeNum = Add(e.plusLifeNum, item.plusLifeNum);
+  e.minusAnswerNum = Add(e.minusAnswerNum, item.minusAnswerNum);
+}
+
+void UserModel::AddItemBonus(const ItemBonus& bonus) {
+  auto& e = Entity();
+  e.heartNum = Add(e.heartNum, bonus.heartNum);
+  e.gemNum = Add(e.gemNum, bonus.gemNum);
+  e.coinNum = Add(e.coinNum, bonus.coinNum);
+  AddItems(bonus.item);
+  Save();
+}
+
+void UserModel::AddLevelupBonus(int randomId) {
+  const UserLevel::Bonus bonus = userLevel.GetBonus(randomId);
+  auto& e = Entity();
+  if (e.heartNum <= 4) e.heartNum = 5;
+  e.gemNum = Add(e.gemNum, bonus.gemNum);
+  e.heartNum = Add(e.heartNum, bonus.heartNum);
+  e.coinNum = Add(e.coinNum, bonus.coinNum);
+  AddItems(bonus.item);
+  Save();
+}
+
+}  // namespace vexilora

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/foundation/LocalFileRepository.h"
+#include "game/progression/ItemBonus.h"
+#include "game/progression/LevelInfo.h"
+#include "game/progression/UserEntity.h"
+#include "game/progression/UserLevel.h"
+#include "game/progression/UserRepository.h"
+
+namespace vexilora {
+
+// The player's record and wallet. Every instance shares one record, loaded
+// once per process; every change is written through at once. Sums saturate at
+// the int32 limits instead of wrapping.
+class UserModel {
+ public:
+  static constexpr const char* storeName = "user";
+
+  UserModel() = default;
+
+  // Loading and identity.
+  void Load();
+  void Save();
+  // The shared record (loaded on first use when nobody loaded it yet).
+  UserEntity& Entity();
+  bool ExistId() const { return !idRepository.GetId().empty(); }
+  std::string GetId() const { return idRepository.GetId(); }
+  void SetId(const std::string& value) const { idRepository.SetId(value); }
+  bool IsNoName() { return Entity().name.empty(); }
+  bool IsNoFavorite() { return Entity().favorite.empty(); }
+  void SetName(const std::string& value);
+  void SetFavorite(const std::string& value);
+  // The server's copy of this player.
+  void Update(const std::string& name, const std::string& favorite, std::int32_t levelId,
+              std::int32_t point);
+
+  // Hearts.
+  bool IsNoHeart() { return Entity().heartNum <= 0; }
+  bool ShouldRecover() { return Entity().heartNum < 5; }
+  void IncrementHeart();
+  void DecrementHeart();
+  void RecoverHeart();
+  void RecoverHearts(std::int32_t heartNum);
+  void IncrementHearts(std::int32_t num);
+
+  // Gems and coins.
+  void IncrementGems(std::int32_t num);
+  void DecrementGems(std::int32_t num);
+  void IncrementCoins(std::int32_t num);
+  void DecrementCoins(std::int32_t num);
+  // False, changing nothing, when fewer coins are held.
+  bool DecrementCoin(std::int32_t coinNum);
+
+  // Play items (ids of ItemTypes).
+  std::int32_t GetItemNum(int itemId);
+  void DecrementItem(int itemId);
+  void DecrementPlusPoint();
+  void DecrementPlusCoin();
+  void DecrementPlusExp();
+  void DecrementPlusTime();
+  void DecrementPlusPass();
+  void DecrementPlusLife();
+  void DecrementMinusAnswer();
+  bool IsNoAd() { return !Entity().noAdDate.empty(); }
+  void SetNoAd(const std::string& nowStr);
+  // Clears the no-ad item once more than 23 whole hours have passed since it
+  // was taken. Throws std::invalid_argument when `nowStr` is not a date-time;
+  // a stored date that no longer reads is cleared.
+  void UpdateNoAd(const std::string& nowStr);
+
+  // Progress.
+  void IncrementPlayCount();
+  LevelInfo GetLevelInfo();
+  bool IsLevelup();
+  bool IsMaxLevel() { return Entity().levelId == UserLevel::MAX_USER_LEVEL; }
+  void IncrementLevel();
+  std::int64_t GetTotalExpNum();
+  void ResetHeartGemCoinItems();
+
+  // Rewards.
+  template <typename PlayReward>
+  void AddPlayBonus(const PlayReward& bonus) {
+    AddPlayReward(bonus.pointNum, bonus.expNum, bonus.coinNum);
+  }
+  void AddLoginBonus(const ItemBonus& bonus) { AddItemBonus(bonus); }
+  void AddChallengeBonus(const ItemBonus& bonus) { AddItemBonus(bonus); }
+  void AddWeekChallengeBonus(const ItemBonus& bonus) { AddItemBonus(bonus); }
+  void AddLevelupBonus(int randomId);
+
+  // Forgets the shared record and the level table (a new process).
+  static void Reset();
+
+  UserRepository idRepository;
+  LocalFileRepository repository;
+  UserLevel userLevel;
+  static inline std::unique_ptr<UserEntity> entity;
+
+ private:
+  void AddPlayReward(std::int32_t pointNum, std::int32_t expNum, std::int32_t coinNum);
+  void AddItemBonus(const ItemBonus& bonus);
+  void AddItems(const PlayItem& item);
+  void DecrementStock(std::int32_t& stock);
+};
+
+}  // namespace vexilora
