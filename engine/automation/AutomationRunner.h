@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// Drives the game as a player would, from a script file or from commands on
+// a stream, one a line:
+//   wait SECONDS | wait-scene NAME [TIMEOUT] | wait-for PATH [TIMEOUT] |
+//   tap PATH | type TEXT | key back|escape|enter|backspace | pick FILE |
+//   pause | resume | screenshot FILE | dump [FILE] | expect-text PATH TEXT |
+//   quit
+// A PATH is a "/"-joined chain of node names from the scene root. Empty
+// lines and lines starting with "#" are skipped. With virtual time (headless)
+// waiting advances the clock at 1/60 s a frame; with real time it runs
+// frames through the supplied frame function.
+class AutomationRunner {
+ public:
+  struct Result {
+    bool ok = true;
+    bool quit = false;
+    std::string error;      // what failed, for the log line
+    nlohmann::json data;    // extra reply fields (dump, scene)
+  };
+
+  // Default wait timeout for wait-scene and wait-for, in seconds.
+  static constexpr double kDefaultTimeout = 10.0;
+
+  AutomationRunner();
+
+  // Runs one command line.
+  Result Execute(const std::string& line);
+
+  // Runs a script; stops at the first failure. Returns the exit code:
+  // 0 on success or quit, 1 on a failed command (its line, naming what was
+  // not found, goes to `err`).
+  int RunScript(const std::filesystem::path& file, std::ostream& err);
+  // One command a line from `in`, one JSON reply a line to `out`
+  // ({"ok":true,...} or {"ok":false,"error":"..."}); ends at quit or end of
+  // input. Returns 0, or 1 when the last command failed.
+  int RunControl(std::istream& in, std::ostream& out);
+
+  // The node tree under `root` as JSON: name, path, active, and where
+  // present text, sprite, interactable, isOn, children.
+  static nlohmann::json Dump(const class Node& root);
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Lifetime.h"
+
+namespace engine {
+
+class Node;
+
+// A token bound to an owner that is already gone: work bound to it never runs.
+LifeToken ExpiredToken();
+
+// Logic attached to a node. Lifecycle:
+//   OnLoad()      once the tree it came in with is built (find children, wire buttons);
+//   OnStart()     once, before the first frame it takes part in;
+//   OnFrame(dt)   every frame while its node is active in the hierarchy;
+//   OnPause(p)    when the app goes to the background (true) and comes back (false);
+//   OnBackKey()   when the back key is pressed, while its node is active;
+//   OnDestroy()   when its node is destroyed (scene left, node destroyed).
+// Its lifetime token binds timers, tweens and queued continuations: they are
+// dropped once the behaviour is destroyed.
+class Behaviour {
+ public:
+  virtual ~Behaviour();
+
+  Node& node() const { return *mNode; }
+  // Expired from the moment the behaviour is destroyed.
+  LifeToken Token() const;
+  // The layout's settings for this behaviour ("props" of its entry), or null.
+  const nlohmann::json& props() const { return mProps; }
+  // The name it was registered under (empty when added from code).
+  const std::string& typeName() const { return mTypeName; }
+
+  bool loaded() const { return mLoaded; }
+  bool started() const { return mStarted; }
+  bool destroyed() const { return mDestroyed; }
+
+  virtual void OnLoad() {}
+  virtual void OnStart() {}
+  virtual void OnFrame(double /*dt*/) {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnBackKey() {}
+  virtual void OnDestroy() {}
+
+  // Engine side of the lifecycle; each runs its hook at most once.
+  void DoLoad();
+  void DoStart();
+  void DoDestroy();
+
+ private:
+  friend class Node;
+  friend struct LayoutAccess;
+  friend class BehaviourRegistry;
+  Node* mNode = nullptr;
+  nlohmann::json mProps;
+  std::string mTypeName;
+  bool mLoaded = false;
+  bool mStarted = false;
+  bool mDestroyed = false;
+  Lifetime mLifetime;
+};
+
+// Maps the behaviour names of layout files to factories. The game registers
+// its classes explicitly at start-up (vexilora::RegisterBehaviours()), which
+// keeps working when the classes live in a static library.
+class BehaviourRegistry {
+ public:
+  using Factory = std::function<std::unique_ptr<Behaviour>()>;
+
+  static void Register(const std::string& name, Factory factory);
+  template <typename T>
+  static void Register(const std::string& name) {
+    Register(name, [] { return std::make_unique<T>(); });
+  }
+  static bool Has(const std::string& name);
+  // Null when the name is unknown.
+  static std::unique_ptr<Behaviour> Create(const std::string& name);
+  static std::vector<std::string> Names();
+  static void Reset();
+};
+
+}  // namespace engine
+
+// Registers class T under its own name: VEX_REGISTER_BEHAVIOUR(AnswerScreen);
+#define VEX_REGISTER_BEHAVIOUR(T) ::engine::BehaviourRegistry::Register<T>(#T)

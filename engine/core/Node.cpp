@@ -1,0 +1,235 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+Node::Node(std::string name) : mName(std::move(name)) {}
+
+Node::~Node() {
+  // OnDestroy runs while the whole subtree still exists: this node's
+  // behaviours first, then the children's as they are freed.
+  for (std::size_t i = 0; i < mBehaviours.size(); ++i) mBehaviours[i]->DoDestroy();
+  if (mTextInput) mTextInput->Blur();
+  mChildren.clear();
+  mBehaviours.clear();
+}
+
+bool Node::ActiveInHierarchy() const {
+  for (const Node* n = this; n; n = n->mParent)
+    if (!n->mActive || n->mDestroyed) return false;
+  return true;
+}
+
+float Node::WorldScale() const {
+  float s = 1.0f;
+  for (const Node* n = this; n; n = n->mParent) s *= n->mScale;
+  return s;
+}
+
+float Node::EffectiveOpacity() const {
+  float o = 1.0f;
+  for (const Node* n = this; n; n = n->mParent) o *= n->mOpacity;
+  return o;
+}
+
+Vec2 Node::WorldCentre() const {
+  if (!mParent) return {0.0f, 0.0f};
+  // The root sits at the canvas centre whatever its own position says.
+  return mParent->WorldCentre() + mPosition * mParent->WorldScale();
+}
+
+Rect Node::CanvasRect() const {
+  Vec2 c = WorldCentre();
+  float s = WorldScale();
+  float w = mSize.x * s;
+  float h = mSize.y * s;
+  float cx = kCanvasWidth * 0.5f + c.x;
+  float cy = kCanvasHeight * 0.5f - c.y;
+  return {cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+Node* Node::Child(std::size_t index) const {
+  return index < mChildren.size() ? mChildren[index].get() : nullptr;
+}
+
+Node& Node::AddChild(std::unique_ptr<Node> child) {
+  child->mParent = this;
+  mChildren.push_back(std::move(child));
+  return *mChildren.back();
+}
+
+Node& Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+
+void Node::SetParent(Node& newParent) {
+  if (&newParent == mParent) {
+    SetAsLastSibling();
+    return;
+  }
+  for (const Node* n = &newParent; n; n = n->mParent)
+    if (n == this) return;
+  if (!mParent) return;  // a root is owned by someone else
+  newParent.AddChild(Detach());
+}
+
+std::size_t Node::SiblingIndex() const {
+  if (!mParent) return 0;
+  auto& siblings = mParent->mChildren;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return i;
+  return 0;
+}
+
+void Node::SetSiblingIndex(std::size_t index) {
+  if (!mParent) return;
+  auto& siblings = mParent->mChildren;
+  std::size_t from = SiblingIndex();
+  index = std::min(index, siblings.size() - 1);
+  if (from == index) return;
+  auto self = std::move(siblings[from]);
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+void Node::SetAsLastSibling() {
+  if (mParent) SetSiblingIndex(mParent->mChildren.size() - 1);
+}
+
+std::unique_ptr<Node> Node::Detach() {
+  if (!mParent) return nullptr;
+  auto& siblings = mParent->mChildren;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
+  std::unique_ptr<Node> self = std::move(*it);
+  siblings.erase(it);
+  mParent = nullptr;
+  return self;
+}
+
+Node& Node::Root() {
+  Node* n = this;
+  while (n->mParent) n = n->mParent;
+  return *n;
+}
+
+const Node& Node::Root() const {
+  const Node* n = this;
+  while (n->mParent) n = n->mParent;
+  return *n;
+}
+
+Node* Node::Find(std::string_view path) {
+  return const_cast<Node*>(static_cast<const Node*>(this)->Find(path));
+}
+
+const Node* Node::Find(std::string_view path) const {
+  const Node* n = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (step.empty()) continue;  // tolerate "A//B" and a leading or trailing "/"
+    const Node* next = nullptr;
+    for (auto& c : n->mChildren)
+      if (c->mName == step) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    n = next;
+  }
+  return n;
+}
+
+std::string Node::Path() const {
+  if (!mParent) return {};
+  std::string up = mParent->Path();
+  return up.empty() ? mName : up + "/" + mName;
+}
+
+std::string Node::PathFrom(const Node& base) const {
+  if (this == &base) return {};
+  std::string out = mName;
+  for (const Node* n = mParent; n; n = n->mParent) {
+    if (n == &base) return out;
+    if (!n->mParent) break;
+    out = n->mName + "/" + out;
+  }
+  return Path();
+}
+
+void Node::Destroy() {
+  if (mDestroyed) return;
+  mDestroyed = true;
+  if (mTextInput) mTextInput->Blur();
+}
+
+LifeToken Node::Token() const { return mDestroyed ? ExpiredToken() : mLifetime.Token(); }
+
+Image& Node::AddImage() {
+  if (!mImage) {
+    mImage = std::make_unique<Image>();
+    mImage->mNode = this;
+  }
+  return *mImage;
+}
+
+Text& Node::AddText() {
+  if (!mText) {
+    mText = std::make_unique<Text>();
+    mText->mNode = this;
+  }
+  return *mText;
+}
+
+Button& Node::AddButton() {
+  if (!mButton) mButton = std::make_unique<Button>();
+  return *mButton;
+}
+
+Toggle& Node::AddToggle() {
+  if (!mToggle) mToggle = std::make_unique<Toggle>();
+  return *mToggle;
+}
+
+FillBar& Node::AddFillBar() {
+  if (!mFillBar) mFillBar = std::make_unique<FillBar>();
+  return *mFillBar;
+}
+
+ScrollList& Node::AddScrollList() {
+  if (!mScrollList) {
+    mScrollList = std::make_unique<ScrollList>();
+    mScrollList->mNode = this;
+  }
+  return *mScrollList;
+}
+
+TextInput& Node::AddTextInput() {
+  if (!mTextInput) {
+    mTextInput = std::make_unique<TextInput>();
+    mTextInput->mNode = this;
+    mTextInput->Refresh();
+  }
+  return *mTextInput;
+}
+
+PanelStyle& Node::AddPanel() {
+  if (!mPanel) mPanel = std::make_unique<PanelStyle>();
+  return *mPanel;
+}
+
+bool Node::BlocksPointer() const {
+  if (mBlocksPointer) return *mBlocksPointer;
+  return mImage || mPanel || mButton || mToggle || mFillBar || mScrollList || mTextInput;
+}
+
+Behaviour& Node::Attach(std::unique_ptr<Behaviour> behaviour) {
+  behaviour->mNode = this;
+  mBehaviours.push_back(std::move(behaviour));
+  return *mBehaviours.back();
+}
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Components.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Lifetime.h"
+
+namespace engine {
+
+// A named widget in the tree. Its rect transform is the centre position
+// relative to the parent's centre (y up), a size and a uniform scale; group
+// opacity multiplies down the tree. Children are owned and kept in draw
+// order (later children are drawn over earlier ones). Components are
+// optional; `button()` and the like are null when the node has none.
+class Node {
+ public:
+  explicit Node(std::string name = {});
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // --- identity and activity ---
+  const std::string& name() const { return mName; }
+  void SetName(std::string name) { mName = std::move(name); }
+  bool active() const { return mActive; }
+  void SetActive(bool active) { mActive = active; }
+  // Active, not destroyed, and every ancestor active.
+  bool ActiveInHierarchy() const;
+
+  // --- rect transform ---
+  Vec2 position() const { return mPosition; }
+  void SetPosition(Vec2 p) { mPosition = p; }
+  void SetPositionY(float y) { mPosition.y = y; }
+  void SetPositionX(float x) { mPosition.x = x; }
+  Vec2 size() const { return mSize; }
+  void SetSize(Vec2 s) { mSize = s; }
+  float scale() const { return mScale; }
+  void SetScale(float s) { mScale = s; }
+  float opacity() const { return mOpacity; }
+  void SetOpacity(float o) { mOpacity = o; }
+
+  // Product of the scales and opacities from the root down to this node.
+  float WorldScale() const;
+  float EffectiveOpacity() const;
+  // Centre relative to the root's centre (y up), in root units.
+  Vec2 WorldCentre() const;
+  // The node's rectangle in canvas coordinates (top-left origin, y down),
+  // the root's centre being the canvas centre.
+  Rect CanvasRect() const;
+
+  // --- tree ---
+  Node* parent() const { return mParent; }
+  const std::vector<std::unique_ptr<Node>>& children() const { return mChildren; }
+  std::size_t ChildCount() const { return mChildren.size(); }
+  Node* Child(std::size_t index) const;
+  // Appends (last in draw order) and returns the child.
+  Node& AddChild(std::unique_ptr<Node> child);
+  Node& CreateChild(std::string name);
+  // Moves this node under `newParent` as its last child, keeping its local
+  // placement. Does nothing when that would make a cycle.
+  void SetParent(Node& newParent);
+  std::size_t SiblingIndex() const;
+  void SetSiblingIndex(std::size_t index);
+  void SetAsLastSibling();
+  // Takes the node out of its parent; the caller owns it.
+  std::unique_ptr<Node> Detach();
+  Node& Root();
+  const Node& Root() const;
+
+  // Walks a "/"-joined chain of child names from this node ("A/B/C"); the
+  // first child with each name is taken. Null when a step is missing; an
+  // empty path is this node.
+  Node* Find(std::string_view path);
+  const Node* Find(std::string_view path) const;
+  // The names from the root's child down to this node, joined by "/"
+  // (empty for the root).
+  std::string Path() const;
+  // The names below `base` down to this node ("" for base itself, the full
+  // Path() when base is not an ancestor).
+  std::string PathFrom(const Node& base) const;
+
+  // Marks the node for removal at the end of the frame; from now on it is
+  // inactive, its behaviours get OnDestroy and it is freed with its subtree.
+  void Destroy();
+  bool IsDestroyed() const { return mDestroyed; }
+
+  // Expires when the node is freed; binds tweens and timers to the node.
+  LifeToken Token() const;
+
+  // --- components ---
+  Image* image() const { return mImage.get(); }
+  Text* text() const { return mText.get(); }
+  Button* button() const { return mButton.get(); }
+  Toggle* toggle() const { return mToggle.get(); }
+  FillBar* fillBar() const { return mFillBar.get(); }
+  ScrollList* scrollList() const { return mScrollList.get(); }
+  TextInput* textInput() const { return mTextInput.get(); }
+  PanelStyle* panel() const { return mPanel.get(); }
+  // Each returns the node's component, creating it when absent.
+  Image& AddImage();
+  Text& AddText();
+  Button& AddButton();
+  Toggle& AddToggle();
+  FillBar& AddFillBar();
+  ScrollList& AddScrollList();
+  TextInput& AddTextInput();
+  PanelStyle& AddPanel();
+  void RemoveImage() { mImage.reset(); }
+  void RemoveText() { mText.reset(); }
+  void RemoveButton() { mButton.reset(); }
+  void RemovePanel() { mPanel.reset(); }
+
+  // Whether a pointer over the node stops there (it still reaches a button
+  // or toggle of an ancestor). Unset: true for nodes with an image, panel,
+  // button, toggle, fill bar, scroll list or text input.
+  bool BlocksPointer() const;
+  void SetBlocksPointer(std::optional<bool> blocks) { mBlocksPointer = blocks; }
+
+  // Kept across scene loads (moved under the persistent root).
+  // A scene's nodes marked so are moved there when the scene is built.
+  bool survivesLoads() const { return mSurvivesLoads; }
+  void SetSurvivesLoads(bool on) { mSurvivesLoads = on; }
+
+  // --- behaviours ---
+  template <typename T, typename... A>
+  T& AddBehaviour(A&&... args) {
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    auto b = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *b;
+    Attach(std::move(b));
+    return ref;
+  }
+  // Takes ownership of a behaviour made elsewhere (the layout registry).
+  Behaviour& AttachBehaviour(std::unique_ptr<Behaviour> behaviour) { return Attach(std::move(behaviour)); }
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return mBehaviours; }
+
+  // The node's first behaviour of type T, or null.
+  template <typename T>
+  T* Get() const {
+    for (auto& b : mBehaviours)
+      if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+  }
+  // The first behaviour of type T on this node or below it (depth first, in
+  // draw order), or null.
+  template <typename T>
+  T* FindBehaviourInChildren() const {
+    if (auto* t = Get<T>()) return t;
+    for (auto& c : mChildren)
+      if (auto* t = c->FindBehaviourInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindBehavioursInChildren() const {
+    std::vector<T*> out;
+    CollectBehaviours<T>(out);
+    return out;
+  }
+
+ private:
+  friend class SceneManager;
+  template <typename T>
+  void CollectBehaviours(std::vector<T*>& out) const {
+    for (auto& b : mBehaviours)
+      if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    for (auto& c : mChildren) c->CollectBehaviours<T>(out);
+  }
+  Behaviour& Attach(std::unique_ptr<Behaviour> behaviour);
+
+  std::string mName;
+  bool mActive = true;
+  bool mDestroyed = false;
+  bool mSurvivesLoads = false;
+  std::optional<bool> mBlocksPointer;
+  Vec2 mPosition;
+  Vec2 mSize{100.0f, 100.0f};
+  float mScale = 1.0f;
+  float mOpacity = 1.0f;
+  Node* mParent = nullptr;
+  std::vector<std::unique_ptr<Node>> mChildren;
+  std::vector<std::unique_ptr<Behaviour>> mBehaviours;
+  std::unique_ptr<Image> mImage;
+  std::unique_ptr<Text> mText;
+  std::unique_ptr<Button> mButton;
+  std::unique_ptr<Toggle> mToggle;
+  std::unique_ptr<FillBar> mFillBar;
+  std::unique_ptr<ScrollList> mScrollList;
+  std::unique_ptr<TextInput> mTextInput;
+  std::unique_ptr<PanelStyle> mPanel;
+  Lifetime mLifetime;
+};
+
+}  // namespace engine
