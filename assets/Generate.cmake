@@ -1,0 +1,56 @@
+# Builds the game's generated assets into ${PROJECT_BINARY_DIR}/assets:
+#   sprites/NAME.png  one per SVG source under assets/art (NAME keeps its folders)
+#   sounds/NAME.wav   the sound effects, rendered by vex_synth
+#   music/NAME.wav    the music loops, rendered by vex_synth
+# Each file has its own rule, so a build only redoes what changed: an edited
+# SVG re-rasterises that picture alone, a rebuilt synthesiser re-renders the clips.
+# The list of pictures and clips, with what each is for, is assets/art/README.md.
+
+set(VEX_GENERATED_ASSETS_DIR ${PROJECT_BINARY_DIR}/assets)
+set(vex_asset_outputs)
+
+find_program(VEX_RSVG_CONVERT rsvg-convert)
+file(GLOB_RECURSE vex_art_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/*.svg)
+if(NOT VEX_RSVG_CONVERT)
+  message(WARNING "rsvg-convert not found (package librsvg2-bin, see scripts/setup): the game's pictures will not be built")
+else()
+  foreach(svg IN LISTS vex_art_sources)
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR}/art ${svg})
+    string(REGEX REPLACE "\\.svg$" "" name "${rel}")
+    set(png "${VEX_GENERATED_ASSETS_DIR}/sprites/${name}.png")
+    get_filename_component(png_dir "${png}" DIRECTORY)
+    add_custom_command(OUTPUT "${png}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${png_dir}"
+      COMMAND ${VEX_RSVG_CONVERT} --format=png --output "${png}" "${svg}"
+      DEPENDS "${svg}"
+      COMMENT "Rasterising sprite ${name}"
+      VERBATIM)
+    list(APPEND vex_asset_outputs "${png}")
+  endforeach()
+endif()
+
+# The clip names are those vex_synth knows (vex_synth --list prints them).
+set(VEX_SOUND_NAMES
+  click on off popup_open popup_close question correct wrong gameover continue bonus gameclear start coin)
+set(VEX_MUSIC_NAMES Top Ranking Select Play Clear)
+
+foreach(kind sound music)
+  if(kind STREQUAL "sound")
+    set(names ${VEX_SOUND_NAMES})
+    set(dir ${VEX_GENERATED_ASSETS_DIR}/sounds)
+  else()
+    set(names ${VEX_MUSIC_NAMES})
+    set(dir ${VEX_GENERATED_ASSETS_DIR}/music)
+  endif()
+  foreach(name IN LISTS names)
+    add_custom_command(OUTPUT ${dir}/${name}.wav
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND vex_synth --${kind} ${name} --out ${dir}/${name}.wav
+      DEPENDS vex_synth
+      COMMENT "Synthesising ${kind} ${name}"
+      VERBATIM)
+    list(APPEND vex_asset_outputs ${dir}/${name}.wav)
+  endforeach()
+endforeach()
+
+add_custom_target(vex_assets ALL DEPENDS ${vex_asset_outputs})
