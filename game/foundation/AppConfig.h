@@ -7,10 +7,11 @@ namespace vexilora {
 // UI timing shared by every screen.
 struct AppConfig {
   // After a tap on a throttled button is taken, further taps on it are
-  // ignored until this much time has passed.
-  static constexpr std::chrono::milliseconds buttonThrottleTime{1000};
-  // The same span in seconds, for the engine's timers.
-  static constexpr double buttonThrottleSeconds = 1.0;
+  // ignored until this many seconds have passed (the engine's
+  // Button::OnClickThrottled takes seconds).
+  static constexpr double buttonThrottleTime = 1.0;
+  // The same span as a duration.
+  static constexpr std::chrono::milliseconds buttonThrottleDuration{1000};
 };
 
 }  // namespace vexilora

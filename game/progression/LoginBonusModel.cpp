@@ -1,5 +1,7 @@
 #include "game/progression/LoginBonusModel.h"
 
+#include <cstdio>
+
 #include "game/foundation/DateTimeUtils.h"
 
 namespace vexilora {
@@ -136,6 +138,17 @@ void LoginBonusModel::LoginBonusNext() {
   auto& e = Entity();
   if (e.bonusItemId < MAX_LOGIN_BONUS_NUM) e.bonusItemId += 1;
   Save();
+}
+
+std::string LoginBonusModel::GetEndDateText(engine::LocalDateTime now) {
+  static const char* const kDayNames[] = {"日", "月", "火", "水", "木", "金", "土"};
+  const date::year_month_day today{date::floor<date::days>(now)};
+  const date::year_month_day last{today.year() / today.month() / date::last};
+  const date::weekday weekday{date::local_days{last}};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "期間：%02u/%02u (%s) まで", static_cast<unsigned>(last.month()),
+                static_cast<unsigned>(last.day()), kDayNames[weekday.c_encoding()]);
+  return buf;
 }
 
 }  // namespace vexilora

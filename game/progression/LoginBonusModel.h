@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Clock.h"
 #include "game/foundation/LocalFileRepository.h"
 #include "game/progression/ItemBonus.h"
 #include "game/progression/LoginBonusEntity.h"
@@ -39,6 +40,10 @@ class LoginBonusModel {
   // The reward of day `bonusItemId`; empty outside 0 … 24.
   Bonus GetBonus();
   void LoginBonusNext();
+
+  // The stamp card's period text: the last day of the local month of `now`,
+  // e.g. "期間：01/31 (金) まで".
+  static std::string GetEndDateText(engine::LocalDateTime now);
 
   static void Reset() { entity.reset(); }
 

@@ -138,6 +138,16 @@ TEST(DailyBonus, DayTable) {
   }
 }
 
+TEST(DailyBonus, CardPeriodEndsOnTheLastDayOfTheLocalMonth) {
+  using namespace std::chrono;
+  auto at = [](int y, unsigned m, unsigned d) {
+    return engine::LocalDateTime{date::local_days{date::year{y} / m / d}.time_since_epoch()} + hours{12};
+  };
+  EXPECT_EQ(LoginBonusModel::GetEndDateText(at(2027, 1, 5)), "期間：01/31 (日) まで");
+  EXPECT_EQ(LoginBonusModel::GetEndDateText(at(2026, 12, 31)), "期間：12/31 (木) まで");
+  EXPECT_EQ(LoginBonusModel::GetEndDateText(at(2028, 2, 1)), "期間：02/29 (火) まで");
+}
+
 TEST(DailyBonus, ABadServerTimeDecidesNothing) {
   LoginBonusModel login;
   DailyHeartGiftModel gift;
