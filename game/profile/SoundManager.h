@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/media/AudioSource.h"
+#include "game/foundation/SingletonComponent.h"
+
+namespace vexilora {
+
+// The one sound player of the app: one music track at a time, each of the
+// five tracks resuming where it was left, and short effects mixed over it
+// that obey the effects switch. Its state is class-wide, so it outlives even a
+// replacement of the component. Reached through `SoundManager::Instance()`.
+class SoundManager : public SingletonComponent<SoundManager> {
+ public:
+  // Music track names.
+  static constexpr const char* BGM_TOP = "Top";
+  static constexpr const char* BGM_RANKING = "Ranking";
+  static constexpr const char* BGM_SELECT = "Select";
+  static constexpr const char* BGM_PLAY = "Play";
+  static constexpr const char* BGM_CLEAR = "Clear";
+
+  // Plays through `source`; a silent source when none is given.
+  explicit SoundManager(std::shared_ptr<engine::AudioSource> source = nullptr);
+
+  // The creation hook. True when this player is the single instance (its node
+  // is then kept across scene loads); false when another player already
+  // exists, and the caller destroys this one at once.
+  bool OnLoad();
+
+  // Switches the music to `bgmName`; nothing while music is off or when that
+  // track already plays. The track left behind keeps its position; a name
+  // other than the five plays the clip the source already holds.
+  void StartBgm(const std::string& bgmName);
+  // Stops the music (its position is not remembered).
+  void StopBgm();
+
+  static void SetPlayBgm(bool isPlayBgm) { mIsPlayBgm = isPlayBgm; }
+  static void SetPlaySe(bool isPlaySe) { mIsPlaySe = isPlaySe; }
+  static bool IsPlayBgm() { return mIsPlayBgm; }
+  static bool IsPlaySe() { return mIsPlaySe; }
+  static const std::string& CurrentBgmName() { return currentBgmName; }
+
+  // Plays `clip` once over the music when effects are on.
+  void PlaySe(const engine::AudioClip& clip);
+  void PlayClickSound() { PlaySe(click); }
+  void PlaySeOn() { PlaySe(onClip); }
+  void PlaySeOff() { PlaySe(offClip); }
+  void PlayPopupOpen() { PlaySe(popupOpenClip); }
+  void PlayPopupClose() { PlaySe(popupCloseClip); }
+
+  engine::AudioSource& Source() { return *mSource; }
+
+  // Where each track was left, seconds.
+  static inline float topBgmTime = 0.0f;
+  static inline float rankingBgmTime = 0.0f;
+  static inline float selectBgmTime = 0.0f;
+  static inline float playBgmTime = 0.0f;
+  static inline float clearBgmTime = 0.0f;
+
+  // The clips; the sound player's layout assigns them. The defaults name the
+  // game's own sound resources.
+  engine::AudioClip click{"se_click"};
+  engine::AudioClip onClip{"se_on"};
+  engine::AudioClip offClip{"se_off"};
+  engine::AudioClip topBgmClip{"bgm_top"};
+  engine::AudioClip rankingBgmClip{"bgm_ranking"};
+  engine::AudioClip selectBgmClip{"bgm_select"};
+  engine::AudioClip playBgmClip{"bgm_play"};
+  engine::AudioClip clearBgmClip{"bgm_clear"};
+  engine::AudioClip popupOpenClip{"se_popup_open"};
+  engine::AudioClip popupCloseClip{"se_popup_close"};
+
+  // The class-wide state back to its start (switches on, no track, every
+  // position 0) and the single-instance slot emptied.
+  static void ResetState();
+
+ private:
+  // The stored position and the clip of a track name; null for other names.
+  float* TrackTime(const std::string& bgmName);
+  const engine::AudioClip* TrackClip(const std::string& bgmName) const;
+
+  static inline bool mIsPlayBgm = true;
+  static inline bool mIsPlaySe = true;
+  static inline std::string currentBgmName;
+
+  std::shared_ptr<engine::AudioSource> mSource;
+};
+
+}  // namespace vexilora
