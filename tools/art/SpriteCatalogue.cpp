@@ -219,6 +219,30 @@ void AddButtons(Catalogue& c) {
     s.Path("M50,26 L32,42 L50,58", "none",
            "stroke=\"#FFFFFF\" stroke-width=\"8\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
   });
+  Add(c, "buttons/camera", 88, 88, "round button that picks a photo (player and member icons)", [](Svg& s) {
+    RoundBadge(s, 44, 42, 38, kInfo);
+    s.Rect(24, 32, 40, 28, 7, "#FFFFFF");
+    s.Rect(35, 26, 18, 8, 3, "#FFFFFF");
+    s.Circle(44, 46, 9, kInfo);
+    s.Circle(44, 46, 5, "#FFFFFF");
+  });
+  Add(c, "buttons/edit", 88, 88, "round button that edits the nickname", [](Svg& s) {
+    RoundBadge(s, 44, 42, 38, kPrimary);
+    s.Path("M30,58 L33,47 L53,27 L61,35 L41,55 Z", "#FFFFFF");
+    s.Path("M30,58 L33,47 L41,55 Z", Shade(kPrimary, 0.5));
+  });
+  Add(c, "buttons/switch_on", 120, 68, "on/off switch of the sound settings, on", [](Svg& s) {
+    s.Rect(4, 6, 112, 56, 28, s.LinearV(Shade(kRight, 0.15), kRight), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+    s.Circle(88, 34, 22, "#FFFFFF", "filter=\"" + s.Shadow(2, 3, 0.25) + "\"");
+  });
+  Add(c, "buttons/switch_off", 120, 68, "on/off switch of the sound settings, off", [](Svg& s) {
+    s.Rect(4, 6, 112, 56, 28, "#E4DAEC", "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+    s.Circle(32, 34, 22, "#FFFFFF", "filter=\"" + s.Shadow(2, 3, 0.25) + "\"");
+  });
+  Add(c, "member/row", 702, 180, "row of the member choice list (face, name, photo button)", [](Svg& s) {
+    Card(s, 8, 8, 686, 156, 28, "#FFFFFF", "#FFF5FA");
+    s.Circle(100, 86, 64, "#F7F1FC");
+  });
   Add(c, "bottom_mottoasobu", 300, 96, "store button of the top screen: the makers' other games", [](Svg& s) {
     Pill(s, 4, 2, 292, 88, kSecondary);
     s.Text(166, 58, "もっと遊ぶ", Label(32, "#FFFFFF"));
@@ -254,6 +278,21 @@ void AddQuiz(Catalogue& c) {
   Add(c, "quiz/no", 220, 220, "the × button of yes/no questions", [](Svg& s) {
     RoundBadge(s, 110, 106, 96, kInfo);
     s.Path("M70,66 L150,146 M150,66 L70,146", "none", "stroke=\"#FFFFFF\" stroke-width=\"20\" stroke-linecap=\"round\"");
+  });
+  Add(c, "quiz/question_card", 702, 340, "white card behind the question text", [](Svg& s) {
+    Card(s, 8, 10, 686, 316, 28);
+    s.Rect(40, 10, 622, 8, 4, s.LinearH(Shade(kPrimary, 0.3), Shade(kInfo, 0.3)));
+  });
+  Add(c, "quiz/image_frame", 524, 280, "frame around the 500 × 256 picture of picture quizzes", [](Svg& s) {
+    s.Rect(2, 2, 520, 276, 20, "#FFFFFF", "filter=\"" + s.Shadow(4, 6, 0.18) + "\"");
+    s.Rect(12, 12, 500, 256, 12, "#F3ECF8");
+  });
+  Add(c, "quiz/timer_base", 640, 24, "empty track of a timer bar", [](Svg& s) {
+    s.Rect(1, 1, 638, 22, 11, "#F1E6F7", "stroke=\"#E0CFEA\" stroke-width=\"2\"");
+  });
+  Add(c, "quiz/timer_fill", 640, 24, "fill of a timer bar (cut by the time left)", [](Svg& s) {
+    s.Rect(1, 1, 638, 22, 11, s.LinearV(Shade(kInfo, 0.3), kInfo), "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+    s.Rect(12, 4, 616, 5, 2.5, "#FFFFFF", "opacity=\"0.45\"");
   });
   Add(c, "quiz/life", 56, 56, "a life left in the quiz bar", [](Svg& s) { Heart(s, 28, 29, 48); });
   Add(c, "quiz/life_empty", 56, 56, "a life lost in the quiz bar", [](Svg& s) { HeartOutline(s, 28, 29, 46); });

@@ -2,9 +2,12 @@
 //
 //   vex_artgen --out DIR     write DIR/NAME.svg for every picture; files whose
 //                            content is unchanged are left alone so the build
-//                            only rasterises what changed
+//                            only rasterises what changed. The picture table of
+//                            DIR/README.md (between its two marker lines) is
+//                            rewritten too.
 //   vex_artgen --check DIR   exit 1 when DIR differs from what would be written
-//                            (missing, changed or unknown .svg files)
+//                            (missing, changed or unknown .svg files, or a
+//                            picture table that is out of date)
 //   vex_artgen --list        one line per picture: name, width, height, purpose
 //                            (tab-separated)
 //   vex_artgen --table       the same as Markdown table rows for the asset list
@@ -31,6 +34,25 @@ std::string ReadFile(const fs::path& path) {
   return ss.str();
 }
 
+const std::string kTableBegin = "<!-- picture table: written by vex_artgen -->\n";
+const std::string kTableEnd = "<!-- end of picture table -->\n";
+
+std::string Table(const std::vector<vexart::Sprite>& sprites) {
+  std::ostringstream out;
+  out << "| name | size | what it is for |\n|---|---|---|\n";
+  for (const auto& s : sprites)
+    out << "| `" << s.name << "` | " << s.width << " × " << s.height << " | " << s.purpose << " |\n";
+  return out.str();
+}
+
+// The README with its picture table replaced; empty when it has no markers.
+std::string WithTable(const std::string& readme, const std::vector<vexart::Sprite>& sprites) {
+  size_t begin = readme.find(kTableBegin);
+  size_t end = readme.find(kTableEnd);
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
+  return readme.substr(0, begin + kTableBegin.size()) + Table(sprites) + readme.substr(end);
+}
+
 int Usage() {
   std::cerr << "usage: vex_artgen --out DIR | --check DIR | --list | --table\n";
   return 2;
@@ -50,6 +72,14 @@ int Write(const fs::path& dir, const std::vector<vexart::Sprite>& sprites) {
       return 1;
     }
     ++written;
+  }
+  fs::path readme = dir / "README.md";
+  std::string current = ReadFile(readme);
+  std::string updated = WithTable(current, sprites);
+  if (!updated.empty() && updated != current) {
+    std::ofstream out(readme, std::ios::binary | std::ios::trunc);
+    out << updated;
+    std::cout << "vex_artgen: picture table of " << readme << " rewritten\n";
   }
   std::cout << "vex_artgen: " << sprites.size() << " pictures, " << written << " written\n";
   return 0;
@@ -79,6 +109,15 @@ int Check(const fs::path& dir, const std::vector<vexart::Sprite>& sprites) {
       }
     }
   }
+  std::string readme = ReadFile(dir / "README.md");
+  std::string expected = WithTable(readme, sprites);
+  if (expected.empty()) {
+    std::cout << "README.md has no picture table markers\n";
+    ++problems;
+  } else if (expected != readme) {
+    std::cout << "out of date: the picture table of README.md\n";
+    ++problems;
+  }
   return problems == 0 ? 0 : 1;
 }
 
@@ -103,8 +142,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (mode == "--table" && argc == 2) {
-      for (const auto& s : sprites)
-        std::cout << "| `" << s.name << "` | " << s.width << " × " << s.height << " | " << s.purpose << " |\n";
+      std::cout << Table(sprites);
       return 0;
     }
   } catch (const std::exception& e) {

@@ -186,7 +186,7 @@ struct Slot {
 
 struct Song {
   double bpm;
-  int root;                        // MIDI note of the key's root (the chords' octave)
+  int root;                        // MIDI note of the key's root: the chords' octave, the lead's base
   std::string form;                // one letter per 4 bars: 'A' or 'B'
   int progA[4];                    // chord per bar as a scale step (0 = I … 5 = vi)
   int progB[4];
@@ -206,7 +206,7 @@ const std::map<std::string, Song>& Songs() {
         {{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}, 0.85, Pad::Sustain, Bass::Bounce,
         {0, 8}, {4, 12}, {2, 6, 10, 14}, false, 101}},
       {"Select",  // bouncy
-       {112, 65, "AABA", {0, 5, 1, 4}, {3, 0, 1, 4},
+       {112, 53, "AABA", {0, 5, 1, 4}, {3, 0, 1, 4},
         {{0, 1}, {1, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}}, 0.55, Pad::Offbeat, Bass::Quarter,
         {0, 6, 8}, {4, 12}, {2, 6, 10, 14}, false, 202}},
       {"Play",  // driving
@@ -241,7 +241,7 @@ Note Voice(double start, double length, double midi, double amp, Wave wave, doub
 
 void Drums(Buffer& b, const Song& song, double barStart, double sixteenth) {
   for (int k : song.kick) {
-    Note n = Voice(barStart + k * sixteenth, 0.16, 0, 0.5, Wave::Sine, 0.002, 0.04, 14);
+    Note n = Voice(barStart + k * sixteenth, 0.16, 0, 0.32, Wave::Sine, 0.002, 0.04, 14);
     n.freq = 120;
     n.freqEnd = 45;
     b.Add(n);
@@ -263,7 +263,7 @@ Buffer Compose(const Song& song) {
   const double beat = 60.0 / song.bpm, bar = 4 * beat, eighth = beat / 2, sixteenth = beat / 4;
   const int bars = static_cast<int>(song.form.size()) * 4;
   Buffer b(bars * bar, true);
-  const int leadBase = song.root + 12;
+  const int leadBase = song.root;  // lead steps 4 … 15: from the fifth above the root up two octaves
   int previous = 7;  // the lead's last scale step, an octave above the root
 
   for (int barIndex = 0; barIndex < bars; ++barIndex) {
