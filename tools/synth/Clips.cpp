@@ -335,7 +335,7 @@ Buffer Compose(const Song& song) {
     // lead: the same section and bar give the same seed, so themes come back
     Lcg rng{song.seed * 7919u + static_cast<std::uint32_t>(section) * 131u + static_cast<std::uint32_t>(inSection) * 17u +
             static_cast<std::uint32_t>(chord)};
-    if (inSection == 0) previous = std::clamp(7 + chord, 7, 12);
+    if (inSection == 0) previous = 7 + (chord > 3 ? chord - 7 : chord);  // the chord root nearest the octave
     for (size_t i = 0; i < song.rhythm.size(); ++i) {
       const Slot slot = song.rhythm[i];
       const bool strong = slot.start == 0 || slot.start == 4;
@@ -345,9 +345,10 @@ Buffer Compose(const Song& song) {
       if (strong || phraseEnd) {
         // nearest chord tone (the root at the end of a phrase)
         int best = previous, bestDistance = 100;
-        for (int octave = 0; octave <= 2; ++octave)
+        for (int octave = -1; octave <= 2; ++octave)
           for (int k = 0; k < (phraseEnd ? 1 : 3); ++k) {
             int candidate = chordSteps[k] + 7 * octave;
+            if (candidate < 4 || candidate > 15) continue;  // keep to the lead's range
             int distance = std::abs(candidate - previous) * 2 + (rng.Next() < 0.3 ? 1 : 0);
             if (distance < bestDistance) {
               bestDistance = distance;
@@ -359,7 +360,9 @@ Buffer Compose(const Song& song) {
         static const int moves[6] = {-2, -1, -1, 1, 1, 2};
         step = previous + moves[static_cast<int>(rng.Next() * 6) % 6];
       }
-      step = std::clamp(step, 4, 15);
+      // bounce off the ends of the range rather than sticking to them
+      if (step < 4) step = 8 - step;
+      if (step > 15) step = 30 - step;
       previous = step;
       const double start = t0 + slot.start * eighth;
       const double length = slot.length * eighth * song.articulation;
