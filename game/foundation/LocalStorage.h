@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "engine/core/Behaviour.h"
 #include "game/foundation/LocalFileRepository.h"
 
 namespace vexilora {
 
 // The key-value store as the top, level and quiz screens reach it, with the
 // keys those screens use. Same files and read rules as LocalFileRepository.
-class LocalStorage {
+// A behaviour, so that a screen's layout can attach it to its root; it can
+// equally be constructed on its own.
+class LocalStorage : public engine::Behaviour {
  public:
   static constexpr const char* UnlockedLevelId = "unlocked_level_id";
   static constexpr const char* UnlockedWeekChallenge = "unlocked_weekchallenge";
