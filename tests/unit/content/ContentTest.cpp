@@ -474,7 +474,7 @@ TEST(PictureGenerator, RefusesContentItCannotDraw) {
   };
   const std::vector<Case> cases = {
       {"an image key without a recipe", "question_image", "p_nobody", "p_nobody"},
-      {"a picture choice without a picture", "choice_id", "hometown", "京都府"},
+      {"a picture choice without a picture", "choice_id", "hometown", "of a picture quiz has no picture"},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.what);
