@@ -77,6 +77,14 @@ std::vector<std::string> StrList(const json& obj, const char* key) {
   return out;
 }
 
+int Number(const json& quiz, const char* key) {
+  const std::string text = Str(quiz, key);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    throw ContentError(std::string("quiz ") + quiz.value("id", "?") + ": '" + key + "' is not a decimal number");
+  }
+  return std::stoi(text);
+}
+
 class Generator {
  public:
   Generator(const fs::path& contentDir, const fs::path& outDir) : mOut(outDir) {
@@ -101,7 +109,7 @@ class Generator {
     std::set<std::string> keys;
     std::set<std::string> pictureLists;
     for (const json& quiz : mQuizzes.at("quiz")) {
-      const int type = std::stoi(Str(quiz, "type"));
+      const int type = Number(quiz, "type");
       for (const char* field : {"question_image", "answer_image"}) {
         const std::string key = Str(quiz, field);
         if (!key.empty()) keys.insert(key);
