@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 
 namespace vexilora {
@@ -26,8 +28,14 @@ class SingletonComponent {
   // the first live component of type T, or null with the error
   // "<TypeName>is nothing" logged.
   static T* Instance() {
+    if (instance != nullptr && !IsAlive(instance)) instance = nullptr;
     if (instance == nullptr) {
-      instance = Live().empty() ? nullptr : Live().front();
+      for (T* candidate : Live()) {
+        if (IsAlive(candidate)) {
+          instance = candidate;
+          break;
+        }
+      }
       if (instance == nullptr) engine::Log::Error("{}is nothing", TypeName());
     }
     return instance;
@@ -61,6 +69,14 @@ class SingletonComponent {
   }
 
  private:
+  // A behaviour whose node is being destroyed no longer counts.
+  static bool IsAlive(const T* component) {
+    if constexpr (std::is_base_of_v<engine::Behaviour, T>) {
+      return !component->destroyed();
+    } else {
+      return true;
+    }
+  }
   static std::vector<T*>& Live() {
     static std::vector<T*> live;
     return live;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/Behaviour.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
 #include "game/foundation/DemoManager.h"
@@ -106,6 +107,17 @@ TEST(SingletonComponent, TheFirstLiveComponentIsTheInstance) {
   EXPECT_EQ(Player::Instance(), nullptr);
   auto third = std::make_unique<Player>(3);
   EXPECT_EQ(Player::Instance()->id, 3);
+}
+
+class Jukebox : public engine::Behaviour, public SingletonComponent<Jukebox> {};
+
+TEST(SingletonComponent, AComponentBeingDestroyedIsPassedOver) {
+  Jukebox::ResetInstance();
+  Jukebox first;
+  Jukebox second;
+  EXPECT_EQ(Jukebox::Instance(), &first);
+  first.DoDestroy();  // its screen is being left; the object is freed later
+  EXPECT_EQ(Jukebox::Instance(), &second);
 }
 
 TEST(AppSettings, DrawTablesDrawTenQuizzesPerLevel) {
