@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -24,13 +25,18 @@ class AutomationRunner {
     bool ok = true;
     bool quit = false;
     std::string error;      // what failed, for the log line
-    nlohmann::json data;    // extra reply fields (dump, scene)
+    nlohmann::ordered_json data;    // extra reply fields (dump, scene)
   };
 
   // Default wait timeout for wait-scene and wait-for, in seconds.
   static constexpr double kDefaultTimeout = 10.0;
 
   AutomationRunner();
+
+  // How one frame passes while a command waits. Unset: on virtual time the
+  // engine advances 1/60 s; on real time a frame runs every 1/60 s. The
+  // window backend installs its own (poll events, run a frame, present).
+  static void SetFramePump(std::function<void()> pump);
 
   // Runs one command line.
   Result Execute(const std::string& line);
@@ -46,7 +52,7 @@ class AutomationRunner {
 
   // The node tree under `root` as JSON: name, path, active, and where
   // present text, sprite, interactable, isOn, children.
-  static nlohmann::json Dump(const class Node& root);
+  static nlohmann::ordered_json Dump(const class Node& root);
 };
 
 }  // namespace engine

@@ -1,0 +1,367 @@
+#include "engine/automation/AutomationRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/PhotoPickerRequests.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// Splits a command line into words. A word in double quotes is read as a
+// JSON string (so it may hold spaces and escapes such as \n).
+bool Tokenise(const std::string& line, std::vector<std::string>& out, std::string& error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '"') {
+      std::size_t j = i + 1;
+      while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+      if (j >= line.size()) {
+        error = "unterminated quoted text";
+        return false;
+      }
+      json s = json::parse(line.substr(i, j - i + 1), nullptr, false);
+      if (!s.is_string()) {
+        error = "bad quoted text " + line.substr(i, j - i + 1);
+        return false;
+      }
+      out.push_back(s.get<std::string>());
+      i = j + 1;
+    } else {
+      std::size_t j = i;
+      while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+      out.push_back(line.substr(i, j - i));
+      i = j;
+    }
+  }
+  return true;
+}
+
+// The text after the first `words` words of the line, trimmed; read as a
+// JSON string when it is quoted.
+std::string RestOfLine(const std::string& line, int words) {
+  std::size_t i = 0;
+  for (int w = 0; w < words; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+      ++i;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    }
+  }
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  std::string rest = i < line.size() ? line.substr(i) : std::string{};
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+    json s = json::parse(rest, nullptr, false);
+    if (s.is_string()) return s.get<std::string>();
+  }
+  return rest;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out) && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+Node* FindPath(const std::string& path) {
+  if (Node* n = SceneManager::Canvas().Find(path); n && n != &SceneManager::Canvas()) return n;
+  if (Node* n = SceneManager::PersistentRoot().Find(path); n && n != &SceneManager::PersistentRoot()) return n;
+  return nullptr;
+}
+
+std::string PathOf(const Node& n) {
+  const Node* canvas = &SceneManager::Canvas();
+  for (const Node* p = &n; p; p = p->parent())
+    if (p == canvas) return n.PathFrom(*canvas);
+  return n.PathFrom(SceneManager::PersistentRoot());
+}
+
+std::function<void()>& Pump() {
+  static std::function<void()> pump;
+  return pump;
+}
+
+// One frame of time: the installed pump (the window backend's frame), or a
+// fixed step on virtual time, or a frame after a real 1/60 s.
+void OneFrame() {
+  if (Pump()) {
+    Pump()();
+  } else if (Clock::Instance().IsVirtual()) {
+    Engine::Instance().Advance(Engine::kFixedStep);
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    Engine::Instance().Frame(Engine::kFixedStep);
+  }
+}
+
+// Runs frames until `done` holds or `timeout` seconds of clock time pass.
+template <typename Pred>
+bool WaitUntil(Pred done, double timeout) {
+  double start = Clock::Instance().RealTimeSinceStartup();
+  while (!done()) {
+    if (Clock::Instance().RealTimeSinceStartup() - start >= timeout - 1e-9) return done();
+    OneFrame();
+  }
+  return true;
+}
+
+const std::string* ShownText(const Node& n) {
+  if (n.textInput()) return &n.textInput()->text();
+  if (n.text()) return &n.text()->value;
+  return nullptr;
+}
+
+}  // namespace
+
+AutomationRunner::AutomationRunner() = default;
+
+void AutomationRunner::SetFramePump(std::function<void()> pump) { Pump() = std::move(pump); }
+
+ojson AutomationRunner::Dump(const Node& root) {
+  std::function<ojson(const Node&)> one = [&](const Node& n) {
+    ojson j;
+    j["name"] = n.name();
+    j["path"] = PathOf(n);
+    j["active"] = n.ActiveInHierarchy();
+    if (n.textInput())
+      j["text"] = n.textInput()->text();
+    else if (n.text())
+      j["text"] = n.text()->value;
+    if (n.image() && !n.image()->sprite.empty()) j["sprite"] = n.image()->sprite;
+    if (n.button()) j["interactable"] = n.button()->interactable;
+    if (n.toggle()) {
+      j["interactable"] = n.toggle()->interactable;
+      j["isOn"] = n.toggle()->isOn();
+    }
+    if (!n.children().empty()) {
+      ojson kids = ojson::array();
+      for (auto& c : n.children()) kids.push_back(one(*c));
+      j["children"] = std::move(kids);
+    }
+    return j;
+  };
+  return one(root);
+}
+
+AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
+  Result r;
+  std::string line = rawLine;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<std::string> words;
+  std::string tokError;
+  if (!Tokenise(line, words, tokError)) {
+    r.ok = false;
+    r.error = tokError;
+    return r;
+  }
+  if (words.empty() || words[0][0] == '#') return r;
+  const std::string& cmd = words[0];
+  auto fail = [&](std::string message) {
+    r.ok = false;
+    r.error = cmd + ": " + message;
+    return r;
+  };
+  auto need = [&](std::size_t min, std::size_t max) { return words.size() >= min + 1 && words.size() <= max + 1; };
+
+  if (cmd == "wait") {
+    double s = 0;
+    if (!need(1, 1) || !ParseSeconds(words[1], s)) return fail("usage: wait SECONDS");
+    if (Clock::Instance().IsVirtual()) {
+      Engine::Instance().Advance(s);
+    } else {
+      WaitUntil([] { return false; }, s);
+    }
+    return r;
+  }
+  if (cmd == "wait-scene") {
+    double timeout = kDefaultTimeout;
+    if (!need(1, 2) || (words.size() == 3 && !ParseSeconds(words[2], timeout)))
+      return fail("usage: wait-scene NAME [TIMEOUT]");
+    const std::string name = words[1];
+    bool ok = WaitUntil([&] { return SceneManager::CurrentName() == name && !SceneManager::HasPending(); }, timeout);
+    if (!ok)
+      return fail("scene \"" + name + "\" not reached within " + (words.size() == 3 ? words[2] : "10") +
+                  " s (current scene: \"" + SceneManager::CurrentName() + "\")");
+    r.data["scene"] = name;
+    return r;
+  }
+  if (cmd == "wait-for") {
+    double timeout = kDefaultTimeout;
+    if (!need(1, 2) || (words.size() == 3 && !ParseSeconds(words[2], timeout)))
+      return fail("usage: wait-for PATH [TIMEOUT]");
+    const std::string path = words[1];
+    bool ok = WaitUntil(
+        [&] {
+          Node* n = FindPath(path);
+          return n && n->ActiveInHierarchy();
+        },
+        timeout);
+    if (!ok) return fail(path + " not found within the time-out");
+    return r;
+  }
+  if (cmd == "tap") {
+    if (!need(1, 1)) return fail("usage: tap PATH");
+    const std::string& path = words[1];
+    Node* n = FindPath(path);
+    if (!n) return fail(path + " not found");
+    if (!n->ActiveInHierarchy()) return fail(path + " is not active");
+    Node* handler = Input::HandlerFor(n);
+    if (!handler) return fail(path + " has no button, toggle or text input");
+    if (handler->button() && !handler->button()->interactable) return fail(path + " is not interactable");
+    if (handler->toggle() && !handler->button() && !handler->toggle()->interactable)
+      return fail(path + " is not interactable");
+    Vec2 p = n->CanvasRect().Centre();
+    Node* hit = Input::HitTest(p);
+    if (Input::HandlerFor(hit) != handler)
+      return fail(path + " is covered by " + (hit ? PathOf(*hit) : std::string("nothing that takes taps")));
+    Input::PointerDown(p);
+    Input::PointerUp(p);
+    OneFrame();
+    return r;
+  }
+  if (cmd == "type") {
+    std::string text = RestOfLine(line, 1);
+    if (text.empty()) return fail("usage: type TEXT");
+    if (!Input::TypeText(text)) return fail("no text input has the focus");
+    OneFrame();
+    return r;
+  }
+  if (cmd == "key") {
+    if (!need(1, 1)) return fail("usage: key back|escape|enter|backspace");
+    const std::string& k = words[1];
+    if (k == "back" || k == "escape")
+      Input::KeyPress(Key::Back);
+    else if (k == "enter")
+      Input::KeyPress(Key::Enter);
+    else if (k == "backspace")
+      Input::KeyPress(Key::Backspace);
+    else
+      return fail("unknown key \"" + k + "\" (back, escape, enter, backspace)");
+    OneFrame();
+    return r;
+  }
+  if (cmd == "pick") {
+    std::string file = RestOfLine(line, 1);
+    if (file.empty()) return fail("usage: pick FILE");
+    if (!std::filesystem::is_regular_file(file)) return fail(file + " not found");
+    bool waiting = PhotoPickerRequests::Answer(file);
+    r.data["answered"] = waiting;
+    return r;
+  }
+  if (cmd == "pause") {
+    Engine::Instance().Pause();
+    return r;
+  }
+  if (cmd == "resume") {
+    Engine::Instance().Resume();
+    return r;
+  }
+  if (cmd == "screenshot") {
+    std::string file = RestOfLine(line, 1);
+    if (file.empty()) return fail("usage: screenshot FILE");
+    Renderer* renderer = Engine::Instance().renderer();
+    if (!renderer) return fail("no renderer");
+    std::string error;
+    if (!renderer->Screenshot(SceneManager::World(), file, error)) return fail(error);
+    return r;
+  }
+  if (cmd == "dump") {
+    ojson d;
+    d["scene"] = SceneManager::CurrentName();
+    d["nodes"] = Dump(SceneManager::Canvas());
+    d["persistent"] = Dump(SceneManager::PersistentRoot());
+    std::string file = RestOfLine(line, 1);
+    if (file.empty()) {
+      r.data["dump"] = std::move(d);
+    } else {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << d.dump(2) << "\n";
+      if (!out) return fail("cannot write " + file);
+    }
+    return r;
+  }
+  if (cmd == "expect-text") {
+    if (words.size() < 2) return fail("usage: expect-text PATH TEXT");
+    const std::string& path = words[1];
+    std::string expected = RestOfLine(line, 2);
+    Node* n = FindPath(path);
+    if (!n) return fail(path + " not found");
+    const std::string* shown = ShownText(*n);
+    if (!shown) return fail(path + " has no text");
+    if (*shown != expected) return fail(path + ": expected " + json(expected).dump() + ", found " + json(*shown).dump());
+    return r;
+  }
+  if (cmd == "quit") {
+    r.quit = true;
+    return r;
+  }
+  return fail("unknown command");
+}
+
+int AutomationRunner::RunScript(const std::filesystem::path& file, std::ostream& err) {
+  std::ifstream in(file);
+  if (!in) {
+    err << file.string() << ": cannot open the script\n";
+    return 1;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    Result r = Execute(line);
+    if (!r.ok) {
+      err << file.string() << ":" << number << ": " << r.error << "\n";
+      return 1;
+    }
+    if (r.data.contains("dump")) std::cout << r.data["dump"].dump(2) << "\n";
+    if (r.quit) return 0;
+  }
+  return 0;
+}
+
+int AutomationRunner::RunControl(std::istream& in, std::ostream& out) {
+  std::string line;
+  bool failed = false;
+  while (std::getline(in, line)) {
+    Result r = Execute(line);
+    ojson reply = ojson::object();
+    reply["ok"] = r.ok;
+    if (r.data.is_object())
+      for (auto& [k, v] : r.data.items()) reply[k] = v;
+    if (!r.ok) {
+      reply["error"] = r.error;
+      Log::Error("automation: {}", r.error);
+    }
+    failed = failed || !r.ok;
+    out << reply.dump() << "\n" << std::flush;
+    if (r.quit) break;
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace engine
