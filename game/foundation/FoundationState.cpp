@@ -3,6 +3,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DemoManager.h"
+#include "game/ui/AnalyticsClient.h"
 
 namespace vexilora {
 
@@ -10,6 +11,7 @@ void ResetFoundationState() {
   AppManager::Reset();
   DemoManager::Reset();
   DataDirectory::Reset();
+  AnalyticsClient::Shared().Reset();
 }
 
 }  // namespace vexilora

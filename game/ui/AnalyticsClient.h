@@ -20,6 +20,9 @@ class AnalyticsClient {
   void SetEnabled(bool enabled) { mEnabled = enabled; }
   bool IsEnabled() const { return mEnabled; }
 
+  // Back to the start-of-process state (enabled).
+  void Reset() { mEnabled = true; }
+
   // The file the events go to.
   static std::string LogPath();
 
