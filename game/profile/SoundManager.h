@@ -60,17 +60,17 @@ class SoundManager : public SingletonComponent<SoundManager> {
   static inline float clearBgmTime = 0.0f;
 
   // The clips; the sound player's layout assigns them. The defaults name the
-  // game's own sound resources.
-  engine::AudioClip click{"se_click"};
-  engine::AudioClip onClip{"se_on"};
-  engine::AudioClip offClip{"se_off"};
-  engine::AudioClip topBgmClip{"bgm_top"};
-  engine::AudioClip rankingBgmClip{"bgm_ranking"};
-  engine::AudioClip selectBgmClip{"bgm_select"};
-  engine::AudioClip playBgmClip{"bgm_play"};
-  engine::AudioClip clearBgmClip{"bgm_clear"};
-  engine::AudioClip popupOpenClip{"se_popup_open"};
-  engine::AudioClip popupCloseClip{"se_popup_close"};
+  // generated sound resources (sounds/NAME and music/NAME, no extension).
+  engine::AudioClip click{"sounds/click"};
+  engine::AudioClip onClip{"sounds/on"};
+  engine::AudioClip offClip{"sounds/off"};
+  engine::AudioClip topBgmClip{"music/Top"};
+  engine::AudioClip rankingBgmClip{"music/Ranking"};
+  engine::AudioClip selectBgmClip{"music/Select"};
+  engine::AudioClip playBgmClip{"music/Play"};
+  engine::AudioClip clearBgmClip{"music/Clear"};
+  engine::AudioClip popupOpenClip{"sounds/popup_open"};
+  engine::AudioClip popupCloseClip{"sounds/popup_close"};
 
   // The class-wide state back to its start (switches on, no track, every
   // position 0) and the single-instance slot emptied.

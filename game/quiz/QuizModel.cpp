@@ -4,6 +4,8 @@
 #include <climits>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -16,17 +18,28 @@ namespace vexilora {
 
 namespace {
 
-Quiz MakeQuiz(const QuizData& data, int id, int typeId, int groupId) {
+// Moves the text when the answer is handed over, copies it otherwise.
+template <bool Move, typename Text>
+std::string Take(Text& text) {
+  if constexpr (Move) {
+    return std::move(text);
+  } else {
+    return text;
+  }
+}
+
+template <bool Move, typename Data>
+Quiz MakeQuiz(Data& data, int id, int typeId, int groupId) {
   Quiz quiz;
   quiz.id = id;
   quiz.typeId = typeId;
   quiz.sceneTypeId = static_cast<int>(SceneTypeOf(typeId));
-  quiz.question = data.question;
-  quiz.questionExt = data.question_ext;
-  quiz.answer = data.answer;
-  quiz.choiceId = data.choice_id;
-  quiz.questionImage = data.question_image;
-  quiz.answerImage = data.answer_image;
+  quiz.question = Take<Move>(data.question);
+  quiz.questionExt = Take<Move>(data.question_ext);
+  quiz.answer = Take<Move>(data.answer);
+  quiz.choiceId = Take<Move>(data.choice_id);
+  quiz.questionImage = Take<Move>(data.question_image);
+  quiz.answerImage = Take<Move>(data.answer_image);
   quiz.groupId = groupId;
   return quiz;
 }
@@ -69,36 +82,79 @@ int QuizModel::ParseWireInt(const std::string& text, const char* field) {
   return static_cast<int>(value);
 }
 
-void QuizModel::LoadQuizData(const QuizResponseData& quizData) {
-  // Built aside and swapped in whole, so an answer that fails part-way leaves
-  // the catalogue as it was.
+template <bool Move, typename QuizDataList>
+void QuizModel::LoadQuizList(QuizDataList& quizzes) {
+  // Every number is checked before anything is built, and the new catalogue
+  // replaces the old one only at the end: an answer that fails part-way
+  // leaves the catalogue as it was.
   const int groupNum = static_cast<int>(AppSettings::kGroupNames.size());
+  struct Parsed { int id, type, group; };
+  std::vector<Parsed> parsed;
+  parsed.reserve(quizzes.size());
+  std::vector<std::size_t> sizes(groupNum, 0);
+  for (const QuizData& data : quizzes) {
+    const Parsed p{ParseWireInt(data.id, "id"), ParseWireInt(data.type, "type"),
+                   ParseWireInt(data.group, "group")};
+    parsed.push_back(p);
+    if (p.group >= 1 && p.group <= groupNum && IsLoadableQuizType(p.type)) {
+      sizes[p.group - 1] += p.type == static_cast<int>(QuizType::Blank_TextInput) ? 2 : 1;
+    }
+  }
+
   std::map<int, std::vector<Quiz>> dict;
-  for (int g = 0; g < groupNum; ++g) dict[g];
-
-  for (const QuizData& data : quizData.quiz) {
-    const int id = ParseWireInt(data.id, "id");
-    const int type = ParseWireInt(data.type, "type");
-    const int group = ParseWireInt(data.group, "group");
+  for (int g = 0; g < groupNum; ++g) dict[g].reserve(sizes[g]);
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    const auto [id, type, group] = parsed[i];
     if (group < 1 || group > groupNum || !IsLoadableQuizType(type)) continue;
-
+    auto& data = quizzes[i];
     auto& list = dict[group - 1];
     if (type == static_cast<int>(QuizType::Blank_TextInput)) {
-      list.push_back(MakeQuiz(data, id, static_cast<int>(QuizType::Blank), group));
-      Quiz typed = MakeQuiz(data, id, static_cast<int>(QuizType::TextInput), group);
+      // The blank-filling form first (with its letter set), then the typed
+      // form, which has no choice list.
+      Quiz typed = MakeQuiz<false>(data, id, static_cast<int>(QuizType::TextInput), group);
       typed.choiceId.clear();
+      list.push_back(MakeQuiz<Move>(data, id, static_cast<int>(QuizType::Blank), group));
       list.push_back(std::move(typed));
     } else {
-      list.push_back(MakeQuiz(data, id, type, group));
+      list.push_back(MakeQuiz<Move>(data, id, type, group));
     }
   }
   mQuizDict = std::move(dict);
 }
 
-void QuizModel::LoadChoiceData(const QuizResponseData& quizData) {
+template <bool Move, typename ChoiceDataList>
+void QuizModel::LoadChoiceList(ChoiceDataList& choices) {
+  // Gathered by hash, then sorted into the map once per key.
+  std::unordered_map<std::string, std::vector<std::string>> lists;
+  std::vector<std::string>* last = nullptr;
+  const std::string* lastKey = nullptr;
+  for (auto& data : choices) {
+    if (last == nullptr || *lastKey != data.choice_id) {
+      auto [it, added] = lists.try_emplace(data.choice_id);
+      last = &it->second;
+      lastKey = &it->first;
+    }
+    last->push_back(Take<Move>(data.choice));
+  }
   std::map<std::string, std::vector<std::string>> dict;
-  for (const ChoiceData& data : quizData.choice) dict[data.choice_id].push_back(data.choice);
+  for (auto& [key, list] : lists) dict.emplace(key, std::move(list));
   mChoiceDict = std::move(dict);
+}
+
+void QuizModel::LoadQuizData(const QuizResponseData& quizData) {
+  LoadQuizList<false>(quizData.quiz);
+}
+void QuizModel::LoadQuizData(QuizResponseData&& quizData) {
+  LoadQuizList<true>(quizData.quiz);
+  quizData.quiz.clear();
+}
+
+void QuizModel::LoadChoiceData(const QuizResponseData& quizData) {
+  LoadChoiceList<false>(quizData.choice);
+}
+void QuizModel::LoadChoiceData(QuizResponseData&& quizData) {
+  LoadChoiceList<true>(quizData.choice);
+  quizData.choice.clear();
 }
 
 bool QuizModel::IsQuizDataLoaded() { return !mQuizDict.empty() && !mChoiceDict.empty(); }

@@ -23,8 +23,13 @@ class QuizModel {
   // group that is not a decimal integer throws std::invalid_argument, and the
   // catalogue keeps what it held before the call.
   static void LoadQuizData(const QuizResponseData& quizData);
+  // The same, taking the texts of `quizData.quiz` instead of copying them
+  // (`quizData.choice` is left alone, so LoadChoiceData can follow).
+  static void LoadQuizData(QuizResponseData&& quizData);
   // Rebuilds the choice lists from `quizData.choice`, entries in delivery order.
   static void LoadChoiceData(const QuizResponseData& quizData);
+  // The same, taking the texts of `quizData.choice` (`quizData.quiz` is left alone).
+  static void LoadChoiceData(QuizResponseData&& quizData);
   // True when both the quiz map and the choice map have at least one key.
   static bool IsQuizDataLoaded();
 
@@ -62,6 +67,11 @@ class QuizModel {
   static void Reset();
 
  private:
+  template <bool Move, typename QuizDataList>
+  static void LoadQuizList(QuizDataList& quizzes);
+  template <bool Move, typename ChoiceDataList>
+  static void LoadChoiceList(ChoiceDataList& choices);
+
   static inline std::vector<Quiz> mQuizList;
   static inline std::map<int, std::vector<Quiz>> mQuizDict;
   static inline std::map<std::string, std::vector<std::string>> mChoiceDict;

@@ -72,11 +72,47 @@ TEST(QuizResponseData, ReadsWireRecordsAndKeepsDefaultsForMissingKeys) {
   EXPECT_TRUE(empty.quiz.empty());
 }
 
+TEST(QuizResponseData, ReadsPastUnknownValuesOfAnyShape) {
+  const std::string text = R"({
+    "meta": {"a": [1, {"quiz": [{"id": "999"}]}], "b": null},
+    "quiz": [
+      {"id": "1", "extra": {"nested": ["x", {"y": 2}]}, "type": "3", "flag": true,
+       "note": null, "list": [[], {}], "question": "\u3042\"\n", "group": "1"},
+      {}
+    ],
+    "ret": 1.0, "mode": 0, "more": [[[]]],
+    "choice": [{"choice_id": "k", "choice": "v", "rank": 3.5}]
+  })";
+  const auto data = QuizResponseData::Parse(text);
+  const auto viaDocument = nlohmann::json::parse(text).get<QuizResponseData>();
+  ASSERT_EQ(data.quiz.size(), 2u);
+  EXPECT_EQ(data.quiz[0].id, "1");
+  EXPECT_EQ(data.quiz[0].type, "3");
+  EXPECT_EQ(data.quiz[0].question, "あ\"\n");
+  EXPECT_EQ(data.quiz[0].group, "1");
+  EXPECT_EQ(data.quiz[1].id, "");
+  EXPECT_EQ(data.ret, 1);
+  ASSERT_EQ(data.choice.size(), 1u);
+  EXPECT_EQ(data.choice[0].choice, "v");
+  // The streaming reader and the document reader agree.
+  EXPECT_EQ(viaDocument.ret, data.ret);
+  ASSERT_EQ(viaDocument.quiz.size(), data.quiz.size());
+  EXPECT_EQ(viaDocument.quiz[0].question, data.quiz[0].question);
+  EXPECT_EQ(viaDocument.choice[0].choice_id, data.choice[0].choice_id);
+}
+
 TEST(QuizResponseData, UnreadableAnswersThrow) {
-  for (const char* text : {"", "not json", "[1,2]", R"({"ret": "1"})",
+  for (const char* text : {"", "not json", "[1,2]", "\"text\"", R"({"ret": "1"})",
                            R"({"ret": 1, "quiz": [{"id": 7}]})",
+                           R"({"ret": 1, "quiz": [{"id": {"n": "7"}}]})",
+                           R"({"ret": 1, "quiz": [{"question": ["a"]}]})",
                            R"({"ret": 1, "quiz": {"id": "7"}})",
-                           R"({"ret": 1, "choice": ["plain"]})"}) {
+                           R"({"ret": 1, "quiz": null})",
+                           R"({"ret": 1, "quiz": ["7"]})",
+                           R"({"ret": 1, "choice": ["plain"]})",
+                           R"({"ret": 1, "choice": [{"choice": 3}]})",
+                           R"({"ret": 1, "quiz": [{"id": "1"}])",
+                           R"({"ret": 1} trailing)"}) {
     EXPECT_THROW(QuizResponseData::Parse(text), nlohmann::json::exception) << text;
   }
 }

@@ -62,11 +62,11 @@ TEST(SoundModel, SwitchesAreOnUntilStoredAndStoredAsOneOrZero) {
 TEST(SoundManager, TracksResumeWhereTheyWereLeft) {
   Player p;
   p.manager.StartBgm("Top");
-  EXPECT_EQ(p.audio->Clip().name, "bgm_top");
+  EXPECT_EQ(p.audio->Clip().name, "music/Top");
   EXPECT_TRUE(p.audio->IsPlaying());
   Advance(12.5);
   p.manager.StartBgm("Select");  // top → level select
-  EXPECT_EQ(p.audio->Clip().name, "bgm_select");
+  EXPECT_EQ(p.audio->Clip().name, "music/Select");
   EXPECT_NEAR(p.audio->Time(), 0.0, 1e-6);  // never started: from 0
   EXPECT_NEAR(SoundManager::topBgmTime, 12.5, 1e-4);
   Advance(3.0);
@@ -122,7 +122,7 @@ TEST(SoundManager, MusicOffKeepsScreensSilentUntilSwitchedOn) {
   SoundManager::SetPlayBgm(true);
   p.manager.StartBgm("Top");
   EXPECT_TRUE(p.audio->IsPlaying());
-  EXPECT_EQ(p.audio->Clip().name, "bgm_top");
+  EXPECT_EQ(p.audio->Clip().name, "music/Top");
 }
 
 TEST(SoundManager, AnUnknownTrackPlaysTheClipTheSourceHolds) {
@@ -132,7 +132,7 @@ TEST(SoundManager, AnUnknownTrackPlaysTheClipTheSourceHolds) {
   p.manager.StopBgm();
   p.manager.StartBgm("Elsewhere");
   EXPECT_TRUE(p.audio->IsPlaying());
-  EXPECT_EQ(p.audio->Clip().name, "bgm_top");
+  EXPECT_EQ(p.audio->Clip().name, "music/Top");
   EXPECT_EQ(SoundManager::CurrentBgmName(), "Elsewhere");
   Advance(1.0);
   // Leaving an unknown track stores nothing, and the stop forgot the 2 s.
@@ -149,8 +149,9 @@ TEST(SoundManager, EffectsFollowTheSwitchAtTheMomentOfTheCall) {
   p.manager.PlaySeOff();
   p.manager.PlayPopupOpen();
   p.manager.PlayPopupClose();
-  EXPECT_EQ(p.audio->OneShots(), (std::vector<std::string>{"se_click", "se_on", "se_off",
-                                                            "se_popup_open", "se_popup_close"}));
+  EXPECT_EQ(p.audio->OneShots(),
+            (std::vector<std::string>{"sounds/click", "sounds/on", "sounds/off",
+                                      "sounds/popup_open", "sounds/popup_close"}));
   SoundManager::SetPlaySe(false);
   EXPECT_FALSE(SoundManager::IsPlaySe());
   p.manager.PlayClickSound();
@@ -158,7 +159,7 @@ TEST(SoundManager, EffectsFollowTheSwitchAtTheMomentOfTheCall) {
   p.manager.PlaySe(engine::AudioClip{"dialog_own"});
   EXPECT_EQ(p.audio->OneShots().size(), 5u);
   EXPECT_TRUE(p.audio->IsPlaying());  // music untouched
-  EXPECT_EQ(p.audio->Clip().name, "bgm_top");
+  EXPECT_EQ(p.audio->Clip().name, "music/Top");
 }
 
 TEST(SoundManager, StartUpAppliesTheStoredSwitches) {
