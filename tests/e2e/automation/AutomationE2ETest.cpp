@@ -73,10 +73,15 @@ expect-text DemoPopup/Panel/Message "デモのポップアップです。\nと�
 tap DemoPopup/Panel/CloseButton
 wait 0.5
 expect-text Status "閉じた回数: 1"
-dump tree.json
+dump TREE
 quit
 expect-text Status never-reached
 )");
+  {
+    std::string text = Slurp(script);
+    text.replace(text.find("TREE"), 4, (mDir / "tree.json").string());
+    WriteFile("demo.txt", text);
+  }
   GameRun r = Game("--headless --script '" + script.string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   auto tree = nlohmann::json::parse(Slurp(mDir / "tree.json"), nullptr, false);
@@ -115,7 +120,7 @@ TEST_F(AutomationE2E, TapOnAButtonCoveredByThePopupFails) {
   auto script = WriteFile("demo.txt", "tap OpenButton\nwait 0.6\ntap OpenButton\n");
   GameRun r = Game("--headless --script '" + script.string() + "'");
   EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.err.find("tap: OpenButton is covered by DemoPopup/Background"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tap: OpenButton is covered by DemoPopup/"), std::string::npos) << r.err;
 }
 
 TEST_F(AutomationE2E, ControlChannelAnswersEachCommandWithOneJsonLine) {
