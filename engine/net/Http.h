@@ -1,0 +1,118 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Lifetime.h"
+
+namespace engine {
+
+// Request headers, sent in this order.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The outcome of one request as the caller receives it on the main thread.
+//  - success: for a GET, the transfer completed with a status below 400; for
+//    the multipart POST, the transfer completed whatever the status.
+//  - status: the HTTP status of the answer, 0 when none arrived.
+//  - body: the answer's body; left empty when a GET failed (an error answer's
+//    body is never handed out).
+//  - error: what went wrong, empty on success: the transport's error text
+//    (connection refused, time-out...) or, for an error status, "HTTP " and
+//    the status line's code and reason.
+template <typename Body>
+struct HttpResultOf {
+  bool success = false;
+  long status = 0;
+  Body body;
+  std::string error;
+};
+using HttpTextResult = HttpResultOf<std::string>;
+using HttpBytesResult = HttpResultOf<std::vector<std::uint8_t>>;
+
+// Per-request settings.
+struct HttpOptions {
+  HttpHeaders headers;
+  // Whole-transfer limit in seconds; none by default (the transport's own
+  // connection behaviour only).
+  std::optional<double> timeLimit;
+  // When set, the continuation is dropped if this owner has died by the time
+  // the result reaches the main thread.
+  LifeToken owner;
+};
+
+// One part of a multipart/form-data body. Text parts carry a value; a file
+// part also carries a file name and a content type.
+struct FormPart {
+  std::string name;
+  std::string content;
+  std::string fileName;
+  std::string contentType;
+  bool isFile = false;
+
+  static FormPart Text(std::string name, std::string value);
+  static FormPart File(std::string name, std::string fileName, std::string contentType,
+                       std::string bytes);
+  static FormPart File(std::string name, std::string fileName, std::string contentType,
+                       const std::vector<std::uint8_t>& bytes);
+};
+
+// The HTTP client: every transfer runs on one background thread driving
+// libcurl's multi interface; every result comes back through the main-thread
+// queue, so continuations run at the start of a later frame, in the order the
+// transfers ended. Redirects are not followed and proxies from the
+// environment are not used. The thread starts with the first request and
+// stops when the process exits (or on Shutdown/Reset).
+class Http {
+ public:
+  using TextDone = std::function<void(const HttpTextResult&)>;
+  using BytesDone = std::function<void(const HttpBytesResult&)>;
+
+  static Http& Instance();
+
+  Http();
+  ~Http();
+  Http(const Http&) = delete;
+  Http& operator=(const Http&) = delete;
+
+  // GET, the body as text.
+  void GetText(const std::string& url, HttpOptions options, TextDone done);
+  // GET, the body as bytes (pictures).
+  void GetBytes(const std::string& url, HttpOptions options, BytesDone done);
+  // POST of a multipart form whose parts are sent in the given order.
+  void PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
+                     TextDone done);
+
+  // Requests queued or under way (not yet handed to the main-thread queue).
+  int Pending() const;
+
+  // Stops the background thread. Transfers under way are abandoned and their
+  // continuations never run. A later request starts the thread again.
+  void Shutdown();
+  // For tests: Shutdown, leaving the client as new.
+  void Reset() { Shutdown(); }
+
+  struct Request;  // defined in Http.cpp
+
+ private:
+  void Submit(std::unique_ptr<Request> request);
+  void Run();
+
+  mutable std::mutex mMutex;
+  std::deque<std::unique_ptr<Request>> mIncoming;  // guarded by mMutex
+  bool mStopping = false;                          // guarded by mMutex
+  int mPending = 0;                                // guarded by mMutex
+  void* mMulti = nullptr;  // CURLM*, created and used on the background thread only
+  std::thread mThread;
+  std::mutex mLifecycle;  // serialises thread start and stop
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Whole-file access on the local disk. Nothing here throws: reads report a
+// missing or unreadable file as std::nullopt (or an empty list), writes and
+// folder operations report failure as false and log a warning.
+class Files {
+ public:
+  static std::optional<std::string> ReadText(const std::string& path);
+  static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path);
+
+  // Creates or truncates the file and writes the data. A crash part-way can
+  // leave a truncated file; use ReplaceAtomically where that matters.
+  static bool WriteText(const std::string& path, std::string_view text);
+  static bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+  // Replaces the file's content in one step: the data goes to a temporary
+  // file in the same folder, which is flushed to disk and then renamed over
+  // the target. Whenever it stops, the target holds the old content or the
+  // new, never a mix or a truncated file.
+  static bool ReplaceAtomically(const std::string& path, std::string_view data);
+  static bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+  static bool Exists(const std::string& path);
+  static bool IsFolder(const std::string& path);
+  // Deletes a file (or an empty folder). A path that does not exist counts as
+  // deleted.
+  static bool Delete(const std::string& path);
+  // Deletes a folder with everything in it. A missing folder counts as deleted.
+  static bool DeleteTree(const std::string& path);
+  // Moves or renames, replacing a file already at `to`.
+  static bool Move(const std::string& from, const std::string& to);
+  // The names (not paths) of the entries of a folder, sorted; empty when the
+  // folder is missing or unreadable.
+  static std::vector<std::string> List(const std::string& folder);
+  // Creates the folder and its missing parents; true when it exists after.
+  static bool CreateFolders(const std::string& path);
+};
+
+}  // namespace engine
