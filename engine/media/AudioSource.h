@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,10 @@
 
 namespace engine {
 
-// A sound clip, named as the sound resources name it. `length` is the clip's
-// duration in seconds, 0 when not known.
+// A sound clip, named by its path under the generated assets without the
+// extension ("sounds/click" for sounds/click.wav, "music/Top"); a bare name
+// with no "/" is an effect under sounds/. `length` is the clip's duration in
+// seconds, 0 when not known.
 struct AudioClip {
   std::string name;
   double length = 0.0;
@@ -44,6 +48,19 @@ class AudioSource {
 
   // Plays `clip` once, mixed over the music.
   virtual void PlayOneShot(const AudioClip& clip) = 0;
+
+  // A new source from the installed maker (the window backend installs the
+  // one that reaches the sound card); a SilentAudio when none is installed.
+  static std::shared_ptr<AudioSource> Create();
+  using Factory = std::function<std::shared_ptr<AudioSource>()>;
+  // An empty factory goes back to silent sources.
+  static void SetFactory(Factory factory) { FactorySlot() = std::move(factory); }
+
+ private:
+  static Factory& FactorySlot() {
+    static Factory factory;
+    return factory;
+  }
 };
 
 // An audio source that makes no sound but keeps the play state: while playing
@@ -106,5 +123,12 @@ class SilentAudio : public AudioSource {
   double mStartedAt = 0.0;  // engine real time of that moment
   std::vector<std::string> mOneShots;
 };
+
+inline std::shared_ptr<AudioSource> AudioSource::Create() {
+  if (FactorySlot()) {
+    if (auto source = FactorySlot()()) return source;
+  }
+  return std::make_shared<SilentAudio>();
+}
 
 }  // namespace engine

@@ -1,18 +1,56 @@
 #include "game/profile/SoundManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
 
 namespace vexilora {
 
 SoundManager::SoundManager(std::shared_ptr<engine::AudioSource> source)
-    : mSource(source ? std::move(source) : std::make_shared<engine::SilentAudio>()) {}
+    : mSource(source ? std::move(source) : engine::AudioSource::Create()) {
+  mSource->SetLoop(true);
+}
 
-bool SoundManager::OnLoad() {
+bool SoundManager::ClaimInstance() {
   if (Instance() != this) {
     engine::Log::Debug("SoundManager: another sound player exists, this one goes");
     return false;
   }
   return true;
+}
+
+void SoundManager::OnLoad() {
+  if (!ClaimInstance()) {
+    mDuplicate = true;
+    node().Destroy();
+    return;
+  }
+  const nlohmann::json& settings = props();
+  if (!settings.is_object()) return;
+  const std::pair<const char*, engine::AudioClip*> clips[] = {
+      {"click", &click},
+      {"onClip", &onClip},
+      {"offClip", &offClip},
+      {"topBgmClip", &topBgmClip},
+      {"rankingBgmClip", &rankingBgmClip},
+      {"selectBgmClip", &selectBgmClip},
+      {"playBgmClip", &playBgmClip},
+      {"clearBgmClip", &clearBgmClip},
+      {"popupOpenClip", &popupOpenClip},
+      {"popupCloseClip", &popupCloseClip},
+  };
+  for (const auto& [key, clip] : clips) {
+    auto it = settings.find(key);
+    if (it != settings.end() && it->is_string()) clip->name = it->get<std::string>();
+  }
+  auto loop = settings.find("loop");
+  if (loop != settings.end() && loop->is_boolean()) mSource->SetLoop(loop->get<bool>());
+}
+
+void SoundManager::OnStart() {
+  // Moved here rather than in OnLoad: the scene's behaviours are still being
+  // loaded then, over the very tree the node would leave.
+  if (!mDuplicate) engine::SceneManager::KeepAcrossLoads(node());
 }
 
 float* SoundManager::TrackTime(const std::string& bgmName) {

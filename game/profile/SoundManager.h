@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Behaviour.h"
 #include "engine/media/AudioSource.h"
 #include "game/foundation/SingletonComponent.h"
 
@@ -12,7 +13,11 @@ namespace vexilora {
 // five tracks resuming where it was left, and short effects mixed over it
 // that obey the effects switch. Its state is class-wide, so it outlives even a
 // replacement of the component. Reached through `SoundManager::Instance()`.
-class SoundManager : public SingletonComponent<SoundManager> {
+//
+// As a behaviour on a layout node ("behaviours": ["SoundManager"]) its props
+// may name the clips by member ("click": "sounds/click", "topBgmClip":
+// "music/Top", ...) and set "loop" for the music (on unless set to false).
+class SoundManager : public engine::Behaviour, public SingletonComponent<SoundManager> {
  public:
   // Music track names.
   static constexpr const char* BGM_TOP = "Top";
@@ -21,13 +26,20 @@ class SoundManager : public SingletonComponent<SoundManager> {
   static constexpr const char* BGM_PLAY = "Play";
   static constexpr const char* BGM_CLEAR = "Clear";
 
-  // Plays through `source`; a silent source when none is given.
+  // Plays through `source`; through engine::AudioSource::Create() when none
+  // is given.
   explicit SoundManager(std::shared_ptr<engine::AudioSource> source = nullptr);
 
-  // The creation hook. True when this player is the single instance (its node
-  // is then kept across scene loads); false when another player already
-  // exists, and the caller destroys this one at once.
-  bool OnLoad();
+  // True when this player is the single instance; false when another player
+  // already exists and this one must go.
+  bool ClaimInstance();
+
+  // Behaviour hooks: a player that is not the single instance destroys its
+  // node at once; the one that is takes its clips from the layout and, once
+  // the scene is built, moves its node under the persistent root so that it
+  // survives every later scene load.
+  void OnLoad() override;
+  void OnStart() override;
 
   // Switches the music to `bgmName`; nothing while music is off or when that
   // track already plays. The track left behind keeps its position; a name
@@ -86,6 +98,7 @@ class SoundManager : public SingletonComponent<SoundManager> {
   static inline std::string currentBgmName;
 
   std::shared_ptr<engine::AudioSource> mSource;
+  bool mDuplicate = false;
 };
 
 }  // namespace vexilora

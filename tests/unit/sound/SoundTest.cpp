@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Layout.h"
+#include "engine/core/Node.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/media/AudioSource.h"
 #include "game/profile/SoundManager.h"
 #include "game/profile/SoundModel.h"
@@ -176,9 +181,9 @@ TEST(SoundManager, StartUpAppliesTheStoredSwitches) {
 
 TEST(SoundManager, OnlyTheFirstPlayerStays) {
   auto first = std::make_unique<SoundManager>();
-  EXPECT_TRUE(first->OnLoad());
+  EXPECT_TRUE(first->ClaimInstance());
   auto second = std::make_unique<SoundManager>();  // brought by a later screen
-  EXPECT_FALSE(second->OnLoad());
+  EXPECT_FALSE(second->ClaimInstance());
   second.reset();
   EXPECT_EQ(SoundManager::Instance(), first.get());
 
@@ -189,9 +194,65 @@ TEST(SoundManager, OnlyTheFirstPlayerStays) {
   first.reset();
   EXPECT_EQ(SoundManager::Instance(), nullptr);
   SoundManager replacement;
-  EXPECT_TRUE(replacement.OnLoad());
+  EXPECT_TRUE(replacement.ClaimInstance());
   EXPECT_EQ(SoundManager::CurrentBgmName(), "Select");
   EXPECT_NEAR(SoundManager::topBgmTime, 6.0, 1e-4);
+}
+
+// Scenes built from real layout files, each carrying a sound player.
+class SoundPlayerScenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    mAssets = fs::path(vextest::CurrentDataDir()) / "assets";
+    fs::create_directories(mAssets / "layouts" / "scenes");
+    const char* scene = R"({
+      "name": "Canvas", "size": [750, 1334],
+      "children": [
+        {"name": "Sound", "behaviours": [
+          {"type": "SoundManager", "props": {"click": "sounds/tick", "topBgmClip": "music/Top2"}}
+        ]},
+        {"name": "Title"}
+      ]
+    })";
+    for (const char* name : {"First", "Second"}) {
+      std::ofstream(mAssets / "layouts" / "scenes" / (std::string(name) + ".json")) << scene;
+    }
+    engine::Resources::SetAssetsRoot(mAssets);
+    engine::BehaviourRegistry::Register<SoundManager>("SoundManager");
+  }
+  void TearDown() override {
+    engine::SceneManager::Reset();
+    engine::LayoutBuilder::Reset();
+    engine::BehaviourRegistry::Reset();
+    engine::Resources::Reset();
+  }
+  static std::vector<SoundManager*> Players() {
+    return engine::SceneManager::World().FindBehavioursInChildren<SoundManager>();
+  }
+
+  std::filesystem::path mAssets;
+};
+
+TEST_F(SoundPlayerScenes, TheFirstPlayerSurvivesLoadsAndLaterOnesGo) {
+  engine::SceneManager::LoadNow("First");
+  ASSERT_EQ(Players().size(), 1u);
+  SoundManager* first = Players().front();
+  EXPECT_EQ(SoundManager::Instance(), first);
+  EXPECT_EQ(first->click.name, "sounds/tick");  // clips from the layout
+  EXPECT_EQ(first->topBgmClip.name, "music/Top2");
+  EXPECT_EQ(first->offClip.name, "sounds/off");
+  EXPECT_TRUE(first->Source().Loop());
+  first->StartBgm("Top");
+
+  engine::SceneManager::LoadNow("Second");
+  engine::SceneManager::CollectDestroyed();
+  ASSERT_EQ(Players().size(), 1u);
+  EXPECT_EQ(Players().front(), first);
+  EXPECT_EQ(SoundManager::Instance(), first);
+  EXPECT_EQ(SoundManager::CurrentBgmName(), "Top");
+  EXPECT_TRUE(first->Source().IsPlaying());  // the music went on across the load
+  EXPECT_EQ(engine::SceneManager::Canvas().Find("Sound"), nullptr);
 }
 
 TEST(SilentAudio, PositionsRunOnTheClockAndLoopOrStopAtTheEnd) {
