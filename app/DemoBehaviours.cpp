@@ -4,6 +4,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
+#include "engine/core/PhotoPickerRequests.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Tween.h"
 
@@ -33,6 +34,24 @@ void DemoScreen::OnLoad() {
         },
         kThrottle);
   }
+  if (auto* input = node().Find("NameInput"); input && input->textInput())
+    input->textInput()->onSubmit.Connect([this](const std::string& name) { SetStatus("こんにちは、" + name); });
+  if (auto* pick = node().Find("PickButton"); pick && pick->button())
+    pick->button()->OnClickThrottled(
+        [this] {
+          SetStatus("写真を待っています");
+          engine::PhotoPickerRequests::Request(
+              [this](std::optional<std::string> path) { SetStatus(path ? "写真: " + *path : "写真なし"); }, Token());
+        },
+        kThrottle);
+}
+
+void DemoScreen::OnBackKey() {
+  if (auto* popup = node().FindBehaviourInChildren<DemoPopup>(); popup && !popup->destroyed()) {
+    popup->Close();
+    return;
+  }
+  SetStatus("戻るキー");
 }
 
 void DemoScreen::SetStatus(const std::string& text) {

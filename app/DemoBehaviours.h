@@ -11,6 +11,8 @@ namespace vexilora {
 class DemoScreen : public engine::Behaviour {
  public:
   void OnLoad() override;
+  // Closes the open popup, or says that the back key was pressed.
+  void OnBackKey() override;
   int closedCount() const { return mClosedCount; }
 
  private:

@@ -38,6 +38,11 @@ class Behaviour {
   // The name it was registered under (empty when added from code).
   const std::string& typeName() const { return mTypeName; }
 
+  // A disabled behaviour gets no OnFrame and no OnBackKey; the rest of its
+  // lifecycle goes on.
+  bool enabled() const { return mEnabled; }
+  void SetEnabled(bool on) { mEnabled = on; }
+
   bool loaded() const { return mLoaded; }
   bool started() const { return mStarted; }
   bool destroyed() const { return mDestroyed; }
@@ -61,6 +66,7 @@ class Behaviour {
   Node* mNode = nullptr;
   nlohmann::json mProps;
   std::string mTypeName;
+  bool mEnabled = true;
   bool mLoaded = false;
   bool mStarted = false;
   bool mDestroyed = false;

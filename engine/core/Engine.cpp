@@ -70,7 +70,8 @@ void Engine::Frame(double dt) {
   Scheduler::Step(dt);
 
   for (auto& e : entries)
-    if (Usable(e) && e.behaviour->started() && e.behaviour->node().ActiveInHierarchy()) e.behaviour->OnFrame(dt);
+    if (Usable(e) && e.behaviour->enabled() && e.behaviour->started() && e.behaviour->node().ActiveInHierarchy())
+      e.behaviour->OnFrame(dt);
 
   Tweens::Step(dt);
 
@@ -116,7 +117,7 @@ void Engine::BackKey() {
   std::vector<Entry> entries;
   CollectActive(SceneManager::World(), entries);
   for (auto& e : entries)
-    if (Usable(e) && e.behaviour->started()) e.behaviour->OnBackKey();
+    if (Usable(e) && e.behaviour->enabled() && e.behaviour->started()) e.behaviour->OnBackKey();
 }
 
 void Engine::Reset() {

@@ -129,6 +129,8 @@ class Node {
   void SetSurvivesLoads(bool on) { mSurvivesLoads = on; }
 
   // --- behaviours ---
+  // Adds a behaviour from code. Its OnLoad runs before its first frame (with
+  // OnStart), or at once through LayoutBuilder::LoadBehaviours(node).
   template <typename T, typename... A>
   T& AddBehaviour(A&&... args) {
     static_assert(std::is_base_of_v<Behaviour, T>);

@@ -93,6 +93,28 @@ expect-text Status never-reached
   EXPECT_TRUE(sawButton);
 }
 
+TEST_F(AutomationE2E, TypingKeysAndPhotoPicksReachTheScreen) {
+  auto photo = WriteFile("photo.png", "not really a picture");
+  auto script = WriteFile("demo.txt", "tap NameInput\n"
+                                      "type ひより ちゃん\n"
+                                      "expect-text NameInput ひより ちゃん\n"
+                                      "key backspace\n"
+                                      "key enter\n"
+                                      "expect-text Status こんにちは、ひより ちゃ\n"
+                                      "key back\n"
+                                      "expect-text Status 戻るキー\n"
+                                      "tap OpenButton\n"
+                                      "wait 1\n"
+                                      "key escape\n"
+                                      "wait 0.5\n"
+                                      "expect-text Status \"閉じた回数: 1\"\n"
+                                      "pick " + photo.string() + "\n"
+                                      "tap PickButton\n"
+                                      "expect-text Status 写真: " + photo.string() + "\n");
+  GameRun r = Game("--headless --script '" + script.string() + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST_F(AutomationE2E, FailingCommandsExitNonZeroNamingWhatWasNotFound) {
   struct Case {
     const char* script;
@@ -106,6 +128,8 @@ TEST_F(AutomationE2E, FailingCommandsExitNonZeroNamingWhatWasNotFound) {
       {"type hello\n", "no text input has the focus"},
       {"screenshot shot.png\n", "needs the window backend"},
       {"fly away\n", "fly: unknown command"},
+      {"pick /no/such/photo.png\n", "pick: /no/such/photo.png not found"},
+      {"key home\n", "unknown key \"home\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
