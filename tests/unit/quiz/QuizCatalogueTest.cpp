@@ -360,3 +360,20 @@ TEST(QuizType, ThresholdsAndPictureEffects) {
                                      {20, 6}, {21, 6}, {22, 7}, {23, 7}, {24, 0}};
   for (const auto& [type, e] : effect) EXPECT_EQ(ImageEffectTypeOf(type), e) << type;
 }
+
+TEST(QuizModelLoad, HandingTheAnswerOverLoadsTheSameCatalogue) {
+  json quizzes = json::array({QuizJson(1, 1, 1), QuizJson(2, 5, 3), QuizJson(3, 24, 3)});
+  const json choices = json::array({{{"choice_id", "m"}, {"choice", "one"}},
+                                    {{"choice_id", "m"}, {"choice", "two"}}});
+  Load(Response(quizzes, choices));
+  const auto quizDict = QuizModel::QuizDict();
+  const auto choiceDict = QuizModel::ChoiceDict();
+  QuizModel::Reset();
+
+  QuizResponseData data = Response(quizzes, choices);
+  QuizModel::LoadQuizData(std::move(data));
+  EXPECT_EQ(data.choice.size(), 2u);  // the choices are still there for the next call
+  QuizModel::LoadChoiceData(std::move(data));
+  EXPECT_EQ(QuizModel::QuizDict(), quizDict);
+  EXPECT_EQ(QuizModel::ChoiceDict(), choiceDict);
+}
