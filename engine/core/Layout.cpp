@@ -63,7 +63,9 @@ class Builder {
  public:
   Builder(std::string file, int depth) : mFile(std::move(file)), mDepth(depth) {}
 
-  std::unique_ptr<Node> BuildNode(const json& j, const std::string& parentPath) {
+  // A node without "size" takes its parent's size (the canvas for a root).
+  std::unique_ptr<Node> BuildNode(const json& j, const std::string& parentPath,
+                                  Vec2 parentSize = {kCanvasWidth, kCanvasHeight}) {
     if (!j.is_object()) throw Error(parentPath, "a node must be a JSON object");
     std::string name = "Node";
     if (auto it = j.find("name"); it != j.end()) {
@@ -79,6 +81,7 @@ class Builder {
       if (j.contains("name")) node->SetName(name);
     } else {
       node = std::make_unique<Node>(name);
+      node->SetSize(parentSize);
     }
     Apply(*node, j, path);
     return node;
@@ -122,7 +125,7 @@ class Builder {
     if (auto it = j.find("input"); it != j.end()) ApplyInput(node.AddTextInput(), Object(*it, path, "input"), path);
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) throw Error(path, "\"children\" must be an array");
-      for (auto& c : *it) node.AddChild(BuildNode(c, path));
+      for (auto& c : *it) node.AddChild(BuildNode(c, path, node.size()));
     }
     // After the children, so that the content node exists.
     if (auto it = j.find("scroll"); it != j.end()) ApplyScroll(node, Object(*it, path, "scroll"), path);

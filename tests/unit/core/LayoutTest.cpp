@@ -50,6 +50,8 @@ TEST_F(LayoutTest, BuildsNodesComponentsStyleTemplatesAndBehaviours) {
   EXPECT_EQ(card->panel()->gradientBottom, engine::Color::Parse("#E6E0FF"));
   EXPECT_EQ(canvas.Find("Card/Title")->text()->value, "タイトル");
   EXPECT_EQ(canvas.Find("Card/Title")->text()->align, engine::TextAlign::Left);
+  EXPECT_EQ(canvas.Find("Card/Title")->size(), (engine::Vec2{640, 300}));  // no size: the parent's
+  EXPECT_EQ(canvas.Find("Card/Hearts")->size(), (engine::Vec2{60, 60}));  // the template's own
   EXPECT_FLOAT_EQ(canvas.Find("Card/Gauge")->fillBar()->amount(), 0.25f);
   EXPECT_FLOAT_EQ(canvas.Find("Card/Picture")->image()->GetFloat("_BlockNum"), 20.0f);
   engine::Node* hearts = canvas.Find("Card/Hearts");
