@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "game/quiz/QuizResponseData.h"
 
 namespace vexilora {
+
+class QuizImages;
 
 // The quiz catalogue of the process (every quiz and choice list the server
 // delivered, memory only) and the ten questions of the play being played.
@@ -34,6 +37,17 @@ class QuizModel {
   static bool IsQuizDataLoaded();
 
   static void SetupPlayQuiz(int playLevel);
+
+  // Downloads the pictures of the drawn play with quizImageStorage: exactly
+  // one of the two runs later, onLoaded when every picture arrived (at once
+  // when the play needs none), onFailed when any failed or timed out.
+  // (QuizModelImages.cpp)
+  static void SetupPlayQuizImages(std::function<void()> onLoaded, std::function<void()> onFailed);
+  // For each quiz of the drawn play in order, its question picture key and
+  // then its answer picture key, each when not empty; duplicates stay.
+  static std::vector<std::string> GetImageKeys();
+  // The loader of the play's pictures, with a limit of 20 seconds a picture.
+  static QuizImages quizImageStorage;
   // Draws the play of `playLevel` (0 … 6): from each group as many quizzes as
   // the level's row of the draw table says, no record twice, then shuffled.
   // Throws std::out_of_range for a level outside 0 … 6 or a group holding
