@@ -1,0 +1,340 @@
+#include "engine/net/Http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/core/Lifetime.h"
+#include "engine/core/MainThreadQueue.h"
+#include "tests/fixtures/LoopbackServer.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using vextest::LoopbackServer;
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Http::Instance().Reset();
+    MainThreadQueue::Instance().Clear();
+  }
+  void TearDown() override {
+    server.Stop();
+    Http::Instance().Reset();
+    MainThreadQueue::Instance().Clear();
+  }
+
+  // Runs frames (queue drains) until `done` holds or 10 s pass.
+  template <typename Pred>
+  bool Frames(Pred done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      MainThreadQueue::Instance().Drain();
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  // Waits for the client to hand every result to the queue, without draining.
+  bool Settled() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (Http::Instance().Pending() > 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+
+  std::optional<HttpTextResult> GetText(const std::string& path, HttpOptions options = {}) {
+    std::optional<HttpTextResult> got;
+    Http::Instance().GetText(server.BaseUrl() + path, std::move(options),
+                             [&](const HttpTextResult& r) { got = r; });
+    EXPECT_TRUE(Frames([&] { return got.has_value(); }));
+    return got;
+  }
+
+  LoopbackServer server;
+};
+
+TEST_F(HttpTest, GetTextSendsHeadersAndDeliversOnTheMainThreadQueue) {
+  server.Answer("/hello.py", 200, "こんにちは", "text/plain; charset=utf-8");
+  server.Start();
+
+  std::optional<HttpTextResult> got;
+  HttpOptions options;
+  options.headers = {{"User-Agent", "android.test.agent"}, {"X-Extra", "1"}};
+  Http::Instance().GetText(server.BaseUrl() + "/hello.py?app_id=vexilora", options,
+                           [&](const HttpTextResult& r) { got = r; });
+  ASSERT_TRUE(Settled());
+  EXPECT_FALSE(got) << "results only run when the main thread drains its queue";
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+
+  EXPECT_TRUE(got->success);
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->body, "こんにちは");
+  EXPECT_EQ(got->error, "");
+  const auto request = server.LastRequest();
+  EXPECT_EQ(request.target, "/hello.py?app_id=vexilora");
+  EXPECT_EQ(request.Header("User-Agent"), "android.test.agent");
+  EXPECT_EQ(request.Header("X-Extra"), "1");
+}
+
+TEST_F(HttpTest, NoUserAgentUnlessAsked) {
+  server.Answer("/p.jpg", 200, "x", "image/jpeg");
+  server.Start();
+  ASSERT_TRUE(GetText("/p.jpg"));
+  EXPECT_FALSE(server.LastRequest().HasHeader("User-Agent"));
+}
+
+TEST_F(HttpTest, ErrorStatusIsAFailureAndItsBodyIsNotHandedOut) {
+  server.Answer("/missing.py", 404, R"({"ret":1})");
+  server.Answer("/broken.py", 500, R"({"ret":1})");
+  server.Answer("/teapot.py", 400, "bad");
+  server.Start();
+  for (const auto& [path, status] :
+       {std::pair{"/missing.py", 404}, {"/broken.py", 500}, {"/teapot.py", 400}}) {
+    auto text = GetText(path);
+    ASSERT_TRUE(text) << path;
+    EXPECT_FALSE(text->success) << path;
+    EXPECT_EQ(text->status, status) << path;
+    EXPECT_EQ(text->body, "") << path;
+    EXPECT_NE(text->error.find(std::to_string(status)), std::string::npos) << text->error;
+
+    std::optional<HttpBytesResult> bytes;
+    Http::Instance().GetBytes(server.BaseUrl() + path, {},
+                              [&](const HttpBytesResult& r) { bytes = r; });
+    ASSERT_TRUE(Frames([&] { return bytes.has_value(); }));
+    EXPECT_FALSE(bytes->success);
+    EXPECT_EQ(bytes->status, status);
+    EXPECT_TRUE(bytes->body.empty());
+  }
+}
+
+TEST_F(HttpTest, ConnectionRefusedCarriesTheTransportError) {
+  server.Start();
+  const std::string url = server.BaseUrl() + "/x.py";
+  server.Stop();  // nothing listens on that port any more
+
+  std::optional<HttpTextResult> got;
+  Http::Instance().GetText(url, {}, [&](const HttpTextResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+  EXPECT_FALSE(got->success);
+  EXPECT_EQ(got->status, 0);
+  EXPECT_EQ(got->body, "");
+  EXPECT_FALSE(got->error.empty());
+}
+
+TEST_F(HttpTest, ChunkedBinaryBodyArrivesWhole) {
+  std::string expected;
+  for (int i = 0; i < 3 * 70000; ++i) expected.push_back(static_cast<char>(i * 7));
+  server.Get("/big.jpg", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("image/jpeg", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset >= expected.size()) {
+        sink.done();
+        return true;
+      }
+      const size_t size = std::min<size_t>(70000, expected.size() - offset);
+      sink.write(expected.data() + offset, size);
+      return true;
+    });
+  });
+  server.Start();
+
+  std::optional<HttpBytesResult> got;
+  Http::Instance().GetBytes(server.BaseUrl() + "/big.jpg", {},
+                            [&](const HttpBytesResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+  ASSERT_TRUE(got->success) << got->error;
+  EXPECT_EQ(std::string(got->body.begin(), got->body.end()), expected);
+}
+
+TEST_F(HttpTest, MultipartPartsArriveInOrderAndAnyStatusIsHandedOut) {
+  server.Post("/upload_user_image.py", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content(R"({"ret":0,"data":""})", "application/json");
+  });
+  server.Start();
+
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0x00, '\r', '\n', '-', '-', 0xFF, 0xD9};
+  std::vector<FormPart> parts = {
+      FormPart::Text("app_id", "vexilora"),
+      FormPart::Text("user_id", "42"),
+      FormPart::File("file", "vexilora_42.jpg", "image/jpeg", jpeg),
+  };
+  HttpOptions options;
+  options.headers = {{"User-Agent", "com.example.app"}};
+  std::optional<HttpTextResult> got;
+  Http::Instance().PostMultipart(server.BaseUrl() + "/upload_user_image.py", parts, options,
+                                 [&](const HttpTextResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+
+  EXPECT_TRUE(got->success) << "a completed upload is handed out whatever its status";
+  EXPECT_EQ(got->status, 500);
+  EXPECT_EQ(got->body, R"({"ret":0,"data":""})");
+
+  const auto request = server.LastRequest();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.Header("User-Agent"), "com.example.app");
+  ASSERT_EQ(request.parts.size(), 3u);
+  EXPECT_EQ(request.parts[0].name, "app_id");
+  EXPECT_EQ(request.parts[0].content, "vexilora");
+  EXPECT_EQ(request.parts[0].fileName, "");
+  EXPECT_EQ(request.parts[1].name, "user_id");
+  EXPECT_EQ(request.parts[1].content, "42");
+  EXPECT_EQ(request.parts[2].name, "file");
+  EXPECT_EQ(request.parts[2].fileName, "vexilora_42.jpg");
+  EXPECT_EQ(request.parts[2].contentType, "image/jpeg");
+  EXPECT_EQ(request.parts[2].content, std::string(jpeg.begin(), jpeg.end()));
+}
+
+TEST_F(HttpTest, MultipartTransportFailureIsAFailure) {
+  server.Start();
+  const std::string url = server.BaseUrl() + "/upload_user_image.py";
+  server.Stop();
+  std::optional<HttpTextResult> got;
+  Http::Instance().PostMultipart(url, {FormPart::Text("a", "b")}, {},
+                                 [&](const HttpTextResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+  EXPECT_FALSE(got->success);
+  EXPECT_FALSE(got->error.empty());
+}
+
+TEST_F(HttpTest, TimeLimitEndsAStalledTransfer) {
+  server.Get("/slow.jpg", [&](const httplib::Request&, httplib::Response& res) {
+    server.Stall(10s);
+    res.set_content("late", "image/jpeg");
+  });
+  server.Start();
+
+  HttpOptions options;
+  options.timeLimit = 0.2;
+  const auto started = std::chrono::steady_clock::now();
+  std::optional<HttpBytesResult> got;
+  Http::Instance().GetBytes(server.BaseUrl() + "/slow.jpg", options,
+                            [&](const HttpBytesResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_FALSE(got->success);
+  EXPECT_TRUE(got->body.empty());
+  EXPECT_FALSE(got->error.empty());
+}
+
+TEST_F(HttpTest, ResultsRunInArrivalOrderNotRequestOrder) {
+  server.Get("/slow.py", [&](const httplib::Request&, httplib::Response& res) {
+    server.Stall(400ms);
+    res.set_content("slow", "text/plain");
+  });
+  server.Answer("/fast.py", 200, "fast", "text/plain");
+  server.Start();
+
+  std::vector<std::string> order;
+  auto record = [&](const HttpTextResult& r) { order.push_back(r.body); };
+  Http::Instance().GetText(server.BaseUrl() + "/slow.py", {}, record);
+  ASSERT_TRUE(server.WaitForRequests(1));
+  Http::Instance().GetText(server.BaseUrl() + "/fast.py", {}, record);
+  Http::Instance().GetText(server.BaseUrl() + "/fast.py", {}, record);
+  ASSERT_TRUE(Frames([&] { return order.size() == 3; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"fast", "fast", "slow"}));
+}
+
+TEST_F(HttpTest, ContinuationOfADestroyedOwnerIsDropped) {
+  server.Answer("/a.py", 200, "a", "text/plain");
+  server.Start();
+
+  auto leaving = std::make_unique<Lifetime>();
+  Lifetime staying;
+  int leavingRuns = 0, stayingRuns = 0;
+  HttpOptions leavingOptions, stayingOptions;
+  leavingOptions.owner = leaving->Token();
+  stayingOptions.owner = staying.Token();
+  Http::Instance().GetText(server.BaseUrl() + "/a.py", leavingOptions,
+                           [&](const HttpTextResult&) { ++leavingRuns; });
+  Http::Instance().GetText(server.BaseUrl() + "/a.py", stayingOptions,
+                           [&](const HttpTextResult&) { ++stayingRuns; });
+  ASSERT_TRUE(Settled());
+  leaving.reset();  // the screen is left after the answers arrived, before the next frame
+  MainThreadQueue::Instance().Drain();
+  EXPECT_EQ(leavingRuns, 0);
+  EXPECT_EQ(stayingRuns, 1);
+}
+
+TEST_F(HttpTest, ResetAbandonsTransfersAndTheClientStartsAgain) {
+  server.Get("/slow.py", [&](const httplib::Request&, httplib::Response& res) {
+    server.Stall(10s);
+    res.set_content("late", "text/plain");
+  });
+  server.Answer("/fast.py", 200, "fast", "text/plain");
+  server.Start();
+
+  bool abandonedRan = false;
+  Http::Instance().GetText(server.BaseUrl() + "/slow.py", {},
+                           [&](const HttpTextResult&) { abandonedRan = true; });
+  ASSERT_TRUE(server.WaitForRequests(1));
+  Http::Instance().Reset();
+  EXPECT_EQ(Http::Instance().Pending(), 0);
+  MainThreadQueue::Instance().Drain();
+  EXPECT_FALSE(abandonedRan);
+
+  auto got = GetText("/fast.py");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, "fast");
+}
+
+TEST_F(HttpTest, RedirectsAreNotFollowedAndProxiesFromTheEnvironmentAreIgnored) {
+  server.Get("/moved.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/elsewhere.py");
+  });
+  server.Answer("/elsewhere.py", 200, "elsewhere", "text/plain");
+  server.Start();
+
+  ::setenv("http_proxy", "http://127.0.0.1:9", 1);
+  ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
+  auto got = GetText("/moved.py");
+  ::unsetenv("http_proxy");
+  ::unsetenv("HTTP_PROXY");
+
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->status, 302);
+  EXPECT_EQ(server.RequestsFor("/elsewhere.py").size(), 0u);
+  EXPECT_EQ(server.RequestsFor("/moved.py").size(), 1u);
+}
+
+TEST_F(HttpTest, RequestsForOtherSchemesFail) {
+  std::optional<HttpBytesResult> got;
+  Http::Instance().GetBytes("file:///etc/hostname", {},
+                            [&](const HttpBytesResult& r) { got = r; });
+  ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+  EXPECT_FALSE(got->success);
+  EXPECT_TRUE(got->body.empty());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The fixture other suites rely on: unrouted paths answer 404 and are
+// recorded once; routed error answers are recorded once too.
+TEST_F(HttpTest, LoopbackServerRecordsEveryRequestOnce) {
+  server.Answer("/err.py", 500, "x");
+  server.Start();
+  ASSERT_TRUE(GetText("/nowhere.py?a=1&b=%E6%8E%A8"));
+  ASSERT_TRUE(GetText("/err.py"));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/nowhere.py");
+  EXPECT_EQ(requests[0].query, "a=1&b=%E6%8E%A8");
+  EXPECT_EQ(requests[0].Param("b"), "推");
+  EXPECT_EQ(requests[1].path, "/err.py");
+}
+
+}  // namespace
+}  // namespace engine
