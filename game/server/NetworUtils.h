@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Lifetime.h"
+#include "engine/core/Log.h"
+#include "game/server/ResponseRecords.h"
+
+namespace vexilora {
+
+// Sends the game's requests to its server. Stateless: each screen or popup
+// that talks to the server makes its own. Results arrive on the main thread
+// in a later frame; a continuation bound to an owner that has died by then is
+// dropped. No time limit and no retry of its own.
+class NetworUtils {
+ public:
+  using TextHandler = std::function<void(const std::string& body)>;
+  using ErrorHandler = std::function<void(const std::string& error)>;
+
+  // GET with the app's User-Agent. Fails on a transport error or an HTTP
+  // error status; the body of an error answer is not read.
+  void Get(const std::string& url, TextHandler onSuccess, ErrorHandler onFailure,
+           engine::LifeToken owner = {}) const;
+
+  // The icon upload: app id, user id and the JPEG as "vexilora_<id>.jpg".
+  // The answer is read whatever its HTTP status; only a transport failure
+  // fails.
+  void PostUserImage(const std::string& userId, const std::vector<std::uint8_t>& jpeg,
+                     TextHandler onSuccess, ErrorHandler onFailure,
+                     engine::LifeToken owner = {}) const;
+
+  static std::string GetUserAgent();
+
+  // One server call with one failure path: the answer is read into Record and
+  // handed to apply; a failed transfer, an answer that is not the record, or
+  // anything apply throws (a number that does not parse) ends in onFailure,
+  // after a log line naming the operation.
+  template <typename Record>
+  void Request(const std::string& operation, const std::string& url,
+               std::function<void(const Record&)> apply, std::function<void()> onFailure,
+               engine::LifeToken owner = {}) const {
+    Get(
+        url,
+        [operation, apply, onFailure](const std::string& body) {
+          try {
+            apply(ReadResponse<Record>(body));
+          } catch (const std::exception& e) {
+            Fail(operation, e.what(), onFailure);
+          }
+        },
+        [operation, onFailure](const std::string& error) { Fail(operation, error, onFailure); },
+        owner);
+  }
+
+ private:
+  static void Fail(const std::string& operation, const std::string& why,
+                   const std::function<void()>& onFailure);
+};
+
+}  // namespace vexilora
