@@ -27,8 +27,14 @@ namespace {
 
 using nlohmann::json;
 
-std::map<std::string, std::shared_ptr<const json>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const json>> cache;
+struct CachedDocument {
+  std::filesystem::file_time_type modified;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const json> doc;
+};
+
+std::map<std::string, CachedDocument>& Cache() {
+  static std::map<std::string, CachedDocument> cache;
   return cache;
 }
 
@@ -37,8 +43,12 @@ constexpr int kMaxTemplateDepth = 16;
 // Parses (and caches) a layout file; throws LayoutError naming the file.
 std::shared_ptr<const json> ReadDocument(const std::filesystem::path& file) {
   const std::string key = file.string();
+  std::error_code ec;
+  auto modified = std::filesystem::last_write_time(file, ec);
+  auto size = ec ? 0 : std::filesystem::file_size(file, ec);
   auto it = Cache().find(key);
-  if (it != Cache().end()) return it->second;
+  // A file edited since it was read is read again.
+  if (it != Cache().end() && !ec && it->second.modified == modified && it->second.size == size) return it->second.doc;
   std::ifstream in(file, std::ios::binary);
   if (!in) throw LayoutError(key, "", "cannot open the file");
   std::ostringstream ss;
@@ -55,7 +65,7 @@ std::shared_ptr<const json> ReadDocument(const std::filesystem::path& file) {
     throw LayoutError(key, "", "malformed JSON");
   }
   auto shared = std::make_shared<const json>(std::move(doc));
-  Cache()[key] = shared;
+  if (!ec) Cache()[key] = CachedDocument{modified, size, shared};
   return shared;
 }
 

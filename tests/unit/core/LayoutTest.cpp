@@ -128,6 +128,13 @@ TEST_F(LayoutTest, MissingTemplatesAndScenesAndSelfIncludingTemplatesAreErrorsNo
   EXPECT_FALSE(SceneManager::HasPending());
 }
 
+TEST_F(LayoutTest, ATemplateEditedOnDiskIsReadAgain) {
+  Template("Note", R"({"name": "Note", "text": {"value": "old"}})");
+  EXPECT_EQ(engine::Templates::Instantiate("Note", SceneManager::Canvas()).text()->value, "old");
+  Template("Note", R"({"name": "Note", "text": {"value": "newer"}})");
+  EXPECT_EQ(engine::Templates::Instantiate("Note", SceneManager::Canvas()).text()->value, "newer");
+}
+
 TEST(ResourcesTest, PathsFollowTheRootsAndNamesCannotClimbOut) {
   engine::Resources::SetAssetsRoot("/a");
   engine::Resources::SetGeneratedRoot("/g");
