@@ -1,0 +1,132 @@
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/unit/platform/TempFolder.h"
+
+namespace engine {
+namespace {
+
+TEST(Files, MissingEmptyAndUnreadableReads) {
+  TempFolder dir;
+  EXPECT_EQ(Files::ReadText(dir / "missing.txt"), std::nullopt);
+  EXPECT_EQ(Files::ReadBytes(dir / "missing.bin"), std::nullopt);
+  EXPECT_EQ(Files::ReadText(dir.Path()), std::nullopt) << "a folder is not a file";
+
+  ASSERT_TRUE(Files::WriteText(dir / "empty.txt", ""));
+  EXPECT_EQ(Files::ReadText(dir / "empty.txt"), std::string());
+  EXPECT_FALSE(Files::WriteText(dir / "no/such/folder.txt", "x"));
+}
+
+TEST(Files, TextAndBytesRoundTrip) {
+  TempFolder dir;
+  const std::string name = R"({"name":"ミク","id":"1"})";
+  ASSERT_TRUE(Files::WriteText(dir / "user.txt", name));
+  EXPECT_EQ(Files::ReadText(dir / "user.txt"), name);
+  ASSERT_TRUE(Files::WriteText(dir / "user.txt", "1"));  // shorter: the rest is gone
+  EXPECT_EQ(Files::ReadText(dir / "user.txt"), "1");
+
+  std::vector<std::uint8_t> bytes(200000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31);
+  ASSERT_TRUE(Files::WriteBytes(dir / "p.jpg", bytes));
+  EXPECT_EQ(Files::ReadBytes(dir / "p.jpg"), bytes);
+  ASSERT_TRUE(Files::ReplaceAtomically(dir / "p.jpg", std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Files::ReadBytes(dir / "p.jpg"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Files::List(dir.Path()), (std::vector<std::string>{"p.jpg", "user.txt"}))
+      << "no temporary file is left behind";
+}
+
+TEST(Files, FolderOperations) {
+  TempFolder dir;
+  ASSERT_TRUE(Files::CreateFolders(dir / "image_cache/deeper"));
+  ASSERT_TRUE(Files::WriteText(dir / "image_cache/b", "b"));
+  ASSERT_TRUE(Files::WriteText(dir / "image_cache/a", "a"));
+  EXPECT_EQ(Files::List(dir / "image_cache"), (std::vector<std::string>{"a", "b", "deeper"}));
+  EXPECT_TRUE(Files::List(dir / "missing").empty());
+
+  ASSERT_TRUE(Files::Move(dir / "image_cache/a", dir / "image_cache/b"));
+  EXPECT_FALSE(Files::Exists(dir / "image_cache/a"));
+  EXPECT_EQ(Files::ReadText(dir / "image_cache/b"), "a");
+
+  EXPECT_TRUE(Files::Delete(dir / "image_cache/b"));
+  EXPECT_FALSE(Files::Exists(dir / "image_cache/b"));
+  EXPECT_TRUE(Files::Delete(dir / "image_cache/b")) << "deleting what is gone succeeds";
+
+  EXPECT_TRUE(Files::DeleteTree(dir / "image_cache"));
+  EXPECT_FALSE(Files::Exists(dir / "image_cache"));
+  EXPECT_TRUE(Files::DeleteTree(dir / "image_cache"));
+}
+
+// Two contents that cannot be confused with a mix of both.
+std::string Content(char fill, size_t size) { return std::string(size, fill); }
+
+bool Whole(const std::optional<std::string>& text, size_t size) {
+  if (!text || text->size() != size) return false;
+  return text->find_first_not_of(text->front()) == std::string::npos;
+}
+
+TEST(Files, AtomicReplaceSurvivesAWriterKilledAtAnyPoint) {
+  TempFolder dir;
+  const std::string target = dir / "record.txt";
+  const size_t size = 1 << 20;
+  ASSERT_TRUE(Files::ReplaceAtomically(target, Content('0', size)));
+
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (unsigned i = 0;; ++i) Files::ReplaceAtomically(target, Content('A' + i % 26, size));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 7));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto text = Files::ReadText(target);
+    ASSERT_TRUE(Whole(text, size)) << "round " << round << ": the file holds a mix or a part";
+  }
+}
+
+TEST(Files, ReaderOnlyEverSeesWholeContents) {
+  TempFolder dir;
+  const std::string target = dir / "record.txt";
+  const size_t size = 256 * 1024;
+  ASSERT_TRUE(Files::ReplaceAtomically(target, Content('A', size)));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> broken{0}, reads{0};
+  std::thread reader([&] {
+    while (!stop) {
+      if (!Whole(Files::ReadText(target), size)) ++broken;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(Files::ReplaceAtomically(target, Content(i % 2 ? 'A' : 'B', size)));
+  }
+  stop = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(broken.load(), 0);
+}
+
+TEST(Files, AtomicReplaceKeepsPermissions) {
+  TempFolder dir;
+  const std::string target = dir / "secret.txt";
+  ASSERT_TRUE(Files::WriteText(target, "old"));
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  ASSERT_TRUE(Files::ReplaceAtomically(target, "new"));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(Files::ReadText(target), "new");
+}
+
+}  // namespace
+}  // namespace engine
