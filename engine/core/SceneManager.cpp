@@ -18,6 +18,10 @@ std::unique_ptr<Node> MakeCanvas() {
   return canvas;
 }
 
+// OnDestroy for every behaviour of the subtree, parents first, while the
+// whole tree is still in place; then the nodes can be freed.
+void DestroyBehavioursOf(Node& root);
+
 struct Scenes {
   std::unique_ptr<Node> world;
   Node* canvas = nullptr;
@@ -29,7 +33,8 @@ struct Scenes {
 
   Scenes() { Rebuild(); }
   void Rebuild() {
-    world.reset();  // old scene first: behaviours get OnDestroy
+    if (world) DestroyBehavioursOf(*world);
+    world.reset();
     world = std::make_unique<Node>("World");
     world->SetSize({kCanvasWidth, kCanvasHeight});
     canvas = &world->AddChild(MakeCanvas());
@@ -39,6 +44,17 @@ struct Scenes {
     persistent = &world->AddChild(std::move(p));
   }
 };
+
+void DestroyBehavioursOf(Node& root) {
+  std::vector<std::pair<Behaviour*, LifeToken>> list;
+  auto collect = [&](auto& self, Node& n) -> void {
+    for (auto& b : n.behaviours()) list.emplace_back(b.get(), b->Token());
+    for (auto& c : n.children()) self(self, *c);
+  };
+  collect(collect, root);
+  for (auto& [b, token] : list)
+    if (!IsExpired(token)) b->DoDestroy();
+}
 
 Scenes& Get() {
   static Scenes scenes;
@@ -65,9 +81,7 @@ void StartAll(Node& root) {
     if (!IsExpired(token) && b->node().ActiveInHierarchy()) b->DoStart();
 }
 
-// Destroys the scene's tree: OnDestroy for each behaviour, parents first,
-// then the nodes are freed.
-void DestroyTree(std::unique_ptr<Node> tree) { tree.reset(); }
+void DestroyBehaviours(Node& root) { DestroyBehavioursOf(root); }
 
 }  // namespace
 
@@ -87,8 +101,8 @@ void SceneManager::LoadNow(const std::string& name) {
 
   // The old scene goes: its behaviours get OnDestroy, their bound work dies.
   Node& world = *s.world;
-  auto old = s.canvas->Detach();
-  DestroyTree(std::move(old));
+  DestroyBehaviours(*s.canvas);
+  s.canvas->Detach().reset();
 
   s.canvas = &world.AddChild(std::move(scene));
   s.canvas->SetSiblingIndex(0);
@@ -145,7 +159,12 @@ void SceneManager::CollectDestroyed() {
     }
   };
   walk(walk, *Get().world);
-  for (Node* n : doomed) DestroyTree(n->Detach());
+  std::vector<LifeToken> tokens;
+  for (Node* n : doomed) tokens.push_back(n->mLifetime.Token());
+  for (Node* n : doomed) DestroyBehaviours(*n);
+  // OnDestroy may have freed or moved nodes; free the ones still there.
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    if (!IsExpired(tokens[i]) && doomed[i]->parent()) doomed[i]->Detach().reset();
 }
 
 void SceneManager::SetOnSceneLoaded(std::function<void(const std::string&)> fn) { Get().onLoaded = std::move(fn); }
