@@ -124,6 +124,26 @@ TEST_F(Lifecycle, WorkBoundToADestroyedNodeOrBehaviourIsDroppedAtOnce) {
   EXPECT_EQ(SceneManager::Canvas().Find("Panel"), nullptr);
 }
 
+TEST_F(Lifecycle, AFrameRunsQueueThenStartThenTimersThenFramesThenTweensThenTheSceneLoad) {
+  Scene("A", R"({"name": "Canvas", "behaviours": ["Recorder"]})");
+  Scene("B", R"({"name": "Other", "behaviours": ["Recorder"]})");
+  SceneManager::LoadNow("A");
+  Engine::Instance().Frame(1.0 / 60);
+  Recorder::Events().clear();
+  auto& log = Recorder::Events();
+  engine::Node& canvas = SceneManager::Canvas();
+  canvas.AddBehaviour<Recorder>();  // added from code: starts with the next frame
+  engine::Tweens::Opacity(canvas, 0.5f, 0.0).OnComplete([&] {
+    log.push_back("tween");
+    SceneManager::Load("B");
+  });
+  engine::Scheduler::After({}, 0.0, [&] { log.push_back("timer"); });
+  engine::MainThreadQueue::Instance().Post([&] { log.push_back("queue"); });
+  Engine::Instance().Frame(1.0 / 60);
+  EXPECT_EQ(log, (Events{"queue", "load Canvas", "start Canvas", "timer", "frame Canvas", "frame Canvas", "tween",
+                         "destroy Canvas", "destroy Canvas", "load Other", "start Other"}));
+}
+
 TEST_F(Lifecycle, SchedulerRunsDueTimersInOrderRepeatsAndCancels) {
   Events ran;
   engine::Lifetime owner;
