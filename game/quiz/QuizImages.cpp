@@ -54,6 +54,11 @@ void QuizImages::GetTextureWWW(const std::string& imageKey,
       });
 }
 
+void QuizImages::Cancel() {
+  mLoad.reset();
+  mLifetime.Reset();  // answers still on their way are dropped unread
+}
+
 void QuizImages::Load(const std::vector<std::string>& imageKeys) {
   textures.clear();
   auto state = std::make_shared<LoadState>();

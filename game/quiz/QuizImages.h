@@ -37,6 +37,9 @@ class QuizImages {
   // makes the results of an earlier one count for nothing.
   void Load(const std::vector<std::string>& imageKeys);
 
+  // Drops the load under way: neither callback runs for it any more.
+  void Cancel();
+
   // One download of the picture of `imageKey` from the image store, limited
   // to timeOut seconds; `done` gets the picture, or null on any failure.
   void GetTextureWWW(const std::string& imageKey,
@@ -57,5 +60,9 @@ class QuizImages {
   std::shared_ptr<LoadState> mLoad;
   engine::Lifetime mLifetime;
 };
+
+// Back to the start of the process: no pictures, and the catalogue's loader
+// without callbacks or a load under way (tests, a reset of the game).
+void ResetQuizImageState();
 
 }  // namespace vexilora

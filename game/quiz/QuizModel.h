@@ -48,6 +48,7 @@ class QuizModel {
   static std::vector<std::string> GetImageKeys();
   // The loader of the play's pictures, with a limit of 20 seconds a picture.
   static QuizImages quizImageStorage;
+
   // Draws the play of `playLevel` (0 … 6): from each group as many quizzes as
   // the level's row of the draw table says, no record twice, then shuffled.
   // Throws std::out_of_range for a level outside 0 … 6 or a group holding

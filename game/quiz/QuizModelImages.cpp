@@ -22,4 +22,12 @@ void QuizModel::SetupPlayQuizImages(std::function<void()> onLoaded, std::functio
   quizImageStorage.Load(GetImageKeys());
 }
 
+void ResetQuizImageState() {
+  QuizModel::quizImageStorage.Cancel();
+  QuizModel::quizImageStorage.onLoaded = nullptr;
+  QuizModel::quizImageStorage.onFailed = nullptr;
+  QuizModel::quizImageStorage.timeOut = QuizImages::DEFAULT_TIME_OUT;
+  QuizImages::textures.clear();
+}
+
 }  // namespace vexilora

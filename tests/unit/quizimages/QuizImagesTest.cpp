@@ -159,6 +159,14 @@ TEST_F(QuizImagesTest, ANewLoadMakesTheEarlierOneCountForNothing) {
   EXPECT_EQ(QuizImages::textures.size(), 1u);
 }
 
+TEST_F(QuizImagesTest, ACancelledLoadReportsNothing) {
+  images.timeOut = 0.3;
+  images.Load({"slow", "missing"});
+  images.Cancel();
+  Settle();
+  EXPECT_EQ(loaded + failed, 0);
+}
+
 // The catalogue's side: the keys of the drawn play, and the load through the
 // catalogue's own loader.
 vexilora::QuizData PictureQuiz(int id, int group, std::string question, std::string answer) {

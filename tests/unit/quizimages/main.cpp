@@ -12,7 +12,7 @@ void ResetPictureState() {
   vexilora::ResetQuizPlayState();
   engine::Http::Instance().Reset();
   engine::MainThreadQueue::Instance().Clear();
-  vexilora::QuizImages::textures.clear();
+  vexilora::ResetQuizImageState();
   engine::Paths::Reset();
 }
 
