@@ -1,0 +1,28 @@
+#include "game/GameSetup.h"
+
+#include "engine/core/Behaviour.h"
+#include "game/foundation/FoundationState.h"
+#include "game/foundation/LocalStorage.h"
+#include "game/profile/SoundManager.h"
+#include "game/progression/ProgressionState.h"
+#include "game/quiz/QuizPlayState.h"
+#include "game/server/Election.h"
+#include "game/ui/BgImage.h"
+
+namespace vexilora {
+
+void RegisterBehaviours() {
+  // One line per behaviour, grouped by area.
+  VEX_REGISTER_BEHAVIOUR(LocalStorage);
+  VEX_REGISTER_BEHAVIOUR(SoundManager);
+  VEX_REGISTER_BEHAVIOUR(BgImage);
+}
+
+void ResetAllState() {
+  ResetFoundationState();
+  ResetProgressionState();
+  ResetQuizPlayState();
+  Election::Reset();
+}
+
+}  // namespace vexilora
