@@ -12,6 +12,10 @@
 #include <sys/wait.h>
 #include <vector>
 
+#ifndef VEXILORA_BIN
+#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
