@@ -1,0 +1,173 @@
+#include "engine/render/sdl/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+namespace {
+
+bool gDeviceOpen = false;
+
+// Steady seconds for the source's own position keeping; the sound card
+// plays in real time even when the engine's clock is virtual.
+double Now() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return duration<double>(steady_clock::now() - start).count();
+}
+
+std::string ClipPath(const std::string& name) {
+  if (!Resources::IsSafeName(name)) return {};
+  return (Resources::GeneratedRoot() / (name + ".wav")).string();
+}
+
+bool OpenDevice() {
+  if (gDeviceOpen) return true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warn(std::string("audio: no sound device, playing silently: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Warn(std::string("audio: cannot open the sound device, playing silently: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(16);
+  // Music sits quietly under the effects.
+  Mix_VolumeMusic(MIX_MAX_VOLUME * 6 / 10);
+  gDeviceOpen = true;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioSource> MixerAudio::Create() {
+  if (!OpenDevice()) return std::make_shared<SilentAudio>();
+  return std::shared_ptr<AudioSource>(new MixerAudio());
+}
+
+bool MixerAudio::DeviceOpen() { return gDeviceOpen; }
+
+MixerAudio::~MixerAudio() {
+  if (!gDeviceOpen) return;
+  Mix_HaltMusic();
+  for (auto& [name, m] : mMusics)
+    if (m) Mix_FreeMusic(m);
+  for (auto& [name, c] : mChunks) {
+    if (!c) continue;
+    // A chunk still playing on a channel must be halted before it is freed.
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+      if (Mix_GetChunk(ch) == c) Mix_HaltChannel(ch);
+    Mix_FreeChunk(c);
+  }
+}
+
+Mix_Music* MixerAudio::Music(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = mMusics.find(name); it != mMusics.end()) return it->second;
+  std::string path = ClipPath(name);
+  Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+  if (!m && mMissing.insert(name).second) Log::Warn("audio: cannot load the music \"" + name + "\"; it plays silently");
+  mMusics[name] = m;
+  return m;
+}
+
+Mix_Chunk* MixerAudio::Chunk(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = mChunks.find(name); it != mChunks.end()) return it->second;
+  std::string path = ClipPath(name);
+  Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+  if (!c && mMissing.insert(name).second) Log::Warn("audio: cannot load the sound \"" + name + "\"; it plays silently");
+  mChunks[name] = c;
+  return c;
+}
+
+double MixerAudio::Length() const {
+  if (mClip.length > 0) return mClip.length;
+  if (mMusic) {
+    double d = Mix_MusicDuration(mMusic);
+    if (d > 0) return d;
+  }
+  return 0.0;
+}
+
+double MixerAudio::TrackedTime() const {
+  double t = mPlaying ? mPosition + (Now() - mStartedAt) : mPosition;
+  double len = Length();
+  if (len <= 0) return t;
+  if (mLoop) return std::fmod(t, len);
+  return t < len ? t : len;
+}
+
+void MixerAudio::SetClip(const AudioClip& clip) {
+  Stop();
+  mClip = clip;
+  mMusic = Music(clip.name);
+}
+
+void MixerAudio::SetLoop(bool loop) {
+  if (loop == mLoop) return;
+  double t = Time();
+  bool playing = IsPlaying();
+  mLoop = loop;
+  if (playing) {
+    // SDL_mixer takes the loop count when the music starts.
+    mPosition = t;
+    Play();
+  }
+}
+
+void MixerAudio::Play() {
+  if (mClip.empty()) return;
+  double start = mPlaying ? TrackedTime() : mPosition;
+  double len = Length();
+  if (!mLoop && len > 0 && start >= len) start = 0.0;
+  if (mMusic) {
+    Mix_PlayMusic(mMusic, mLoop ? -1 : 0);
+    if (start > 0) Mix_SetMusicPosition(start);
+  }
+  mPosition = start;
+  mStartedAt = Now();
+  mPlaying = true;
+}
+
+void MixerAudio::Stop() {
+  if (mMusic && mPlaying) Mix_HaltMusic();
+  mPlaying = false;
+  mPosition = 0.0;
+}
+
+bool MixerAudio::IsPlaying() const {
+  if (!mPlaying) return false;
+  if (mMusic) return Mix_PlayingMusic() != 0;
+  double len = Length();
+  return mLoop || len <= 0 || mPosition + (Now() - mStartedAt) < len;
+}
+
+// The position is kept by the source (the steady clock since the last play
+// or seek) rather than read from SDL_mixer, whose WAV position runs ahead by
+// what it has decoded; the sound card plays in step with it.
+double MixerAudio::Time() const {
+  if (mPlaying && mMusic && !mLoop && !Mix_PlayingMusic() && Length() > 0) return Length();  // ran to its end
+  return TrackedTime();
+}
+
+void MixerAudio::SetTime(double seconds) {
+  if (seconds < 0) seconds = 0;
+  if (mPlaying && mMusic) Mix_SetMusicPosition(seconds);
+  mPosition = seconds;
+  mStartedAt = Now();
+}
+
+void MixerAudio::PlayOneShot(const AudioClip& clip) {
+  if (Mix_Chunk* c = Chunk(clip.name)) Mix_PlayChannel(-1, c, 0);
+}
+
+}  // namespace engine

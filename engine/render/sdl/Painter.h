@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/Color.h"
+#include "engine/core/Components.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Texture.h"
+
+namespace engine {
+
+class Node;
+
+// The picture effects an Image can carry as its `material`, with the float
+// parameters each one reads:
+//   "Mosaic"       "_BlockNum": blocks across the picture (square blocks)
+//   "TwoPhoto"     none: the picture drawn plainly
+//   "BarVMask"     "_Position", "_Width": one vertical bar, centred at
+//                  _Position (0 left .. 1 right), _Width wide, both in
+//                  picture widths; the picture shows only under the bar
+//   "BarHMask"     the same across (0 top .. 1 bottom), in picture heights
+//   "TwoBarVMask"  "_Position", "_Position2", "_Width": two vertical bars
+//   "TwoBarHMask"  two horizontal bars
+//   "CircleMask"   "_Point1X", "_Point1Y", "_Point2X", "_Point2Y" (0..1
+//                  across and down), "_Radius" in picture widths: the
+//                  picture shows only inside the two circles
+// An unknown material draws the picture plainly.
+namespace materials {
+inline constexpr const char* kMosaic = "Mosaic";
+inline constexpr const char* kTwoPhoto = "TwoPhoto";
+inline constexpr const char* kBarV = "BarVMask";
+inline constexpr const char* kBarH = "BarHMask";
+inline constexpr const char* kCircle = "CircleMask";
+inline constexpr const char* kTwoBarV = "TwoBarVMask";
+inline constexpr const char* kTwoBarH = "TwoBarHMask";
+}  // namespace materials
+
+// Draws node trees with one SDL renderer: the window's or a software one.
+// Canvas units map to the renderer's pixels through a uniform scale and an
+// offset (the letterbox). Textures made for this renderer (sprites, run-time
+// textures, text lines, mosaics) are cached here and freed with it.
+//
+// What each node draws, in order: its panel's shadow and fill, its fill bar,
+// its image (with its effect), its text (and a text input's caret), its
+// panel's border, then its children. A scroll list clips its children to its
+// rectangle; a pressed button is drawn at 0.96 of its size. A toggle shows a
+// child named "Checkmark" or "On" only while on, and one named "Off" only
+// while off.
+class Painter {
+ public:
+  explicit Painter(SDL_Renderer* renderer);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  SDL_Renderer* renderer() const { return mRenderer; }
+
+  // Canvas point p lands on pixel p * scale + offset.
+  void SetViewport(float scale, float offsetX, float offsetY);
+
+  // Clears the target (bars in `barColor`), fills the canvas white and draws
+  // the active tree under `root`, clipped to the canvas.
+  void DrawFrame(Node& root, Color barColor);
+  // Draws the tree without clearing.
+  void DrawTree(Node& root);
+  // Frees textures nobody drew for a while and those of freed pictures.
+  void EndFrame();
+
+  // --- drawing primitives, in canvas units (public for the gallery and tests) ---
+  void FillRect(Rect r, Color c);
+  // A rounded rectangle with optional vertical gradient, border and shadow.
+  void DrawPanel(Rect r, const PanelStyle& style, Color tint, float opacity, bool border);
+  // A picture into `r` with an optional effect material.
+  void DrawPicture(Rect r, const Image& image, Color tint);
+
+ private:
+  struct GpuPicture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const Texture> pixels;  // kept for the mosaic
+  };
+  struct Xform {
+    float s = 1.0f, ox = 0.0f, oy = 0.0f;
+    Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
+  };
+
+  void DrawNode(Node& node, float parentOpacity);
+  void DrawText(Node& node, const Text& text, Rect r, float opacity);
+  void DrawCaret(Node& node, const Text& text, const TextInput& input, Rect r, float opacity);
+  void DrawFillBar(Rect r, const FillBar& bar, const PanelStyle* panel, Color tint, float opacity);
+
+  // Pixel-space shapes.
+  SDL_FRect ToPixels(Rect r) const;
+  void FillRounded(SDL_FRect r, float radius, Color top, Color bottom, float feather);
+  void Ring(SDL_FRect r, float radius, float innerGrow, float outerGrow, Color inner, Color outer);
+  void Shadow(SDL_FRect r, float radius, float blur, Color c);
+
+  // Picture sources and effects (PictureEffects.cpp).
+  const GpuPicture* Picture(const Image& image);
+  const GpuPicture* Sprite(const std::string& name);
+  const GpuPicture* Uploaded(const TextureHandle& texture);
+  void DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint);
+  void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
+  void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
+                float width);
+  void DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float radius);
+  void DrawTexturedQuad(SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, Color tint);
+
+  // Text lines rendered at a pixel size, white (coloured by modulation).
+  struct CachedLine {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  const CachedLine* Line(const std::string& line, int pixelSize, bool bold);
+
+  // Clip stack (pixels).
+  void PushClip(SDL_FRect r);
+  void PopClip();
+
+  SDL_Renderer* mRenderer;
+  Xform mXform;
+  Xform mBase;
+  std::vector<SDL_Rect> mClips;
+  std::uint64_t mFrame = 0;
+
+  std::map<std::string, std::optional<GpuPicture>> mSprites;
+  struct Upload {
+    std::weak_ptr<const Texture> source;
+    GpuPicture picture;
+    std::uint32_t revision = 0;
+  };
+  std::map<const Texture*, Upload> mUploads;
+  std::map<std::tuple<std::string, int, bool>, CachedLine> mLines;
+  struct Mosaic {
+    std::weak_ptr<const Texture> source;
+    std::uint32_t revision = 0;
+    int cols = 0, rows = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  std::map<const Texture*, Mosaic> mMosaics;
+  std::set<std::string> mWarned;
+  std::vector<SDL_Vertex> mVerts;
+  std::vector<int> mIndices;
+};
+
+// Loads a PNG (or any picture stb_image reads) into RGBA; null when it cannot.
+std::shared_ptr<Texture> LoadPicture(const std::string& path);
+// Writes RGBA rows to a PNG; false with `error` set when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
+              std::string& error);
+
+}  // namespace engine

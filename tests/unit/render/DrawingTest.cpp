@@ -1,0 +1,159 @@
+// What the painter draws for each kind of component, read back from the
+// software renderer's picture.
+#include "RenderFixture.h"
+#include "engine/core/Components.h"
+
+using engine::Color;
+using engine::Node;
+
+namespace {
+
+const Color kBack{0x10, 0x10, 0x10, 0xFF};
+const Color kPink{0xFF, 0x6F, 0xA5, 0xFF};
+const Color kWhite = Color::White();
+
+class DrawingTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    Background(kBack);
+  }
+  // A child with its top-left corner at canvas (x, y).
+  Node& Box(Node& parent, const std::string& name, float x, float y, float w, float h) {
+    Node& n = parent.CreateChild(name);
+    n.SetSize({w, h});
+    engine::Rect pr = parent.CanvasRect();
+    n.SetPosition({x + w / 2 - (pr.x + pr.w / 2), (pr.y + pr.h / 2) - (y + h / 2)});
+    return n;
+  }
+};
+
+TEST_F(DrawingTest, RoundedPanelWithGradientBorderAndShadow) {
+  Node& card = Box(*root, "Card", 100, 100, 400, 200);
+  auto& p = card.AddPanel();
+  p.gradientTop = Color{0xFF, 0x00, 0x00, 0xFF};
+  p.gradientBottom = Color{0x00, 0x00, 0xFF, 0xFF};
+  p.cornerRadius = 40;
+  p.borderColor = kWhite;
+  p.borderWidth = 4;
+  p.shadowColor = Color{0xFF, 0xFF, 0x00, 0xFF};
+  p.shadowOffset = {0, 10};
+  p.shadowBlur = 16;
+  Render();
+  EXPECT_TRUE(Near(At(300, 110), Color{0xF2, 0x00, 0x0D, 0xFF}, 12));  // top: red
+  EXPECT_TRUE(Near(At(300, 290), Color{0x0D, 0x00, 0xF2, 0xFF}, 12));  // bottom: blue
+  EXPECT_TRUE(Near(At(300, 200), Color{0x80, 0x00, 0x80, 0xFF}, 12));  // middle: between
+  EXPECT_TRUE(Near(At(300, 101), kWhite, 20));                         // the border
+  EXPECT_TRUE(Near(At(103, 103), kBack, 40));                          // the round corner is cut
+  // The shadow shows below the card and fades away.
+  Color below = At(300, 306);
+  EXPECT_GT(below.r, 0x60);
+  EXPECT_GT(below.g, 0x60);
+  EXPECT_TRUE(Near(At(300, 340), kBack, 4));
+}
+
+TEST_F(DrawingTest, GroupOpacityMultipliesDownTheTree) {
+  Node& group = Box(*root, "Group", 0, 0, 750, 1334);
+  group.SetOpacity(0.5f);
+  Node& inner = Box(group, "Inner", 100, 100, 100, 100);
+  inner.AddPanel().fill = kWhite;
+  inner.SetOpacity(0.5f);
+  Node& hidden = Box(*root, "Hidden", 300, 100, 100, 100);
+  hidden.AddPanel().fill = kWhite;
+  hidden.SetActive(false);
+  Render();
+  // A quarter of white over the background.
+  Color c = At(150, 150);
+  EXPECT_NEAR(c.r, 0x10 + (0xFF - 0x10) / 4, 4);
+  EXPECT_TRUE(Near(At(350, 150), kBack, 1));
+}
+
+TEST_F(DrawingTest, FillBarFillsItsAmountInItsDirection) {
+  struct Case {
+    engine::FillDirection dir;
+    int fx, fy;  // a point that must be filled
+    int bx, by;  // a point that must show the back colour
+  };
+  const Case cases[] = {{engine::FillDirection::LeftToRight, 120, 150, 280, 150},
+                        {engine::FillDirection::RightToLeft, 280, 150, 120, 150},
+                        {engine::FillDirection::BottomToTop, 200, 190, 200, 110},
+                        {engine::FillDirection::TopToBottom, 200, 110, 200, 190}};
+  Node& bar = Box(*root, "Bar", 100, 100, 200, 100);
+  auto& f = bar.AddFillBar();
+  f.fillColor = kPink;
+  f.backColor = kWhite;
+  f.SetAmount(0.4f);
+  for (const Case& c : cases) {
+    f.direction = c.dir;
+    Render();
+    EXPECT_TRUE(Near(At(c.fx, c.fy), kPink, 2)) << static_cast<int>(c.dir);
+    EXPECT_TRUE(Near(At(c.bx, c.by), kWhite, 2)) << static_cast<int>(c.dir);
+  }
+}
+
+TEST_F(DrawingTest, ScrollListClipsItsContent) {
+  Node& list = Box(*root, "List", 100, 100, 300, 200);
+  Node& content = Box(list, "Content", 100, 100, 300, 600);
+  Node& row = Box(content, "Row", 100, 250, 300, 100);  // half inside, half below the list
+  row.AddPanel().fill = kPink;
+  list.AddScrollList().SetContent(&content);
+  Render();
+  EXPECT_TRUE(Near(At(200, 280), kPink, 2));
+  EXPECT_TRUE(Near(At(200, 320), kBack, 2));
+  // Scrolled up by 100, the row is wholly inside.
+  list.scrollList()->SetOffset(100);
+  Render();
+  EXPECT_TRUE(Near(At(200, 160), kPink, 2));
+  EXPECT_TRUE(Near(At(200, 240), kPink, 2));
+  EXPECT_TRUE(Near(At(200, 260), kBack, 2));
+}
+
+TEST_F(DrawingTest, ButtonsShowTheirStateAndTogglesTheirCheckmark) {
+  Node& b = Box(*root, "Button", 100, 100, 200, 100);
+  b.AddPanel().fill = kWhite;
+  b.AddButton();
+  Node& t = Box(*root, "Toggle", 400, 100, 200, 100);
+  t.AddPanel().fill = kWhite;
+  t.AddToggle();
+  Box(t, "Checkmark", 450, 120, 60, 60).AddPanel().fill = kPink;
+  Render();
+  EXPECT_TRUE(Near(At(102, 150), kWhite, 2));
+  EXPECT_TRUE(Near(At(480, 150), kWhite, 2));  // off: no checkmark
+
+  b.button()->SetPressed(true);
+  t.toggle()->SetIsOn(true);
+  Render();
+  // Pressed: 0.96 of the size (the left edge moves in by 4) and darker.
+  EXPECT_TRUE(Near(At(102, 150), kBack, 2));
+  EXPECT_TRUE(Near(At(200, 150), Color{235, 235, 235, 255}, 2));
+  EXPECT_TRUE(Near(At(480, 150), kPink, 2));
+
+  b.button()->SetPressed(false);
+  b.button()->interactable = false;
+  Render();
+  EXPECT_LT(At(200, 150).r, 200);  // the disabled tint, half transparent
+}
+
+TEST_F(DrawingTest, SpritesDrawByNameAndKeepTheirAspectWhenAsked) {
+  // A generated sprite; the asset build makes them.
+  auto size = engine::Resources::SpriteSize("icons/coin");
+  if (!size) GTEST_SKIP() << "sprites not built";
+  Node& n = Box(*root, "Coin", 100, 100, 400, 100);
+  auto& img = n.AddImage();
+  img.sprite = "icons/coin";
+  img.preserveAspect = true;
+  Render();
+  // A square picture in a wide box: drawn 100 x 100 in the middle.
+  EXPECT_FALSE(Near(At(300, 150), kBack, 2));
+  EXPECT_TRUE(Near(At(110, 150), kBack, 2));
+  img.tint = Color{0, 0, 0, 255};
+  Render();
+  Color c = At(300, 150);
+  EXPECT_LE(c.r + c.g + c.b, 3 * 0x10 + 6);
+  // An unknown sprite draws nothing and does not fail.
+  img.sprite = "no/such_sprite";
+  Render();
+  EXPECT_TRUE(Near(At(300, 150), kBack, 1));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Line breaking, measuring and drawing of text with the Noto Sans CJK fonts.
+#include <algorithm>
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/core/Components.h"
+#include "engine/render/sdl/TextEngine.h"
+
+using engine::Color;
+using engine::TextEngine;
+
+namespace {
+
+std::string Joined(const engine::TextLayout& l) {
+  std::string s;
+  for (auto& line : l.lines) s += line;
+  return s;
+}
+
+class TextTest : public RenderTest {};
+
+TEST_F(TextTest, JapaneseWrapsByCharacterWithinTheWidth) {
+  auto& te = TextEngine::Instance();
+  ASSERT_TRUE(te.Available());
+  const std::string q = "朝凪ひよりの誕生日はいつでしょうかわかりますか";
+  const auto& one = te.Layout(q, 30, false, -1, 1.0f);
+  ASSERT_EQ(one.lines.size(), 1u);
+  const float full = one.width;
+  EXPECT_NEAR(full, 30.0f * 23, 30.0f);  // full-width characters, about one em each
+
+  engine::TextLayout l = te.Layout(q, 30, false, 300, 1.0f);
+  EXPECT_EQ(l.lines.size(), 3u);
+  for (float w : l.lineWidths) EXPECT_LE(w, 300.01f);
+  EXPECT_EQ(Joined(l), q);  // nothing lost or added at the breaks
+  EXPECT_NEAR(l.height, 3 * l.lineHeight, 0.01f);
+  EXPECT_GT(l.lineHeight, 30.0f);
+}
+
+TEST_F(TextTest, BreaksKeepWordsAndPunctuationInPlace) {
+  auto& te = TextEngine::Instance();
+  ASSERT_TRUE(te.Available());
+  // "\n" always breaks, an empty line included.
+  engine::TextLayout nl = te.Layout("一行目\n\n三行目", 30, false, -1, 1.0f);
+  ASSERT_EQ(nl.lines.size(), 3u);
+  EXPECT_EQ(nl.lines[1], "");
+  // A Latin word that does not fit moves whole to the next line; the space
+  // at the break goes.
+  float wide = std::max(te.LineWidth("Hello ", 30, false), te.LineWidth("wonderful", 30, false)) + 4;
+  engine::TextLayout words = te.Layout("Hello wonderful", 30, false, wide, 1.0f);
+  ASSERT_EQ(words.lines.size(), 2u);
+  EXPECT_EQ(words.lines[0], "Hello");
+  EXPECT_EQ(words.lines[1], "wonderful");
+  // A closing mark never starts a line: the character before it goes along.
+  float three = te.LineWidth("あいう", 30, false);
+  engine::TextLayout kin = te.Layout("あいう。えお", 30, false, three + 1, 1.0f);
+  ASSERT_GE(kin.lines.size(), 2u);
+  EXPECT_EQ(kin.lines[1].rfind("う。", 0), 0u) << kin.lines[1];
+}
+
+TEST_F(TextTest, NodesMeasureThroughTheRendererWithoutAWindow) {
+  engine::Node& n = root->CreateChild("Board");
+  n.SetSize({200, 60});
+  auto& t = n.AddText();
+  t.value = "Vexilora総選挙の結果発表はWeek 12";
+  t.fontSize = 24;
+  t.wrapWidth = -1;  // a scrolling board: one line, as wide as it needs
+  auto& te = TextEngine::Instance();
+  EXPECT_FLOAT_EQ(t.PreferredWidth(), te.LineWidth(t.value, 24, false));
+  EXPECT_NE(t.PreferredWidth(), engine::Text::EstimateMetrics(t, -1).width);
+  t.wrapWidth = 0;  // wraps at the node's width
+  EXPECT_LE(t.PreferredWidth(), 200.01f);
+  EXPECT_GT(t.PreferredHeight(), 2 * 24.0f);
+  t.bold = true;
+  EXPECT_GT(te.LineWidth(t.value, 24, true), 0.0f);
+}
+
+TEST_F(TextTest, DrawsAlignedTextInItsColour) {
+  Background(Color::White());
+  engine::Node& n = root->CreateChild("Label");
+  n.SetSize({600, 100});
+  auto& t = n.AddText();
+  t.value = "■■";
+  t.fontSize = 40;
+  t.color = Color{0xFF, 0x00, 0x00, 0xFF};
+  auto redIn = [&](int x0, int x1) {
+    int red = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 617; y < 717; ++y)
+        if (At(x, y).r > 200 && At(x, y).g < 60) ++red;
+    return red;
+  };
+  t.align = engine::TextAlign::Left;
+  Render();
+  EXPECT_GT(redIn(75, 175), 500);
+  EXPECT_EQ(redIn(575, 675), 0);
+  t.align = engine::TextAlign::Right;
+  Render();
+  EXPECT_EQ(redIn(75, 175), 0);
+  EXPECT_GT(redIn(575, 675), 500);
+  t.align = engine::TextAlign::Center;
+  Render();
+  EXPECT_GT(redIn(335, 415), 500);
+  EXPECT_EQ(redIn(75, 175) + redIn(575, 675), 0);
+}
+
+TEST_F(TextTest, FocusedInputShowsACaretAfterTheText) {
+  Background(Color::White());
+  engine::Node& n = root->CreateChild("Name");
+  n.SetSize({400, 80});
+  n.AddText().fontSize = 30;
+  n.text()->align = engine::TextAlign::Left;
+  auto& in = n.AddTextInput();
+  in.textColor = Color{0, 0, 0xFF, 0xFF};
+  in.SetText("ひより");
+  in.Focus();
+  Render();
+  float w = TextEngine::Instance().LineWidth("ひより", 30, false);
+  int x = 175 + static_cast<int>(w) + 1;
+  Color c = At(x, 667);
+  EXPECT_LT(c.r, 60);
+  EXPECT_GT(c.b, 200);
+  in.Blur();
+}
+
+}  // namespace
