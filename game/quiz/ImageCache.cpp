@@ -45,8 +45,8 @@ bool CreateEntry(const std::string& fileName, const char* data, std::size_t size
   }
   fs::rename(temp, target, ec);
   if (ec) {
-    fs::remove(temp, ec);
     engine::Log::Error("ImageCache: cannot store \"{}\": {}", target.string(), ec.message());
+    fs::remove(temp, ec);
     return false;
   }
   return true;

@@ -19,6 +19,9 @@ class QuizImages {
   static constexpr double DEFAULT_TIME_OUT = 20.0;
 
   explicit QuizImages(double timeOutSeconds = DEFAULT_TIME_OUT) : timeOut(timeOutSeconds) {}
+  // Downloads under way answer to this object.
+  QuizImages(const QuizImages&) = delete;
+  QuizImages& operator=(const QuizImages&) = delete;
 
   // Exactly one of the two runs after each Load (an absent one is skipped).
   std::function<void()> onLoaded;
