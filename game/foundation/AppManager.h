@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Texture.h"
+
 namespace vexilora {
 
 // Values shared by all screens for the life of the process; never saved.
@@ -25,11 +27,19 @@ class AppManager {
 
   // The player's own icon: the data directory followed by "/user.jpg".
   static std::string GetUserIconPath();
-  // A photo chosen for a member: the data directory, "/" and the name.
+  // A photo chosen for a member: the data directory, "/" and the name. A name
+  // that could leave the data directory (a separator, "..", NUL, empty) gets
+  // "" instead, which names no file.
   static std::string GetMemberIconPath(const std::string& name);
   // The built-in picture resource of a member: "members/" and the name in
   // Unicode canonical decomposition (NFD).
   static std::string GetMemberBuiltinImageName(const std::string& name);
+
+  // The player's own icon picture; null when none was set.
+  static engine::TextureHandle GetUserIconImage();
+  // The photo chosen for the member, else the member's built-in picture;
+  // null when neither exists (callers keep the widget's default picture).
+  static engine::TextureHandle GetMemberIconImage(const std::string& name);
 
   // Back to the values of a new process.
   static void Reset();

@@ -1,40 +1,15 @@
 #include "game/foundation/DataDirectory.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include "engine/platform/Paths.h"
 
 namespace vexilora {
 
-namespace {
+// The platform's data folder is the one source of truth; this class only
+// names it for the game.
+std::string DataDirectory::Get() { return engine::Paths::DataDir(); }
 
-std::string& Override() {
-  static std::string path;
-  return path;
-}
+void DataDirectory::Set(const std::string& path) { engine::Paths::SetDataDir(path); }
 
-std::string DefaultDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    return std::string(xdg) + "/vexilora";
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::string(home) + "/.local/share/vexilora";
-  }
-  return "vexilora-data";
-}
-
-}  // namespace
-
-std::string DataDirectory::Get() {
-  std::string dir = Override().empty() ? DefaultDir() : Override();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return dir;
-}
-
-void DataDirectory::Set(const std::string& path) { Override() = path; }
-
-void DataDirectory::Reset() { Override().clear(); }
+void DataDirectory::Reset() { engine::Paths::SetDataDir(""); }
 
 }  // namespace vexilora

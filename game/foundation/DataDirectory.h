@@ -5,9 +5,9 @@
 namespace vexilora {
 
 // Where the game keeps its persistent files (the key-value store, the icons,
-// the analytics log). The app sets it from the platform's data directory at
-// start (or from --data-dir); tests point it at a fresh folder per case.
-// Until set, it is $XDG_DATA_HOME/vexilora or ~/.local/share/vexilora.
+// the analytics log): the platform's data folder (engine::Paths::DataDir),
+// which the app sets from --data-dir and tests point at a fresh folder per
+// case. By default $XDG_DATA_HOME/vexilora or ~/.local/share/vexilora.
 class DataDirectory {
  public:
   // The directory, without a trailing "/"; created on first use.
