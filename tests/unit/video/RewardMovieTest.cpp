@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/progression/UserModel.h"
 #include "game/ui/HouseRewardVideo.h"
 #include "game/ui/RewardMovie.h"
 
@@ -159,6 +160,32 @@ TEST_F(VideoTest, LeavingTheScreenDuringTheVideoIsSafe) {
   EXPECT_FALSE(client.IsPlaying());
   client.node().Destroy();
   Advance(0.1);
+}
+
+TEST_F(VideoTest, OnlyAVideoWatchedToTheEndAddsAHeart) {
+  vexilora::UserModel user;
+  while (!user.IsNoHeart()) user.DecrementHeart();
+  // As the pre-play screen wires it.
+  canvas->CreateChild("RewardUtility").AddBehaviour<HouseRewardVideo>();
+  movie = &canvas->CreateChild("RewardMovie").AddBehaviour<RewardMovie>();
+  movie->Setup([&] { user.IncrementHeart(); }, [this] { ++noVideo; });
+
+  movie->PlayCM();  // not ready yet
+  Advance(1.0);
+  EXPECT_EQ(user.Entity().heartNum, 0);
+
+  movie->PlayCM();
+  Advance(1.0);
+  canvas->Find("RewardVideo/CloseButton")->button()->Click();
+  Advance(10.0);
+  EXPECT_EQ(user.Entity().heartNum, 0);
+
+  movie->PlayCM();
+  Advance(HouseRewardVideo::kClipSeconds + 0.1);
+  EXPECT_EQ(user.Entity().heartNum, 1);
+  Advance(10.0);
+  EXPECT_EQ(user.Entity().heartNum, 1);
+  EXPECT_EQ(noVideo, 1);
 }
 
 // A service whose plays fail a given number of times before one works.

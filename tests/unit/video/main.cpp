@@ -1,0 +1,6 @@
+#include "game/progression/ProgressionState.h"
+#include "tests/unit/foundation/TestEnvironment.h"
+
+int main(int argc, char** argv) {
+  return vextest::RunAllTests(argc, argv, &vexilora::ResetProgressionState);
+}
