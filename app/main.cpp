@@ -1,6 +1,8 @@
 // The `vexilora` executable: reads the command line, sets up the engine and
-// runs the game, headless under automation or (later) in a window.
+// runs the game, headless under automation or in a window.
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 #include "app/AppOptions.h"
 #include "app/DemoBehaviours.h"
@@ -13,12 +15,23 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/headless/HeadlessRenderer.h"
+#include "engine/render/sdl/Gallery.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/WindowLoop.h"
 
 namespace {
 
 int RunHeadless(const vexilora::AppOptions& options) {
-  engine::HeadlessRenderer renderer;
-  engine::Engine::Instance().SetRenderer(&renderer);
+  // SDL's software renderer draws screenshots and measures text with the
+  // real fonts; without it nothing is drawn and text is estimated.
+  std::unique_ptr<engine::Renderer> renderer;
+  try {
+    renderer = std::make_unique<engine::OffscreenRenderer>();
+  } catch (const std::exception& e) {
+    engine::Log::Warn(std::string("headless: no software renderer, screenshots are off: ") + e.what());
+    renderer = std::make_unique<engine::HeadlessRenderer>();
+  }
+  engine::Engine::Instance().SetRenderer(renderer.get());
   try {
     engine::SceneManager::LoadNow(options.scene);
   } catch (const engine::LayoutError& e) {
@@ -36,26 +49,56 @@ int RunHeadless(const vexilora::AppOptions& options) {
   return code;
 }
 
+int RunWindow(const vexilora::AppOptions& options) {
+  std::unique_ptr<engine::WindowRenderer> window;
+  try {
+    window = std::make_unique<engine::WindowRenderer>("Vexilora");
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << " (without a display, use --headless)\n";
+    return 1;
+  }
+  engine::Engine::Instance().SetRenderer(window.get());
+  try {
+    engine::SceneManager::LoadNow(options.scene);
+  } catch (const engine::LayoutError& e) {
+    std::cerr << "cannot start on scene \"" << options.scene << "\": " << e.what() << "\n";
+    engine::Engine::Instance().SetRenderer(nullptr);
+    return 1;
+  }
+  engine::WindowLoop loop(*window);
+  int code = 0;
+  if (!options.script.empty()) {
+    engine::AutomationRunner::SetFramePump([&loop] { loop.Frame(); });
+    engine::AutomationRunner runner;
+    code = runner.RunScript(options.script, std::cerr);
+    engine::AutomationRunner::SetFramePump(nullptr);
+  } else {
+    code = loop.Run();
+  }
+  engine::Engine::Instance().Reset();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vexilora::AppOptions options;
   if (int code = vexilora::ParseAppOptions(argc, argv, options); code >= 0) return code;
 
-  if (!options.headless) {
-    std::cerr << "the window backend is not built yet; use --headless\n";
-    return 2;
-  }
-  if (options.script.empty() && !options.controlStdio) {
+  if (options.headless && options.script.empty() && !options.controlStdio) {
     std::cerr << "a headless run needs --script FILE or --control stdio\n";
     return 2;
   }
 
   engine::Resources::SetAssetsRoot(VEX_ASSETS_DIR);
   engine::Resources::SetGeneratedRoot(VEX_GENERATED_ASSETS_DIR);
-  engine::Clock::Instance().UseVirtualTime(options.now);
+  if (options.headless)
+    engine::Clock::Instance().UseVirtualTime(options.now);
+  else
+    engine::Clock::Instance().UseRealTime(options.now);
   if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
   vexilora::RegisterDemoBehaviours();
-  return RunHeadless(options);
+  engine::RegisterGalleryBehaviour();
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }
