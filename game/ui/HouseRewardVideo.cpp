@@ -112,6 +112,16 @@ void HouseRewardVideo::BuildOverlay() {
   AddLabel(card, "Message", "5人のメンバーを応援しよう！\n最後まで見るとハートが1つもらえます", 30.0f,
            false, Hex(0x4A3B5C), {0.0f, -180.0f}, {560.0f, 140.0f});
 
+  // How far the clip has played, like a video's seek bar.
+  engine::Node& progress = overlay.CreateChild("Progress");
+  progress.SetSize({600.0f, 12.0f});
+  progress.SetPosition({0.0f, -320.0f});
+  progress.AddPanel().cornerRadius = 6.0f;
+  engine::FillBar& bar = progress.AddFillBar();
+  bar.fillColor = Hex(0xFF6FA5);
+  bar.backColor = engine::Color{0xFF, 0xFF, 0xFF, 0xB0};
+  bar.SetAmount(0.0f);
+
   engine::Node& countdown = overlay.CreateChild("Countdown");
   countdown.SetSize({96.0f, 96.0f});
   countdown.SetPosition({canvas.size().x / 2.0f - 80.0f, canvas.size().y / 2.0f - 80.0f});
@@ -148,6 +158,8 @@ void HouseRewardVideo::UpdateCountdown(float remaining) {
   if (!clip) return;
   if (engine::Node* n = clip->Find("Countdown"); n && n->text())
     n->text()->value = std::to_string(SecondsLeft());
+  if (engine::Node* n = clip->Find("Progress"); n && n->fillBar())
+    n->fillBar()->SetAmount(1.0f - remaining / static_cast<float>(kClipSeconds));
 }
 
 void HouseRewardVideo::Finish() {
