@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/media/PictureCodec.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ FormPart FormPart::File(std::string name, std::string fileName, std::string cont
               std::string(bytes.begin(), bytes.end()));
 }
 
-enum class HttpKind { GetText, GetBytes, PostMultipart };
+enum class HttpKind { GetText, GetBytes, GetPicture, PostMultipart };
 
 struct Http::Request {
   HttpKind kind = HttpKind::GetText;
@@ -45,6 +46,7 @@ struct Http::Request {
   std::vector<FormPart> parts;
   TextDone textDone;
   BytesDone bytesDone;
+  PictureDone pictureDone;
 
   // Transfer state, touched only on the background thread.
   CURL* easy = nullptr;
@@ -177,7 +179,25 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
   const bool handOutBody = success;
 
   const LifeToken owner = request->options.owner;
-  if (request->kind == HttpKind::GetBytes) {
+  if (request->kind == HttpKind::GetPicture) {
+    HttpPictureResult result;
+    result.status = status;
+    if (success) {
+      result.body.assign(request->body.begin(), request->body.end());
+      result.picture = PictureCodec::Decode(result.body);
+      if (!result.picture) {
+        success = false;
+        error = "the answer is not a JPEG or PNG picture";
+      }
+    }
+    result.success = success;
+    result.error = std::move(error);
+    auto done = std::move(request->pictureDone);
+    request.reset();
+    if (!done) return;
+    MainThreadQueue::Instance().Post(
+        [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
+  } else if (request->kind == HttpKind::GetBytes) {
     HttpBytesResult result;
     result.success = success;
     result.status = status;
@@ -235,6 +255,15 @@ void Http::GetBytes(const std::string& url, HttpOptions options, BytesDone done)
   request->url = url;
   request->options = std::move(options);
   request->bytesDone = std::move(done);
+  Submit(std::move(request));
+}
+
+void Http::GetPicture(const std::string& url, HttpOptions options, PictureDone done) {
+  auto request = std::make_unique<Request>();
+  request->kind = HttpKind::GetPicture;
+  request->url = url;
+  request->options = std::move(options);
+  request->pictureDone = std::move(done);
   Submit(std::move(request));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Lifetime.h"
+#include "engine/media/Picture.h"
 
 namespace engine {
 
@@ -37,6 +38,14 @@ struct HttpResultOf {
 };
 using HttpTextResult = HttpResultOf<std::string>;
 using HttpBytesResult = HttpResultOf<std::vector<std::uint8_t>>;
+
+// A picture download: the raw bytes (for a file cache) and the picture
+// decoded from them on the background thread. success also needs the bytes
+// to decode as JPEG or PNG; when they do not, the bytes are still handed out,
+// picture is empty and error says so.
+struct HttpPictureResult : HttpBytesResult {
+  std::optional<Picture> picture;
+};
 
 // Per-request settings.
 struct HttpOptions {
@@ -75,6 +84,7 @@ class Http {
  public:
   using TextDone = std::function<void(const HttpTextResult&)>;
   using BytesDone = std::function<void(const HttpBytesResult&)>;
+  using PictureDone = std::function<void(const HttpPictureResult&)>;
 
   static Http& Instance();
 
@@ -87,6 +97,8 @@ class Http {
   void GetText(const std::string& url, HttpOptions options, TextDone done);
   // GET, the body as bytes (pictures).
   void GetBytes(const std::string& url, HttpOptions options, BytesDone done);
+  // GET of a JPEG or PNG picture, decoded off the main thread.
+  void GetPicture(const std::string& url, HttpOptions options, PictureDone done);
   // POST of a multipart form whose parts are sent in the given order.
   void PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
                      TextDone done);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/media/PictureCodec.h"
 #include "tests/fixtures/LoopbackServer.h"
 
 namespace engine {
@@ -334,6 +335,46 @@ TEST_F(HttpTest, LoopbackServerRecordsEveryRequestOnce) {
   EXPECT_EQ(requests[0].query, "a=1&b=%E6%8E%A8");
   EXPECT_EQ(requests[0].Param("b"), "推");
   EXPECT_EQ(requests[1].path, "/err.py");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(HttpTest, PictureDownloadsArriveDecodedWithTheirBytes) {
+  Picture red(3, 2, {255, 0, 0, 255});
+  const auto png = PictureCodec::EncodePng(red);
+  server.Answer("/vexilora/photos/a.jpg", 200, std::string(png.begin(), png.end()), "image/png");
+  server.Answer("/vexilora/photos/html.jpg", 200, "<html></html>", "text/html");
+  server.Answer("/vexilora/photos/gone.jpg", 404, "<html>404</html>", "text/html");
+  server.Start();
+
+  auto fetch = [&](const std::string& path) {
+    std::optional<HttpPictureResult> got;
+    Http::Instance().GetPicture(server.BaseUrl() + path, {},
+                                [&](const HttpPictureResult& r) { got = r; });
+    EXPECT_TRUE(Frames([&] { return got.has_value(); }));
+    return got.value_or(HttpPictureResult{});
+  };
+
+  const auto ok = fetch("/vexilora/photos/a.jpg");
+  EXPECT_TRUE(ok.success) << ok.error;
+  EXPECT_EQ(ok.body, png);
+  ASSERT_TRUE(ok.picture);
+  EXPECT_EQ(*ok.picture, red);
+
+  const auto html = fetch("/vexilora/photos/html.jpg");
+  EXPECT_FALSE(html.success);
+  EXPECT_FALSE(html.picture);
+  EXPECT_FALSE(html.error.empty());
+
+  const auto gone = fetch("/vexilora/photos/gone.jpg");
+  EXPECT_FALSE(gone.success);
+  EXPECT_EQ(gone.status, 404);
+  EXPECT_TRUE(gone.body.empty());
+  EXPECT_FALSE(gone.picture);
 }
 
 }  // namespace
