@@ -77,6 +77,7 @@ expect-text DemoPopup/Panel/Message "デモのポップアップです。\nと�
 tap DemoPopup/Panel/CloseButton
 wait 0.5
 expect-text Status "閉じた回数: 1"
+screenshot SHOT
 dump TREE
 quit
 expect-text Status never-reached
@@ -84,10 +85,21 @@ expect-text Status never-reached
   {
     std::string text = Slurp(script);
     text.replace(text.find("TREE"), 4, (mDir / "tree.json").string());
+    text.replace(text.find("SHOT"), 4, (mDir / "demo.png").string());
     WriteFile("demo.txt", text);
   }
   GameRun r = Game("--headless --script '" + script.string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
+  // The screenshot is a PNG of the whole 750 x 1334 canvas.
+  const std::string png = Slurp(mDir / "demo.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+           (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 750u);
+  EXPECT_EQ(be32(20), 1334u);
   auto tree = nlohmann::json::parse(Slurp(mDir / "tree.json"), nullptr, false);
   ASSERT_TRUE(tree.is_object());
   EXPECT_EQ(tree["scene"], "Demo");
@@ -130,7 +142,7 @@ TEST_F(AutomationE2E, FailingCommandsExitNonZeroNamingWhatWasNotFound) {
       {"expect-text Status 開いた\n", "expect-text: Status: expected \"開いた\", found \"待機中\""},
       {"wait-scene Top 0.5\n", "scene \"Top\" not reached"},
       {"type hello\n", "no text input has the focus"},
-      {"screenshot shot.png\n", "needs the window backend"},
+      {"screenshot /proc/version/shot.png\n", "screenshot"},
       {"fly away\n", "fly: unknown command"},
       {"pick /no/such/photo.png\n", "pick: /no/such/photo.png not found"},
       {"key home\n", "unknown key \"home\""},
@@ -178,10 +190,6 @@ TEST_F(AutomationE2E, ControlChannelAnswersEachCommandWithOneJsonLine) {
 
 TEST_F(AutomationE2E, StartUpProblemsAreReportedClearly) {
   auto script = WriteFile("empty.txt", "");
-  GameRun windowed = Game("--script '" + script.string() + "'");
-  EXPECT_NE(windowed.code, 0);
-  EXPECT_NE(windowed.err.find("the window backend is not built yet; use --headless"), std::string::npos);
-
   GameRun noScene = Game("--headless --scene NoSuchScene --script '" + script.string() + "'");
   EXPECT_EQ(noScene.code, 1);
   EXPECT_NE(noScene.err.find("NoSuchScene"), std::string::npos) << noScene.err;
