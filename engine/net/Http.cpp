@@ -300,19 +300,26 @@ void Http::Submit(std::unique_ptr<Request> request) {
 }
 
 void Http::Shutdown() {
-  std::lock_guard life(mLifecycle);
-  if (!mThread.joinable()) return;
+  std::deque<std::unique_ptr<Request>> incoming;
+  std::vector<std::unique_ptr<Request>> abandoned;
   {
+    std::lock_guard life(mLifecycle);
+    if (!mThread.joinable()) return;
+    {
+      std::lock_guard lock(mMutex);
+      mStopping = true;
+      curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    }
+    mThread.join();
+    curl_multi_cleanup(static_cast<CURLM*>(mMulti));
+    mMulti = nullptr;
     std::lock_guard lock(mMutex);
-    mStopping = true;
-    curl_multi_wakeup(static_cast<CURLM*>(mMulti));
+    incoming.swap(mIncoming);
+    abandoned.swap(mAbandoned);
+    mPending = 0;
   }
-  mThread.join();
-  curl_multi_cleanup(static_cast<CURLM*>(mMulti));
-  mMulti = nullptr;
-  std::lock_guard lock(mMutex);
-  mIncoming.clear();
-  mPending = 0;
+  // The dropped requests are destroyed here, with no lock held: their
+  // continuations may own anything, even something that makes a request.
 }
 
 void Http::Run() {
@@ -359,9 +366,21 @@ void Http::Run() {
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
 
-  // Stopping: transfers under way are dropped without a result.
-  for (auto& [easy, request] : active) curl_multi_remove_handle(multi, easy);
-  active.clear();
+  // Stopping: transfers under way are dropped without a result. Their curl
+  // handles go here; the rest is handed back to the stopping thread.
+  std::vector<std::unique_ptr<Request>> abandoned;
+  for (auto& [easy, request] : active) {
+    curl_multi_remove_handle(multi, easy);
+    if (request->mime) curl_mime_free(request->mime);
+    if (request->headerList) curl_slist_free_all(request->headerList);
+    curl_easy_cleanup(easy);
+    request->mime = nullptr;
+    request->headerList = nullptr;
+    request->easy = nullptr;
+    abandoned.push_back(std::move(request));
+  }
+  std::lock_guard lock(mMutex);
+  for (auto& request : abandoned) mAbandoned.push_back(std::move(request));
 }
 
 }  // namespace engine

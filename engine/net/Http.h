@@ -120,6 +120,9 @@ class Http {
 
   mutable std::mutex mMutex;
   std::deque<std::unique_ptr<Request>> mIncoming;  // guarded by mMutex
+  // Transfers dropped by a stop, handed back so that their continuations are
+  // destroyed on the thread that stopped the client, not on the background one.
+  std::vector<std::unique_ptr<Request>> mAbandoned;  // guarded by mMutex
   bool mStopping = false;                          // guarded by mMutex
   int mPending = 0;                                // guarded by mMutex
   void* mMulti = nullptr;  // CURLM*, created and used on the background thread only
