@@ -1,11 +1,13 @@
 #include "game/quiz/QuizImages.h"
 
+#include "game/server/Endpoints.h"
+
 #include <span>
 
 #include "engine/core/Log.h"
 #include "engine/media/PictureCodec.h"
 #include "engine/net/Http.h"
-#include "game/server/ServerSettings.h"
+#include "game/server/Endpoints.h"
 
 namespace vexilora {
 
@@ -17,7 +19,7 @@ struct QuizImages::LoadState {
 };
 
 std::string QuizImages::ImageUrl(const std::string& imageKey) {
-  return AppSettings::kS3Path + AppSettings::kS3QuizImagePath + "/photos/" + imageKey + ".jpg";
+  return Endpoints::QuizPhoto(imageKey);
 }
 
 engine::TextureHandle QuizImages::GetTexture(const std::string& imageKey) {
