@@ -187,7 +187,7 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
       result.picture = PictureCodec::Decode(result.body);
       if (!result.picture) {
         success = false;
-        error = "the answer is not a JPEG or PNG picture";
+        error = "the answer is not a picture that can be decoded";
       }
     }
     result.success = success;

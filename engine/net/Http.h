@@ -41,7 +41,7 @@ using HttpBytesResult = HttpResultOf<std::vector<std::uint8_t>>;
 
 // A picture download: the raw bytes (for a file cache) and the picture
 // decoded from them on the background thread. success also needs the bytes
-// to decode as JPEG or PNG; when they do not, the bytes are still handed out,
+// to decode (JPEG or PNG); when they do not, the bytes are still handed out,
 // picture is empty and error says so.
 struct HttpPictureResult : HttpBytesResult {
   std::optional<Picture> picture;
