@@ -9,9 +9,21 @@
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizPlayState.h"
 #include "game/server/Election.h"
+#include "game/ui/AdditionalAnimation.h"
+#include "game/ui/BackgroundPopup.h"
 #include "game/ui/BgImage.h"
+#include "game/ui/ComboAnimation.h"
+#include "game/ui/FadeAnimation.h"
+#include "game/ui/FallAnimation.h"
 #include "game/ui/HouseRewardVideo.h"
+#include "game/ui/LoadingPopup.h"
+#include "game/ui/NetworkPopup.h"
+#include "game/ui/PointAnimation.h"
+#include "game/ui/PopupAnimation.h"
 #include "game/ui/RewardMovie.h"
+#include "game/ui/TwoButtonPopup.h"
+#include "game/ui/YesNoPopup.h"
+#include "game/ui/YesPopup.h"
 
 namespace vexilora {
 
@@ -20,6 +32,18 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(LocalStorage);
   VEX_REGISTER_BEHAVIOUR(SoundManager);
   VEX_REGISTER_BEHAVIOUR(BgImage);
+  VEX_REGISTER_BEHAVIOUR(PopupAnimation);
+  VEX_REGISTER_BEHAVIOUR(FadeAnimation);
+  VEX_REGISTER_BEHAVIOUR(AdditionalAnimation);
+  VEX_REGISTER_BEHAVIOUR(ComboAnimation);
+  VEX_REGISTER_BEHAVIOUR(FallAnimation);
+  VEX_REGISTER_BEHAVIOUR(PointAnimation);
+  VEX_REGISTER_BEHAVIOUR(YesPopup);
+  VEX_REGISTER_BEHAVIOUR(BackgroundPopup);
+  VEX_REGISTER_BEHAVIOUR(YesNoPopup);
+  VEX_REGISTER_BEHAVIOUR(TwoButtonPopup);
+  VEX_REGISTER_BEHAVIOUR(LoadingPopup);
+  VEX_REGISTER_BEHAVIOUR(NetworkPopup);
   VEX_REGISTER_BEHAVIOUR(QuizImage);
   VEX_REGISTER_BEHAVIOUR(HouseRewardVideo);
   VEX_REGISTER_BEHAVIOUR(RewardMovie);

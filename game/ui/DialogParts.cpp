@@ -1,0 +1,61 @@
+#include "game/ui/DialogParts.h"
+
+#include "engine/core/Components.h"
+#include "engine/media/AudioSource.h"
+#include "game/foundation/AppConfig.h"
+#include "game/profile/SoundManager.h"
+#include "game/ui/FadeAnimation.h"
+#include "game/ui/PopupAnimation.h"
+
+namespace vexilora::DialogParts {
+
+namespace {
+std::string PathProp(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
+  const auto& props = dialog.props();
+  if (props.is_object()) {
+    auto it = props.find(key);
+    if (it != props.end() && it->is_string()) return it->get<std::string>();
+  }
+  return defaultPath;
+}
+}  // namespace
+
+engine::Node* Find(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
+  return dialog.node().Find(PathProp(dialog, key, defaultPath));
+}
+
+engine::Text* FindText(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
+  auto* n = Find(dialog, key, defaultPath);
+  return n ? n->text() : nullptr;
+}
+
+PopupAnimation* FindPopupAnimation(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
+  auto* n = Find(dialog, key, defaultPath);
+  return n ? n->Get<PopupAnimation>() : nullptr;
+}
+
+FadeAnimation* FindFadeAnimation(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
+  auto* n = Find(dialog, key, defaultPath);
+  return n ? n->Get<FadeAnimation>() : nullptr;
+}
+
+bool WireThrottled(engine::Node* buttonNode, std::function<void()> action) {
+  if (!buttonNode || !buttonNode->button()) return false;
+  buttonNode->button()->OnClickThrottled(std::move(action), AppConfig::buttonThrottleTime);
+  return true;
+}
+
+engine::AudioClip ClipProp(const engine::Behaviour& dialog, const char* key, const std::string& fallback) {
+  const auto& props = dialog.props();
+  if (props.is_object()) {
+    auto it = props.find(key);
+    if (it != props.end() && it->is_string()) return engine::AudioClip{it->get<std::string>()};
+  }
+  return engine::AudioClip{fallback};
+}
+
+void PlaySe(const engine::AudioClip& clip) {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySe(clip);
+}
+
+}  // namespace vexilora::DialogParts

@@ -1,0 +1,34 @@
+#include "game/ui/PopupAnimation.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Tween.h"
+#include "game/ui/Anime.h"
+
+namespace vexilora {
+
+using engine::Ease;
+using engine::Tweens;
+
+void PopupAnimation::ApplyStartState() { Init(); }
+
+void PopupAnimation::Init() {
+  node().SetScale(0.0f);
+  node().SetOpacity(0.0f);
+}
+
+void PopupAnimation::Open(Action onComplete) {
+  MarkDriven();
+  Init();
+  Tweens::Scale(node(), 1.0f, Anime::duration).SetEase(Ease::BackOut).SetOwner(Token()).OnComplete(
+      Completion(std::move(onComplete)));
+  Tweens::Opacity(node(), 1.0f, Anime::duration).SetEase(Ease::Linear).SetOwner(Token());
+}
+
+void PopupAnimation::Close(Action onComplete) {
+  MarkDriven();
+  Tweens::Scale(node(), 0.0f, Anime::duration).SetEase(Ease::BackIn).SetOwner(Token()).OnComplete(
+      Completion(std::move(onComplete)));
+  Tweens::Opacity(node(), 0.0f, Anime::duration).SetEase(Ease::Linear).SetOwner(Token());
+}
+
+}  // namespace vexilora
