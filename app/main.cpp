@@ -3,9 +3,11 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "app/AppOptions.h"
 #include "app/DemoBehaviours.h"
+#include "app/GameServices.h"
 #include "engine/automation/AutomationRunner.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -14,10 +16,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/Http.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/render/sdl/Gallery.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/WindowLoop.h"
+#include "game/GameSetup.h"
 
 namespace {
 
@@ -39,12 +43,21 @@ int RunHeadless(const vexilora::AppOptions& options) {
     engine::Engine::Instance().SetRenderer(nullptr);
     return 1;
   }
+  // Virtual time runs as fast as the machine allows; while a request is in
+  // flight each frame also gives the transfer a moment of real time, so a
+  // script's waits see the server's answers as a player would.
+  engine::AutomationRunner::SetFramePump([] {
+    const bool waiting = engine::Http::Instance().Pending() > 0;
+    engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
+    if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   engine::AutomationRunner runner;
   int code = 0;
   if (!options.script.empty())
     code = runner.RunScript(options.script, std::cerr);
   else
     code = runner.RunControl(std::cin, std::cout);
+  engine::AutomationRunner::SetFramePump(nullptr);
   engine::Engine::Instance().Reset();
   return code;
 }
@@ -98,7 +111,18 @@ int main(int argc, char** argv) {
     engine::Clock::Instance().UseRealTime(options.now);
   if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
+  vexilora::RegisterBehaviours();
   vexilora::RegisterDemoBehaviours();
   engine::RegisterGalleryBehaviour();
-  return options.headless ? RunHeadless(options) : RunWindow(options);
+
+  std::unique_ptr<vexilora::GameServices> services;
+  try {
+    services = std::make_unique<vexilora::GameServices>(options);
+  } catch (const std::exception& e) {
+    std::cerr << "cannot start the game server: " << e.what() << "\n";
+    return 1;
+  }
+  const int code = options.headless ? RunHeadless(options) : RunWindow(options);
+  engine::Http::Instance().Shutdown();
+  return code;
 }

@@ -7,7 +7,7 @@
 namespace engine {
 
 // The one logger of the process. Debug lines are written only while the
-// display switch is on; warnings and errors always are.
+// display switch is on; info lines, warnings and errors always are.
 class Log {
  public:
   static spdlog::logger& Get();
@@ -22,6 +22,11 @@ class Log {
   static void Debug(std::string_view text) {
     if (DisplayLog()) Get().info(text);
   }
+  template <typename... Args>
+  static void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    Get().info(fmt, std::forward<Args>(args)...);
+  }
+  static void Info(std::string_view text) { Get().info(text); }
   template <typename... Args>
   static void Warn(spdlog::format_string_t<Args...> fmt, Args&&... args) {
     Get().warn(fmt, std::forward<Args>(args)...);
