@@ -1,0 +1,537 @@
+#include "backend/Api.h"
+
+#include "backend/Content.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+#include <utf8proc.h>
+
+#include <cctype>
+#include <functional>
+#include <unordered_map>
+
+#ifndef VEX_BACKEND_APP_VERSION
+#define VEX_BACKEND_APP_VERSION "0.1.0"
+#endif
+
+namespace vexilora::backend {
+
+using Ordered = nlohmann::ordered_json;
+
+namespace setting {
+
+const std::map<std::string, std::string>& Defaults() {
+  static const std::map<std::string, std::string> defaults = {
+      {kAppVersion, VEX_BACKEND_APP_VERSION},
+      {kAppRelease, "1"},
+      {kReview, "1"},
+      {kDemoMode, "0"},
+      {kElectionPeriod, "month"},
+      // A play earns well under a thousand points; the ceiling only stops
+      // requests that no play can produce.
+      {kMaxVotePoints, "10000"},
+  };
+  return defaults;
+}
+
+std::string Check(const std::string& key, const std::string& value) {
+  auto isFlag = [&] { return value == "0" || value == "1"; };
+  if (key == kAppVersion) {
+    // Dot-separated decimal parts, as the game compares them.
+    if (value.empty() || value.size() > 32 || value.front() == '.' || value.back() == '.' ||
+        value.find("..") != std::string::npos)
+      return "the app version is dot-separated decimal parts, such as 0.1.0";
+    for (char c : value) {
+      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.')
+        return "the app version is dot-separated decimal parts, such as 0.1.0";
+    }
+    return "";
+  }
+  if (key == kAppRelease || key == kReview || key == kDemoMode) return isFlag() ? "" : key + " is 0 or 1";
+  if (key == kElectionPeriod) {
+    return ElectionSchedule::Parse(value) ? "" : "the election period is \"month\" or a span such as 30d, 12h, 90m, 45s";
+  }
+  if (key == kMaxVotePoints) {
+    if (value.empty() || value.size() > 9) return "max_vote_points is a whole number from 1 to 999999999";
+    for (char c : value) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return "max_vote_points is a whole number from 1 to 999999999";
+    }
+    return std::stoll(value) >= 1 ? "" : "max_vote_points is a whole number from 1 to 999999999";
+  }
+  return "unknown setting " + key + " (known: app_version, app_release, review, demo_mode, election_period, "
+         "max_vote_points)";
+}
+
+}  // namespace setting
+
+namespace {
+
+constexpr std::size_t kMaxValueBytes = 1024;
+
+std::string Dump(const Ordered& j) { return j.dump(-1, ' ', false, Ordered::error_handler_t::replace); }
+
+std::string Refuse(int code) { return Dump(Ordered{{"ret", code}}); }
+
+// A request value: none when absent; refused when longer than any field the
+// server keeps.
+struct Value {
+  bool present = false;
+  bool tooLong = false;
+  std::string text;
+};
+
+Value Get(const Params& p, const char* key) {
+  Value v;
+  auto it = p.find(key);
+  if (it == p.end()) return v;
+  v.present = true;
+  v.tooLong = it->second.size() > kMaxValueBytes;
+  v.text = it->second;
+  return v;
+}
+
+// A positive decimal id: digits only, no sign, at most 18 of them.
+std::optional<std::int64_t> ParseId(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  const std::int64_t v = std::stoll(text);
+  if (v <= 0) return std::nullopt;
+  return v;
+}
+
+// Points: a whole number from 1 to max.
+std::optional<std::int64_t> ParsePoints(const std::string& text, std::int64_t max) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  const std::int64_t v = std::stoll(text);
+  if (v < 1 || v > max) return std::nullopt;
+  return v;
+}
+
+// Nickname rules: valid UTF-8, not empty or blank, no control or line
+// separator characters, at most 40 characters (code points, not bytes).
+int CheckNickname(const std::string& name) {
+  if (name.empty()) return ret::kNameInvalid;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
+  utf8proc_ssize_t pos = 0;
+  const auto size = static_cast<utf8proc_ssize_t>(name.size());
+  std::size_t count = 0;
+  bool blank = true;
+  while (pos < size) {
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(bytes + pos, size - pos, &cp);
+    if (n <= 0) return ret::kNameInvalid;
+    pos += n;
+    ++count;
+    const auto category = utf8proc_category(cp);
+    if (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP)
+      return ret::kNameInvalid;
+    if (category != UTF8PROC_CATEGORY_ZS) blank = false;
+  }
+  if (blank) return ret::kNameInvalid;
+  if (count > kMaxNameLength) return ret::kNameTooLong;
+  return ret::kOk;
+}
+
+bool IsMember(const Group& g, const std::string& name) {
+  for (const auto& m : g.members) {
+    if (m == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Api::Api(Store& store, ServerClock& clock, ImageStore& images) : store_(store), clock_(clock), images_(images) {}
+
+const std::vector<std::string>& Api::GetEndpoints() {
+  static const std::vector<std::string> names = {
+      "check_update.py",   "add_user.py",           "get_user.py",
+      "edit_user_name.py", "edit_user_member.py",   "get_quiz.py",
+      "report_mistake.py", "get_datetime.py",       "ref.py",
+      "add_point.py",      "add_level.py",          "get_election_result.py",
+      "get_election_now.py", "get_election.py",     "get_election_history_list.py",
+      "get_election_overall.py", "get_election_overall_histories.py", "get_user_ranking.py"};
+  return names;
+}
+
+std::string Api::Handle(const std::string& endpoint, const Params& params) {
+  using Handler = std::string (Api::*)(const Params&);
+  static const std::unordered_map<std::string, Handler> handlers = {
+      {"check_update.py", &Api::CheckUpdate},
+      {"add_user.py", &Api::AddUser},
+      {"get_user.py", &Api::GetUser},
+      {"edit_user_name.py", &Api::EditUserName},
+      {"edit_user_member.py", &Api::EditUserMember},
+      {"get_quiz.py", &Api::GetQuiz},
+      {"report_mistake.py", &Api::ReportMistake},
+      {"get_datetime.py", &Api::GetDateTime},
+      {"ref.py", &Api::Ref},
+      {"add_point.py", &Api::AddPoint},
+      {"add_level.py", &Api::AddLevel},
+      {"get_election_result.py", &Api::ElectionResult},
+      {"get_election_now.py", &Api::ElectionNow},
+      {"get_election.py", &Api::ElectionByNumber},
+      {"get_election_history_list.py", &Api::ElectionHistory},
+      {"get_election_overall.py", &Api::Overall},
+      {"get_election_overall_histories.py", &Api::OverallHistories},
+      {"get_user_ranking.py", &Api::UserRanking},
+  };
+  auto it = handlers.find(endpoint);
+  if (it == handlers.end()) return Refuse(ret::kBadRequest);
+  return (this->*(it->second))(params);
+}
+
+ElectionSchedule Api::Schedule(const std::map<std::string, std::string>& settings) const {
+  auto it = settings.find(setting::kElectionPeriod);
+  if (it != settings.end()) {
+    if (auto s = ElectionSchedule::Parse(it->second)) return *s;
+  }
+  return ElectionSchedule::Monthly();
+}
+
+std::int64_t Api::MaxVotePoints(const std::map<std::string, std::string>& settings) const {
+  auto it = settings.find(setting::kMaxVotePoints);
+  if (it != settings.end() && setting::Check(setting::kMaxVotePoints, it->second).empty()) return std::stoll(it->second);
+  return std::stoll(setting::Defaults().at(setting::kMaxVotePoints));
+}
+
+void Api::CatchUp() {
+  const auto closed = store_.AdvanceElections(clock_.Now(), Schedule(store_.Settings()));
+  for (const auto& e : closed) spdlog::info("election {} closed", e.number);
+}
+
+void Api::Tick() { CatchUp(); }
+
+// ---------------------------------------------------------------- helpers for every endpoint
+
+#define VEX_REQUIRE_GROUP(params, group)                              \
+  const Value appIdValue = Get(params, "app_id");                     \
+  if (!appIdValue.present || appIdValue.tooLong) return Refuse(ret::kBadRequest); \
+  const std::optional<Group> group = store_.FindGroup(appIdValue.text); \
+  if (!group) return Refuse(ret::kUnknownApp)
+
+std::string Api::CheckUpdate(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  auto settings = store_.Settings();
+  const auto quiz = store_.CurrentQuizSet();
+  const std::string quizNumber = std::to_string(quiz ? quiz->number : 0);
+  auto value = [&](const char* key) {
+    auto it = settings.find(key);
+    return it != settings.end() ? it->second : setting::Defaults().at(key);
+  };
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["app_version"] = value(setting::kAppVersion);
+  j["quiz_version"] = quizNumber;
+  j["quiz_update"] = quizNumber;
+  j["app_release"] = value(setting::kAppRelease);
+  j["datetime_now"] = FormatDateTime(clock_.Now());
+  j["use_demo_quiz_list"] = value(setting::kDemoMode);
+  return Dump(j);
+}
+
+std::string Api::AddUser(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  // Every new player starts with 0 points, whatever "point" says.
+  const std::int64_t id = store_.AddUser(group->appId, clock_.Now());
+  return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(id)}, {"user_member", ""}});
+}
+
+std::string Api::GetUser(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto id = ParseId(Get(p, "user_id").text);
+  if (!id) return Refuse(ret::kUnknownUser);
+  const auto user = store_.FindUser(group->appId, *id, clock_.Now());
+  if (!user) return Refuse(ret::kUnknownUser);
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["user_id"] = std::to_string(user->id);
+  j["user_name"] = user->name;
+  j["favorite_member"] = user->favorite;
+  j["user_level"] = std::to_string(user->level);
+  j["user_point"] = std::to_string(user->pointTotal);
+  return Dump(j);
+}
+
+std::string Api::EditUserName(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto id = ParseId(Get(p, "user_id").text);
+  if (!id) return Refuse(ret::kUnknownUser);
+  const Value name = Get(p, "user_name");
+  if (!name.present) return Refuse(ret::kNameInvalid);
+  if (name.tooLong) return Refuse(ret::kNameTooLong);
+  if (const int check = CheckNickname(name.text); check != ret::kOk) return Refuse(check);
+  switch (store_.SetUserName(group->appId, *id, name.text)) {
+    case NameChange::UnknownUser: return Refuse(ret::kUnknownUser);
+    case NameChange::Taken: return Refuse(ret::kNameTaken);
+    case NameChange::Stored: break;
+  }
+  const auto user = store_.FindUser(group->appId, *id, clock_.Now());
+  return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(*id)}, {"user_member", user ? user->favorite : ""}});
+}
+
+std::string Api::EditUserMember(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto id = ParseId(Get(p, "user_id").text);
+  const Value member = Get(p, "user_member");
+  if (!id || !member.present || !IsMember(*group, member.text)) return Refuse(ret::kUnknownUser);
+  if (!store_.SetFavorite(group->appId, *id, member.text)) return Refuse(ret::kUnknownUser);
+  return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(*id)}, {"user_member", member.text}});
+}
+
+std::string Api::GetQuiz(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto quiz = store_.CurrentQuizSet();
+  if (!quiz) return Refuse(ret::kBadRequest);
+  const auto settings = store_.Settings();
+  auto mode = settings.count(setting::kDemoMode) ? settings.at(setting::kDemoMode) : "0";
+  std::shared_ptr<const std::string> answer;
+  {
+    std::lock_guard lock(quizMutex_);
+    if (cachedQuiz_ && cachedQuizSet_ == quiz->number && cachedQuizMode_ == mode) answer = cachedQuiz_;
+  }
+  if (!answer) {
+    // The catalogue is the largest answer; it is put together once per quiz set.
+    const auto body = Ordered::parse(quiz->body);
+    Ordered j;
+    j["ret"] = ret::kOk;
+    j["mode"] = mode == "1" ? 1 : 0;
+    j["quiz"] = body.at("quiz");
+    j["choice"] = body.at("choice");
+    answer = std::make_shared<const std::string>(Dump(j));
+    std::lock_guard lock(quizMutex_);
+    cachedQuiz_ = answer;
+    cachedQuizSet_ = quiz->number;
+    cachedQuizMode_ = mode;
+  }
+  return *answer;
+}
+
+std::string Api::ReportMistake(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto quizId = ParseId(Get(p, "quiz_id").text);
+  if (!quizId) return Refuse(ret::kBadRequest);
+  const Value user = Get(p, "user_id");
+  if (user.present && !user.text.empty() && !ParseId(user.text)) return Refuse(ret::kBadRequest);
+  store_.AddMistakeReport(group->appId, user.text, *quizId, clock_.Now());
+  return Dump(Ordered{{"ret", ret::kOk}, {"data", "1"}});
+}
+
+std::string Api::GetDateTime(const Params&) {
+  return Dump(Ordered{{"ret", ret::kOk}, {"datetime_now", FormatDateTime(clock_.Now())}});
+}
+
+std::string Api::Ref(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto settings = store_.Settings();
+  auto it = settings.find(setting::kReview);
+  return Dump(Ordered{{"ret", ret::kOk}, {"data", it != settings.end() ? it->second : "1"}});
+}
+
+std::string Api::AddPoint(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto settings = store_.Settings();
+  const std::int64_t max = MaxVotePoints(settings);
+  const Value member = Get(p, "name");
+  if (!member.present || !IsMember(*group, member.text)) return Refuse(ret::kUnknownMember);
+  const auto points = ParsePoints(Get(p, "point").text, max);
+  if (!points) return Refuse(ret::kBadPoints);
+  std::optional<std::int64_t> userId;
+  std::int64_t userPoints = *points;
+  if (const Value u = Get(p, "user_id"); u.present && !u.text.empty()) {
+    userId = ParseId(u.text);
+    if (!userId) return Refuse(ret::kBadRequest);
+    if (const Value up = Get(p, "user_point"); up.present) {
+      const auto parsed = ParsePoints(up.text, max);
+      if (!parsed) return Refuse(ret::kBadPoints);
+      userPoints = *parsed;
+    }
+  }
+  const VoteResult r =
+      store_.AddVote(group->appId, member.text, *points, userId, userPoints, clock_.Now(), Schedule(settings));
+  if (!r.counted) return Refuse(ret::kUnknownMember);
+  return Dump(Ordered{{"ret", ret::kOk}, {"ret_user", r.userCounted ? 1 : 0}});
+}
+
+std::string Api::AddLevel(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto id = ParseId(Get(p, "user_id").text);
+  if (!id) return Refuse(ret::kUnknownUser);
+  const auto raised = store_.RaiseLevel(group->appId, *id, kMaxLevel);
+  if (!raised) return Refuse(ret::kUnknownUser);
+  return Dump(Ordered{{"ret", ret::kOk}, {"data", *raised ? "1" : "0"}});
+}
+
+std::string Api::ElectionAnswer(const ElectionInfo& e, const Group& group) {
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["number"] = std::to_string(e.number);
+  j["period"] = PeriodText(e.starts, e.ends);
+  j["ranking"] = Ordered::array();
+  for (const RankedPerson& m : store_.ElectionRanking(e.number, {group.appId})) {
+    j["ranking"].push_back(
+        Ordered{{"name", m.name}, {"point", std::to_string(m.points)}, {"ranking", std::to_string(m.rank)}});
+  }
+  return Dump(j);
+}
+
+std::string Api::ElectionResult(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  CatchUp();
+  const auto closed = store_.ClosedElections();
+  if (closed.empty()) return Refuse(ret::kNoClosedElection);
+  return ElectionAnswer(closed.back(), *group);
+}
+
+std::string Api::ElectionNow(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  CatchUp();
+  const auto running = store_.RunningElection();
+  if (!running) return Refuse(ret::kUnknownElection);
+  return ElectionAnswer(*running, *group);
+}
+
+std::string Api::ElectionByNumber(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const auto number = ParseId(Get(p, "election").text);
+  if (!number || *number > 1000000) return Refuse(ret::kUnknownElection);
+  CatchUp();
+  const auto e = store_.FindElection(static_cast<int>(*number));
+  if (!e) return Refuse(ret::kUnknownElection);
+  return ElectionAnswer(*e, *group);
+}
+
+std::string Api::ElectionHistory(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  CatchUp();
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["history"] = Ordered::array();
+  for (const ElectionInfo& e : store_.ClosedElections()) {
+    const auto ranking = store_.ElectionRanking(e.number, {group->appId});
+    j["history"].push_back(Ordered{{"number", std::to_string(e.number)},
+                                   {"period", PeriodText(e.starts, e.ends)},
+                                   {"name", ranking.empty() ? "" : ranking.front().name}});
+  }
+  return Dump(j);
+}
+
+namespace {
+std::vector<std::string> AppIds(const std::vector<Group>& groups) {
+  std::vector<std::string> out;
+  for (const auto& g : groups) out.push_back(g.appId);
+  return out;
+}
+}  // namespace
+
+std::string Api::Overall(const Params& p) {
+  const Value type = Get(p, "app_type");
+  if (!type.present || type.tooLong) return Refuse(ret::kBadRequest);
+  const auto groups = store_.GroupsOfType(type.text);
+  if (groups.empty()) return Refuse(ret::kUnknownApp);
+  const auto number = ParseId(Get(p, "election").text);
+  if (!number || *number > 1000000) return Refuse(ret::kUnknownElection);
+  CatchUp();
+  const auto e = store_.FindElection(static_cast<int>(*number));
+  if (!e) return Refuse(ret::kUnknownElection);
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["number"] = std::to_string(e->number);
+  j["period"] = PeriodText(e->starts, e->ends);
+  j["ranking"] = Ordered::array();
+  for (const RankedPerson& m : store_.ElectionRanking(e->number, AppIds(groups))) {
+    j["ranking"].push_back(Ordered{{"name", m.name},
+                                   {"group_name", m.groupName},
+                                   {"point", std::to_string(m.points)},
+                                   {"ranking", std::to_string(m.rank)}});
+  }
+  return Dump(j);
+}
+
+std::string Api::OverallHistories(const Params& p) {
+  const Value type = Get(p, "app_type");
+  if (!type.present || type.tooLong) return Refuse(ret::kBadRequest);
+  const auto groups = store_.GroupsOfType(type.text);
+  if (groups.empty()) return Refuse(ret::kUnknownApp);
+  CatchUp();
+  const auto appIds = AppIds(groups);
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["histories"] = Ordered::array();
+  for (const ElectionInfo& e : store_.ClosedElections()) {
+    const auto ranking = store_.ElectionRanking(e.number, appIds);
+    Ordered people = Ordered::array();
+    for (std::size_t i = 0; i < ranking.size() && i < 10; ++i) {
+      people.push_back(Ordered{{"name", ranking[i].name}, {"group_name", ranking[i].groupName}});
+    }
+    j["histories"].push_back(Ordered{{"number", std::to_string(e.number)},
+                                     {"period", PeriodText(e.starts, e.ends)},
+                                     {"ranking", std::move(people)},
+                                     {"group_name", ranking.empty() ? "" : ranking.front().groupName}});
+  }
+  return Dump(j);
+}
+
+std::string Api::UserRanking(const Params& p) {
+  VEX_REQUIRE_GROUP(p, group);
+  const std::string type = Get(p, "ranking_type").text;
+  RankingQuery q;
+  if (type == "0") q.period = RankingPeriod::Total;
+  else if (type == "1") q.period = RankingPeriod::Week;
+  else if (type == "2") q.period = RankingPeriod::Month;
+  else return Refuse(ret::kBadRequest);
+  const Value member = Get(p, "user_member");
+  if (member.present && !member.text.empty()) {
+    if (!IsMember(*group, member.text)) return Refuse(ret::kUnknownMember);
+    q.member = member.text;
+  }
+  if (const Value u = Get(p, "user_id"); u.present && !u.text.empty()) {
+    q.requester = ParseId(u.text);
+    if (!q.requester) return Refuse(ret::kBadRequest);
+  }
+  q.appId = group->appId;
+  q.now = clock_.Now();
+  const auto ranking = store_.RankUsers(q);
+  Ordered j;
+  j["ret"] = ret::kOk;
+  j["user_point"] = std::to_string(ranking.requesterPoints);
+  // A requester who is not ranked in the period has no place yet.
+  j["user_ranking"] = ranking.requesterRank ? std::to_string(*ranking.requesterRank) : "-";
+  j["user_num"] = std::to_string(ranking.rankedCount);
+  j["ranking"] = Ordered::array();
+  for (const RankedUser& r : ranking.top) {
+    j["ranking"].push_back(Ordered{{"id", std::to_string(r.user.id)},
+                                   {"name", r.user.name},
+                                   {"image", r.user.image},
+                                   {"point", std::to_string(r.user.pointTotal)},
+                                   {"point_w", std::to_string(r.user.pointWeek)},
+                                   {"point_m", std::to_string(r.user.pointMonth)},
+                                   {"ranking", std::to_string(r.rank)},
+                                   {"member", r.user.favorite}});
+  }
+  return Dump(j);
+}
+
+std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes) {
+  if (appId.size() > kMaxValueBytes) return Refuse(ret::kBadRequest);
+  const std::optional<Group> group = store_.FindGroup(appId);
+  if (!group) return Refuse(ret::kUnknownApp);
+  const auto id = ParseId(userId);
+  if (!id || !store_.FindUser(group->appId, *id, clock_.Now())) return Refuse(ret::kUnknownUser);
+  if (bytes.size() > kMaxImageBytes || !ImageStore::IsDecodableJpeg(bytes)) return Refuse(ret::kBadImage);
+  const std::string name = images_.SaveUserImage(group->appId, *id, bytes);
+  const auto previous = store_.SetUserImage(group->appId, *id, name);
+  if (!previous) {
+    images_.RemoveUserImage(group->appId, name);
+    return Refuse(ret::kUnknownUser);
+  }
+  if (!previous->empty()) images_.RemoveUserImage(group->appId, *previous);
+  return Dump(Ordered{{"ret", ret::kOk}, {"data", name}});
+}
+
+}  // namespace vexilora::backend

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "backend/ImageStore.h"
+#include "backend/ServerTime.h"
+#include "backend/Store.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The game's endpoints, apart from HTTP: each takes the decoded query values
+// and answers the JSON text of its answer record. `ret` is 1 on success and
+// one of the codes below otherwise; every other scalar is a JSON string.
+namespace vexilora::backend {
+
+namespace ret {
+inline constexpr int kOk = 1;
+inline constexpr int kBadRequest = 100;     // a value is missing, malformed or too long
+inline constexpr int kUnknownApp = 101;     // app_id or app_type the server does not hold
+inline constexpr int kUnknownUser = 110;    // no such player (also: not a member, edit_user_member.py)
+inline constexpr int kNameTaken = 111;      // another player uses the nickname
+inline constexpr int kNameTooLong = 112;    // more than 40 characters
+inline constexpr int kNameInvalid = 113;    // empty, blank, control characters or not UTF-8
+inline constexpr int kUnknownMember = 120;  // add_point.py / get_user_ranking.py: not a member
+inline constexpr int kBadPoints = 121;      // points not a whole number from 1 to the ceiling
+inline constexpr int kUnknownElection = 130;
+inline constexpr int kNoClosedElection = 131;
+inline constexpr int kBadImage = 140;       // not a decodable JPEG of at most 2 MB
+}  // namespace ret
+
+// Settings the admin command may change, with their defaults.
+namespace setting {
+inline constexpr const char* kAppVersion = "app_version";
+inline constexpr const char* kAppRelease = "app_release";
+inline constexpr const char* kReview = "review";
+inline constexpr const char* kDemoMode = "demo_mode";
+inline constexpr const char* kElectionPeriod = "election_period";
+inline constexpr const char* kMaxVotePoints = "max_vote_points";
+// Default of every changeable setting.
+const std::map<std::string, std::string>& Defaults();
+// Checks a value for a key; answers the reason when it is refused, "" when fine.
+std::string Check(const std::string& key, const std::string& value);
+}  // namespace setting
+
+using Params = std::multimap<std::string, std::string>;
+
+inline constexpr int kMaxLevel = 99;
+inline constexpr std::size_t kMaxNameLength = 40;         // Unicode characters
+inline constexpr std::size_t kMaxImageBytes = 2 * 1024 * 1024;
+
+class Api {
+ public:
+  Api(Store& store, ServerClock& clock, ImageStore& images);
+
+  // Script names of the 18 GET endpoints ("add_point.py").
+  static const std::vector<std::string>& GetEndpoints();
+  // Answers one GET endpoint; an unknown name answers ret 100.
+  std::string Handle(const std::string& endpoint, const Params& params);
+  // The multipart upload: the form's app_id and user_id and the file bytes.
+  std::string UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes);
+
+  // Closes elections whose period has ended (the server's timer calls it).
+  void Tick();
+
+ private:
+  using Json = std::string;
+  Json CheckUpdate(const Params& p);
+  Json AddUser(const Params& p);
+  Json GetUser(const Params& p);
+  Json EditUserName(const Params& p);
+  Json EditUserMember(const Params& p);
+  Json GetQuiz(const Params& p);
+  Json ReportMistake(const Params& p);
+  Json GetDateTime(const Params& p);
+  Json Ref(const Params& p);
+  Json AddPoint(const Params& p);
+  Json AddLevel(const Params& p);
+  Json ElectionResult(const Params& p);
+  Json ElectionNow(const Params& p);
+  Json ElectionByNumber(const Params& p);
+  Json ElectionHistory(const Params& p);
+  Json Overall(const Params& p);
+  Json OverallHistories(const Params& p);
+  Json UserRanking(const Params& p);
+
+  std::string ElectionAnswer(const ElectionInfo& e, const Group& group);
+  ElectionSchedule Schedule(const std::map<std::string, std::string>& settings) const;
+  std::int64_t MaxVotePoints(const std::map<std::string, std::string>& settings) const;
+  // Closes a due election before an answer that depends on which one runs.
+  void CatchUp();
+
+  Store& store_;
+  ServerClock& clock_;
+  ImageStore& images_;
+  std::mutex quizMutex_;
+  int cachedQuizSet_ = 0;
+  std::string cachedQuizMode_;
+  std::shared_ptr<const std::string> cachedQuiz_;
+};
+
+}  // namespace vexilora::backend

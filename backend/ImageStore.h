@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vexilora::backend {
+
+// The picture tree served under /images/: quiz pictures, overall faces and
+// the players' uploaded icons (user_image/<app id>/<name>.jpg). A request path
+// is only ever looked up inside the tree; names of new files are the server's.
+class ImageStore {
+ public:
+  explicit ImageStore(std::filesystem::path root);
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // The file for a request path below /images/ (already percent-decoded), or
+  // nothing when the path leaves the tree, names a hidden, non-regular or
+  // missing file, or is not a picture.
+  std::optional<std::filesystem::path> Resolve(const std::string& relative) const;
+  static std::string ContentType(const std::filesystem::path& file);
+
+  // Copies every picture of the sample tree that the store does not have yet.
+  // Answers the number copied; a missing source is only logged.
+  int CopyMissingFrom(const std::filesystem::path& source) const;
+
+  // True when bytes are a JPEG that decodes, within the picture size limit.
+  static bool IsDecodableJpeg(const std::string& bytes);
+  // Writes a player's icon under a new server-chosen name, atomically, and
+  // answers that name (without ".jpg").
+  std::string SaveUserImage(const std::string& appId, std::int64_t userId, const std::string& bytes) const;
+  // Deletes an icon written by SaveUserImage; other names are left alone.
+  void RemoveUserImage(const std::string& appId, const std::string& name) const;
+
+ private:
+  std::filesystem::path UserImageDir(const std::string& appId) const;
+  std::filesystem::path root_;
+};
+
+}  // namespace vexilora::backend

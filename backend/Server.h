@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The reference game server: the game's endpoints at the root of its base URL
+// and the image store under /images/, over HTTP on one address, with its data
+// (a SQLite file and the picture tree) in one folder. The game starts one
+// in-process on loopback; `vexilora-server serve` runs one on its own.
+namespace vexilora::backend {
+
+class Api;
+class ImageStore;
+class ServerClock;
+class Store;
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: pick a free port
+  std::filesystem::path dataDir;
+  // "yyyy-MM-dd HH:mm:ss": the server clock starts at that moment and runs on
+  // in real time. Without it the server uses the machine's local time.
+  std::optional<std::string> now;
+  // The sample content the server seeds itself from on its first start (an
+  // empty path skips it). Defaults to the content of the source tree and the
+  // pictures the build generated.
+  std::filesystem::path contentDir;
+  std::filesystem::path contentImagesDir;
+  int threads = 64;  // request threads; an idle keep-alive connection holds one
+};
+
+// The defaults of contentDir and contentImagesDir.
+std::filesystem::path DefaultContentDir();
+std::filesystem::path DefaultContentImagesDir();
+
+// Opens the store in dataDir, seeding it from the content on first use, and
+// fills in the default settings. Shared by the server and the admin commands.
+std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
+                                 ServerClock& clock);
+
+class Server {
+ public:
+  using Options = ServerOptions;
+
+  Server();
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the data folder (seeding it on first use), binds and starts serving.
+  // Answers the bound port. Throws std::runtime_error saying what failed.
+  int Start(const Options& options);
+  // Stops serving and closes the data; Start may be called again.
+  void Stop();
+  bool Running() const;
+
+  // "http://HOST:PORT" and "http://HOST:PORT/images/".
+  std::string BaseUrl() const;
+  std::string ImagesUrl() const;
+  int Port() const;
+
+  // Moves the server clock forward (tests and demos); a period that ends on
+  // the way closes on the next request or timer tick.
+  void AdvanceClock(std::chrono::seconds by);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vexilora::backend

@@ -1,0 +1,652 @@
+#include "backend/SqliteStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+
+namespace vexilora::backend {
+
+using sql::Query;
+
+namespace {
+
+const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS settings(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS groups(
+  app_id TEXT PRIMARY KEY,
+  app_type TEXT NOT NULL,
+  group_name TEXT NOT NULL,
+  position INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS members(
+  id INTEGER PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES groups(app_id),
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  UNIQUE(app_id, name));
+CREATE TABLE IF NOT EXISTS elections(
+  number INTEGER PRIMARY KEY,
+  starts INTEGER NOT NULL,
+  ends INTEGER NOT NULL,
+  closed INTEGER NOT NULL DEFAULT 0,
+  closed_at INTEGER);
+CREATE INDEX IF NOT EXISTS elections_open ON elections(closed, number);
+CREATE TABLE IF NOT EXISTS votes(
+  election INTEGER NOT NULL,
+  member_id INTEGER NOT NULL REFERENCES members(id),
+  points INTEGER NOT NULL,
+  PRIMARY KEY(election, member_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS results(
+  election INTEGER NOT NULL,
+  member_id INTEGER NOT NULL REFERENCES members(id),
+  points INTEGER NOT NULL,
+  PRIMARY KEY(election, member_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS users(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  app_id TEXT NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  favorite TEXT NOT NULL DEFAULT '',
+  level INTEGER NOT NULL DEFAULT 1,
+  image TEXT NOT NULL DEFAULT '',
+  point_total INTEGER NOT NULL DEFAULT 0,
+  point_week INTEGER NOT NULL DEFAULT 0,
+  week_key TEXT NOT NULL DEFAULT '',
+  point_month INTEGER NOT NULL DEFAULT 0,
+  month_key TEXT NOT NULL DEFAULT '',
+  created TEXT NOT NULL);
+CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
+CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
+CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
+CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS quiz_sets(
+  number INTEGER PRIMARY KEY,
+  imported TEXT NOT NULL,
+  body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS mistake_reports(
+  id INTEGER PRIMARY KEY,
+  reported TEXT NOT NULL,
+  app_id TEXT NOT NULL,
+  user_id TEXT NOT NULL,
+  quiz_id INTEGER NOT NULL);
+)SQL";
+
+constexpr std::size_t kIdleReaders = 16;
+
+std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
+LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
+
+ElectionInfo ReadElection(sql::Statement& s) {
+  ElectionInfo e;
+  e.number = static_cast<int>(s.Int(0));
+  e.starts = FromInt(s.Int(1));
+  e.ends = FromInt(s.Int(2));
+  e.closed = s.Int(3) != 0;
+  return e;
+}
+
+const char* kUserColumns =
+    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key";
+
+// Reads the columns of kUserColumns; weekly and monthly points of another
+// week or month than now's read as 0.
+User ReadUser(sql::Statement& s, LocalSeconds now) {
+  User u;
+  u.id = s.Int(0);
+  u.appId = s.Text(1);
+  u.name = s.Text(2);
+  u.favorite = s.Text(3);
+  u.level = static_cast<int>(s.Int(4));
+  u.image = s.Text(5);
+  u.pointTotal = s.Int(6);
+  u.pointWeek = s.Text(8) == WeekKey(now) ? s.Int(7) : 0;
+  u.pointMonth = s.Text(10) == MonthKey(now) ? s.Int(9) : 0;
+  return u;
+}
+
+std::optional<ElectionInfo> QueryRunning(sql::Connection& db) {
+  Query q(db, "SELECT number, starts, ends, closed FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1");
+  if (!q->Step()) return std::nullopt;
+  return ReadElection(*q);
+}
+
+}  // namespace
+
+void AssignRanks(std::vector<RankedPerson>& people) {
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    people[i].rank = (i > 0 && people[i].points == people[i - 1].points) ? people[i - 1].rank
+                                                                         : static_cast<int>(i + 1);
+  }
+}
+
+// A pooled read connection, handed back when it goes out of scope.
+class SqliteStore::Reader {
+ public:
+  Reader(SqliteStore& store, std::unique_ptr<sql::Connection> db) : store_(store), db_(std::move(db)) {}
+  Reader(Reader&& other) noexcept : store_(other.store_), db_(std::move(other.db_)) {}
+  ~Reader() {
+    if (!db_) return;
+    std::lock_guard lock(store_.poolMutex_);
+    if (store_.idleReaders_.size() < kIdleReaders) store_.idleReaders_.push_back(std::move(db_));
+  }
+  sql::Connection& operator*() { return *db_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<sql::Connection> db_;
+};
+
+SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
+  writer_ = std::make_unique<sql::Connection>(file);
+  std::lock_guard lock(writeMutex_);
+  writer_->Exec(kSchema);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+SqliteStore::Reader SqliteStore::Read() {
+  {
+    std::lock_guard lock(poolMutex_);
+    if (!idleReaders_.empty()) {
+      auto db = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+      return Reader(*this, std::move(db));
+    }
+  }
+  return Reader(*this, std::make_unique<sql::Connection>(file_));
+}
+
+// ---------------------------------------------------------------- settings
+
+bool SqliteStore::IsSeeded() {
+  auto db = Read();
+  Query q(*db, "SELECT 1 FROM settings WHERE key = 'seeded_at'");
+  return q->Step();
+}
+
+void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) {
+  std::lock_guard lock(writeMutex_);
+  sql::Connection& db = *writer_;
+  sql::Transaction tx(db);
+  {
+    Query seeded(db, "SELECT 1 FROM settings WHERE key = 'seeded_at'");
+    if (seeded->Step()) return;  // another process got there first
+  }
+  int groupPos = 0;
+  for (const Group& g : content.groups) {
+    Query(db, "INSERT INTO groups(app_id, app_type, group_name, position) VALUES(?, ?, ?, ?)")
+        ->Bind(1, g.appId).Bind(2, g.appType).Bind(3, g.groupName).Bind(4, groupPos++).Run();
+    int memberPos = 0;
+    for (const std::string& name : g.members) {
+      Query(db, "INSERT INTO members(app_id, name, position) VALUES(?, ?, ?)")
+          ->Bind(1, g.appId).Bind(2, name).Bind(3, memberPos++).Run();
+    }
+  }
+  const int past = static_cast<int>(content.pastElections.size());
+  const LocalSeconds thisMonth = StartOfMonth(now);
+  for (int i = 0; i < past; ++i) {
+    const int number = i + 1;
+    const LocalSeconds starts = AddMonths(thisMonth, i - past);
+    const LocalSeconds ends = AddMonths(thisMonth, i - past + 1);
+    Query(db, "INSERT INTO elections(number, starts, ends, closed, closed_at) VALUES(?, ?, ?, 1, ?)")
+        ->Bind(1, number).Bind(2, ToInt(starts)).Bind(3, ToInt(ends)).Bind(4, ToInt(ends)).Run();
+    // Every member gets a frozen row, with 0 for those the content leaves out.
+    Query(db, "INSERT INTO results(election, member_id, points) SELECT ?, id, 0 FROM members")
+        ->Bind(1, number).Run();
+    for (const auto& [appId, points] : content.pastElections[static_cast<std::size_t>(i)]) {
+      for (const auto& [member, value] : points) {
+        Query(db,
+              "UPDATE results SET points = ? WHERE election = ? AND member_id = "
+              "(SELECT id FROM members WHERE app_id = ? AND name = ?)")
+            ->Bind(1, value).Bind(2, number).Bind(3, appId).Bind(4, member).Run();
+      }
+    }
+  }
+  const LocalSeconds runningStart = schedule.AlignedStart(now);
+  Query(db, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
+      ->Bind(1, past + 1).Bind(2, ToInt(runningStart)).Bind(3, ToInt(schedule.EndFor(runningStart))).Run();
+  Query(db, "INSERT INTO quiz_sets(number, imported, body) VALUES(1, ?, ?)")
+      ->Bind(1, FormatDateTime(now))
+      .Bind(2, content.quizSet.value_or(R"({"quiz":[],"choice":[]})"))
+      .Run();
+  Query(db, "INSERT INTO settings(key, value) VALUES('seeded_at', ?)")->Bind(1, FormatDateTime(now)).Run();
+  tx.Commit();
+}
+
+std::map<std::string, std::string> SqliteStore::Settings() {
+  auto db = Read();
+  Query q(*db, "SELECT key, value FROM settings");
+  std::map<std::string, std::string> out;
+  while (q->Step()) out[q->Text(0)] = q->Text(1);
+  return out;
+}
+
+void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+      ->Bind(1, key).Bind(2, value).Run();
+  tx.Commit();
+}
+
+void SqliteStore::DefaultSetting(const std::string& key, const std::string& value) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)")->Bind(1, key).Bind(2, value).Run();
+  tx.Commit();
+}
+
+// ---------------------------------------------------------------- groups
+
+namespace {
+std::vector<std::string> MembersOf(sql::Connection& db, const std::string& appId) {
+  Query q(db, "SELECT name FROM members WHERE app_id = ? ORDER BY position");
+  q->Bind(1, appId);
+  std::vector<std::string> out;
+  while (q->Step()) out.push_back(q->Text(0));
+  return out;
+}
+}  // namespace
+
+std::optional<Group> SqliteStore::FindGroup(const std::string& appId) {
+  auto db = Read();
+  Group g;
+  {
+    Query q(*db, "SELECT app_id, app_type, group_name FROM groups WHERE app_id = ?");
+    q->Bind(1, appId);
+    if (!q->Step()) return std::nullopt;
+    g.appId = q->Text(0);
+    g.appType = q->Text(1);
+    g.groupName = q->Text(2);
+  }
+  g.members = MembersOf(*db, appId);
+  return g;
+}
+
+std::vector<Group> SqliteStore::GroupsOfType(const std::string& appType) {
+  auto db = Read();
+  std::vector<Group> out;
+  {
+    Query q(*db, "SELECT app_id, app_type, group_name FROM groups WHERE app_type = ? ORDER BY position");
+    q->Bind(1, appType);
+    while (q->Step()) out.push_back(Group{q->Text(0), q->Text(1), q->Text(2), {}});
+  }
+  for (Group& g : out) g.members = MembersOf(*db, g.appId);
+  return out;
+}
+
+// ---------------------------------------------------------------- players
+
+std::int64_t SqliteStore::AddUser(const std::string& appId, LocalSeconds now) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "INSERT INTO users(app_id, created) VALUES(?, ?)")->Bind(1, appId).Bind(2, FormatDateTime(now)).Run();
+  const std::int64_t id = writer_->LastInsertId();
+  tx.Commit();
+  return id;
+}
+
+std::optional<User> SqliteStore::FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) {
+  auto db = Read();
+  Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
+  q->Bind(1, id).Bind(2, appId);
+  if (!q->Step()) return std::nullopt;
+  return ReadUser(*q, now);
+}
+
+NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  {
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND id <> ?");
+    taken->Bind(1, appId).Bind(2, name).Bind(3, id);
+    if (taken->Step()) return NameChange::Taken;
+  }
+  Query(*writer_, "UPDATE users SET name = ? WHERE id = ? AND app_id = ?")->Bind(1, name).Bind(2, id).Bind(3, appId).Run();
+  if (writer_->Changes() == 0) return NameChange::UnknownUser;
+  tx.Commit();
+  return NameChange::Stored;
+}
+
+bool SqliteStore::SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "UPDATE users SET favorite = ? WHERE id = ? AND app_id = ?")
+      ->Bind(1, member).Bind(2, id).Bind(3, appId).Run();
+  if (writer_->Changes() == 0) return false;
+  tx.Commit();
+  return true;
+}
+
+std::optional<bool> SqliteStore::RaiseLevel(const std::string& appId, std::int64_t id, int maxLevel) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "UPDATE users SET level = level + 1 WHERE id = ? AND app_id = ? AND level < ?")
+      ->Bind(1, id).Bind(2, appId).Bind(3, maxLevel).Run();
+  if (writer_->Changes() > 0) {
+    tx.Commit();
+    return true;
+  }
+  Query q(*writer_, "SELECT 1 FROM users WHERE id = ? AND app_id = ?");
+  q->Bind(1, id).Bind(2, appId);
+  if (!q->Step()) return std::nullopt;
+  return false;
+}
+
+std::optional<std::string> SqliteStore::SetUserImage(const std::string& appId, std::int64_t id,
+                                                     const std::string& image) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  std::string previous;
+  {
+    Query q(*writer_, "SELECT image FROM users WHERE id = ? AND app_id = ?");
+    q->Bind(1, id).Bind(2, appId);
+    if (!q->Step()) return std::nullopt;
+    previous = q->Text(0);
+  }
+  Query(*writer_, "UPDATE users SET image = ? WHERE id = ?")->Bind(1, image).Bind(2, id).Run();
+  tx.Commit();
+  return previous;
+}
+
+UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
+  const char* column = "point_total";
+  const char* keyColumn = nullptr;
+  std::string key;
+  switch (query.period) {
+    case RankingPeriod::Total: break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+  }
+  // The SQL is put together from the program's own column names only; every
+  // value is bound.
+  std::string where = " WHERE app_id = ?";
+  if (!query.member.empty()) where += " AND favorite = ?";
+  if (keyColumn) where += std::string(" AND ") + keyColumn + " = ?";
+  where += std::string(" AND ") + column + " > ";
+  auto bindWhere = [&](sql::Statement& s) {
+    int i = 1;
+    s.Bind(i++, query.appId);
+    if (!query.member.empty()) s.Bind(i++, query.member);
+    if (keyColumn) s.Bind(i++, key);
+    return i;
+  };
+
+  auto db = Read();
+  UserRanking out;
+  {
+    Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users" + where + "0 ORDER BY " + column +
+                     " DESC, id LIMIT ?");
+    q->Bind(bindWhere(*q), query.limit);
+    std::int64_t previousPoints = -1;
+    int previousRank = 0;
+    int index = 0;
+    while (q->Step()) {
+      RankedUser r{ReadUser(*q, query.now), 0};
+      const std::int64_t points = query.period == RankingPeriod::Total  ? r.user.pointTotal
+                                  : query.period == RankingPeriod::Week ? r.user.pointWeek
+                                                                        : r.user.pointMonth;
+      ++index;
+      r.rank = points == previousPoints ? previousRank : index;
+      previousPoints = points;
+      previousRank = r.rank;
+      out.top.push_back(std::move(r));
+    }
+  }
+  {
+    Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "0");
+    bindWhere(*q);
+    q->Step();
+    out.rankedCount = q->Int(0);
+  }
+  if (query.requester) {
+    std::optional<User> me;
+    {
+      Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
+      q->Bind(1, *query.requester).Bind(2, query.appId);
+      if (q->Step()) me = ReadUser(*q, query.now);
+    }
+    if (me) {
+      out.requesterPoints = query.period == RankingPeriod::Total  ? me->pointTotal
+                            : query.period == RankingPeriod::Week ? me->pointWeek
+                                                                  : me->pointMonth;
+      const bool fan = query.member.empty() || me->favorite == query.member;
+      if (fan && out.requesterPoints > 0) {
+        Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "?");
+        q->Bind(bindWhere(*q), out.requesterPoints);
+        q->Step();
+        out.requesterRank = q->Int(0) + 1;
+      }
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- elections
+
+void SqliteStore::CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule) {
+  sql::Connection& db = *writer_;
+  Query(db, "UPDATE elections SET closed = 1, closed_at = ?, ends = ? WHERE number = ? AND closed = 0")
+      ->Bind(1, ToInt(closedAt)).Bind(2, ToInt(closedAt)).Bind(3, running.number).Run();
+  if (db.Changes() == 0) return;
+  Query(db,
+        "INSERT INTO results(election, member_id, points) "
+        "SELECT ?1, m.id, COALESCE(v.points, 0) FROM members m "
+        "LEFT JOIN votes v ON v.member_id = m.id AND v.election = ?1")
+      ->Bind(1, running.number).Run();
+  Query(db, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
+      ->Bind(1, running.number + 1).Bind(2, ToInt(closedAt)).Bind(3, ToInt(schedule.EndFor(closedAt))).Run();
+}
+
+std::vector<ElectionInfo> SqliteStore::AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule) {
+  std::vector<ElectionInfo> closed;
+  for (;;) {
+    std::optional<ElectionInfo> running = QueryRunning(*writer_);
+    if (!running) {
+      // Only when the running row went missing: open one so votes have a home.
+      int last = 0;
+      {
+        Query q(*writer_, "SELECT COALESCE(MAX(number), 0) FROM elections");
+        q->Step();
+        last = static_cast<int>(q->Int(0));
+      }
+      const LocalSeconds start = schedule.AlignedStart(now);
+      Query(*writer_, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
+          ->Bind(1, last + 1).Bind(2, ToInt(start)).Bind(3, ToInt(schedule.EndFor(start))).Run();
+      continue;
+    }
+    if (running->ends > now) break;
+    CloseLocked(*running, running->ends, schedule);
+    running->closed = true;
+    closed.push_back(*running);
+  }
+  return closed;
+}
+
+std::vector<ElectionInfo> SqliteStore::AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) {
+  {
+    // Most calls find nothing due; they need no write lock.
+    auto db = Read();
+    std::optional<ElectionInfo> running = QueryRunning(*db);
+    if (running && running->ends > now) return {};
+  }
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  auto closed = AdvanceLocked(now, schedule);
+  tx.Commit();
+  return closed;
+}
+
+std::optional<ElectionInfo> SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  AdvanceLocked(now, schedule);
+  std::optional<ElectionInfo> running = QueryRunning(*writer_);
+  if (!running) return std::nullopt;
+  CloseLocked(*running, now, schedule);
+  tx.Commit();
+  running->ends = now;
+  running->closed = true;
+  return running;
+}
+
+std::optional<ElectionInfo> SqliteStore::RunningElection() {
+  auto db = Read();
+  return QueryRunning(*db);
+}
+
+std::optional<ElectionInfo> SqliteStore::FindElection(int number) {
+  auto db = Read();
+  Query q(*db, "SELECT number, starts, ends, closed FROM elections WHERE number = ?");
+  q->Bind(1, number);
+  if (!q->Step()) return std::nullopt;
+  return ReadElection(*q);
+}
+
+std::vector<ElectionInfo> SqliteStore::ClosedElections() {
+  auto db = Read();
+  Query q(*db, "SELECT number, starts, ends, closed FROM elections WHERE closed = 1 ORDER BY number");
+  std::vector<ElectionInfo> out;
+  while (q->Step()) out.push_back(ReadElection(*q));
+  return out;
+}
+
+std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::vector<std::string>& appIds) {
+  auto db = Read();
+  bool closed = false;
+  {
+    Query q(*db, "SELECT closed FROM elections WHERE number = ?");
+    q->Bind(1, number);
+    if (!q->Step()) return {};
+    closed = q->Int(0) != 0;
+  }
+  struct Row {
+    RankedPerson person;
+    std::int64_t groupPos;
+    std::int64_t memberPos;
+  };
+  std::vector<Row> rows;
+  for (const std::string& appId : appIds) {
+    // A closed election answers its frozen rows, the running one the live count.
+    Query q(*db, closed ? "SELECT m.name, m.app_id, g.group_name, r.points, g.position, m.position "
+                          "FROM results r JOIN members m ON m.id = r.member_id JOIN groups g ON g.app_id = m.app_id "
+                          "WHERE r.election = ? AND m.app_id = ?"
+                        : "SELECT m.name, m.app_id, g.group_name, COALESCE(v.points, 0), g.position, m.position "
+                          "FROM members m JOIN groups g ON g.app_id = m.app_id "
+                          "LEFT JOIN votes v ON v.member_id = m.id AND v.election = ? WHERE m.app_id = ?");
+    q->Bind(1, number).Bind(2, appId);
+    while (q->Step()) {
+      rows.push_back(Row{RankedPerson{q->Text(0), q->Text(1), q->Text(2), q->Int(3), 0}, q->Int(4), q->Int(5)});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::make_tuple(-a.person.points, a.groupPos, a.memberPos) <
+           std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
+  });
+  std::vector<RankedPerson> out;
+  out.reserve(rows.size());
+  for (Row& r : rows) out.push_back(std::move(r.person));
+  AssignRanks(out);
+  return out;
+}
+
+VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                                std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                                const ElectionSchedule& schedule) {
+  VoteResult result;
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  sql::Connection& db = *writer_;
+  std::int64_t memberId = 0;
+  {
+    Query q(db, "SELECT id FROM members WHERE app_id = ? AND name = ?");
+    q->Bind(1, appId).Bind(2, member);
+    if (!q->Step()) return result;
+    memberId = q->Int(0);
+  }
+  // The vote belongs to the election running at this moment, so a period that
+  // has just ended is closed first, in the same transaction.
+  AdvanceLocked(now, schedule);
+  std::optional<ElectionInfo> running = QueryRunning(db);
+  if (!running) return result;
+  Query(db,
+        "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
+        "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
+      ->Bind(1, running->number).Bind(2, memberId).Bind(3, points).Run();
+  result.counted = true;
+  result.election = running->number;
+  if (userId) {
+    const std::string week = WeekKey(now);
+    const std::string month = MonthKey(now);
+    Query(db,
+          "UPDATE users SET point_total = point_total + ?1, "
+          "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
+          "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3 "
+          "WHERE id = ?4 AND app_id = ?5")
+        ->Bind(1, userPoints).Bind(2, week).Bind(3, month).Bind(4, *userId).Bind(5, appId).Run();
+    result.userCounted = db.Changes() > 0;
+  }
+  tx.Commit();
+  return result;
+}
+
+// ---------------------------------------------------------------- quizzes, reports
+
+int SqliteStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  int number = 0;
+  {
+    Query q(*writer_, "SELECT COALESCE(MAX(number), 0) + 1 FROM quiz_sets");
+    q->Step();
+    number = static_cast<int>(q->Int(0));
+  }
+  Query(*writer_, "INSERT INTO quiz_sets(number, imported, body) VALUES(?, ?, ?)")
+      ->Bind(1, number).Bind(2, FormatDateTime(now)).Bind(3, body).Run();
+  tx.Commit();
+  return number;
+}
+
+std::optional<QuizSet> SqliteStore::CurrentQuizSet() {
+  auto db = Read();
+  Query q(*db, "SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
+  if (!q->Step()) return std::nullopt;
+  return QuizSet{static_cast<int>(q->Int(0)), q->Text(1)};
+}
+
+void SqliteStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                                   LocalSeconds now) {
+  std::lock_guard lock(writeMutex_);
+  sql::Transaction tx(*writer_);
+  Query(*writer_, "INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES(?, ?, ?, ?)")
+      ->Bind(1, FormatDateTime(now)).Bind(2, appId).Bind(3, userId).Bind(4, quizId).Run();
+  tx.Commit();
+}
+
+StoreStats SqliteStore::Stats() {
+  auto db = Read();
+  StoreStats s;
+  auto count = [&](const char* sqlText) {
+    Query q(*db, sqlText);
+    q->Step();
+    return q->Int(0);
+  };
+  s.players = count("SELECT COUNT(*) FROM users");
+  s.playersWithName = count("SELECT COUNT(*) FROM users WHERE name <> ''");
+  s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
+  s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
+  s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  s.running = QueryRunning(*db);
+  if (s.running) {
+    Query q(*db, "SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = ?");
+    q->Bind(1, s.running->number);
+    q->Step();
+    s.runningPoints = q->Int(0);
+  }
+  return s;
+}
+
+}  // namespace vexilora::backend

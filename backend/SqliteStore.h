@@ -1,0 +1,70 @@
+#pragma once
+
+#include "backend/Sqlite.h"
+#include "backend/Store.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vexilora::backend {
+
+// The store in one SQLite file (WAL mode). Writes go through one connection,
+// one at a time, each in a BEGIN IMMEDIATE transaction (so another process,
+// such as an admin command, can write the same file safely); reads take a
+// connection of their own from a small pool and never wait for writes.
+class SqliteStore : public Store {
+ public:
+  explicit SqliteStore(const std::filesystem::path& file);
+  ~SqliteStore() override;
+
+  bool IsSeeded() override;
+  void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) override;
+  std::map<std::string, std::string> Settings() override;
+  void SetSetting(const std::string& key, const std::string& value) override;
+  void DefaultSetting(const std::string& key, const std::string& value) override;
+
+  std::optional<Group> FindGroup(const std::string& appId) override;
+  std::vector<Group> GroupsOfType(const std::string& appType) override;
+
+  std::int64_t AddUser(const std::string& appId, LocalSeconds now) override;
+  std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) override;
+  NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) override;
+  bool SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) override;
+  std::optional<bool> RaiseLevel(const std::string& appId, std::int64_t id, int maxLevel) override;
+  std::optional<std::string> SetUserImage(const std::string& appId, std::int64_t id,
+                                          const std::string& image) override;
+  UserRanking RankUsers(const RankingQuery& query) override;
+
+  std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) override;
+  std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
+  std::optional<ElectionInfo> RunningElection() override;
+  std::optional<ElectionInfo> FindElection(int number) override;
+  std::vector<ElectionInfo> ClosedElections() override;
+  std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) override;
+  VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                     std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                     const ElectionSchedule& schedule) override;
+
+  int ImportQuizSet(const std::string& body, LocalSeconds now) override;
+  std::optional<QuizSet> CurrentQuizSet() override;
+  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                        LocalSeconds now) override;
+  StoreStats Stats() override;
+
+ private:
+  class Reader;
+  Reader Read();
+
+  std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
+  void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
+
+  std::filesystem::path file_;
+  std::mutex writeMutex_;
+  std::unique_ptr<sql::Connection> writer_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
+};
+
+}  // namespace vexilora::backend

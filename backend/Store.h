@@ -1,0 +1,173 @@
+#pragma once
+
+#include "backend/ServerTime.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the server keeps, behind one interface, so that the storage engine can
+// change (SQLite today; a PostgreSQL store when one machine is outgrown)
+// without touching the endpoints. Every operation is one atomic step and is
+// safe to call from any request thread.
+namespace vexilora::backend {
+
+struct Group {
+  std::string appId;
+  std::string appType;
+  std::string groupName;
+  std::vector<std::string> members;  // display names, in display order
+};
+
+struct ElectionInfo {
+  int number = 0;
+  LocalSeconds starts{};
+  LocalSeconds ends{};  // exclusive
+  bool closed = false;
+};
+
+// One person's place in an election: points and the shared competition rank
+// (equal points share a rank, the next rank skips: 1, 2, 2, 4).
+struct RankedPerson {
+  std::string name;
+  std::string appId;
+  std::string groupName;
+  std::int64_t points = 0;
+  int rank = 0;
+};
+
+struct User {
+  std::int64_t id = 0;
+  std::string appId;
+  std::string name;
+  std::string favorite;
+  int level = 1;
+  std::string image;  // icon name in the image store, "" for none
+  std::int64_t pointTotal = 0;
+  std::int64_t pointWeek = 0;   // of the week holding the time asked about
+  std::int64_t pointMonth = 0;  // of the month holding the time asked about
+};
+
+enum class NameChange { Stored, UnknownUser, Taken };
+
+struct VoteResult {
+  bool counted = false;      // false: no running election or unknown member
+  bool userCounted = false;  // the player's totals were raised too
+  int election = 0;
+};
+
+enum class RankingPeriod { Total = 0, Week = 1, Month = 2 };
+
+struct RankingQuery {
+  std::string appId;
+  RankingPeriod period = RankingPeriod::Total;
+  std::string member;  // "" for every player, else the fans of that member
+  std::optional<std::int64_t> requester;
+  LocalSeconds now{};
+  int limit = 100;
+};
+
+struct RankedUser {
+  User user;
+  int rank = 0;
+};
+
+// A player counts as ranked in a period when they earned points in it (and,
+// with a member filter, their favourite is that member).
+struct UserRanking {
+  std::vector<RankedUser> top;
+  std::int64_t rankedCount = 0;
+  std::int64_t requesterPoints = 0;
+  std::optional<std::int64_t> requesterRank;  // none while the requester is not ranked
+};
+
+struct QuizSet {
+  int number = 0;
+  std::string body;  // {"quiz": [...], "choice": [...]} as imported
+};
+
+// The sample content the server starts from.
+struct SeedContent {
+  std::vector<Group> groups;
+  // Closed past elections, oldest first: app id → member → points.
+  std::vector<std::map<std::string, std::map<std::string, std::int64_t>>> pastElections;
+  std::optional<std::string> quizSet;  // body as in QuizSet
+};
+
+struct StoreStats {
+  std::int64_t players = 0;
+  std::int64_t playersWithName = 0;
+  std::int64_t mistakeReports = 0;
+  int closedElections = 0;
+  std::optional<ElectionInfo> running;
+  std::int64_t runningPoints = 0;
+  int quizSet = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // ---- content and settings
+  virtual bool IsSeeded() = 0;
+  // Fills an empty store: groups, past elections dated to the calendar months
+  // before the month of now, the election running now, quiz set 1.
+  virtual void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) = 0;
+  virtual std::map<std::string, std::string> Settings() = 0;
+  virtual void SetSetting(const std::string& key, const std::string& value) = 0;
+  // Sets the key only when it has no value yet.
+  virtual void DefaultSetting(const std::string& key, const std::string& value) = 0;
+
+  // ---- groups
+  virtual std::optional<Group> FindGroup(const std::string& appId) = 0;
+  virtual std::vector<Group> GroupsOfType(const std::string& appType) = 0;
+
+  // ---- players
+  virtual std::int64_t AddUser(const std::string& appId, LocalSeconds now) = 0;
+  virtual std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) = 0;
+  virtual NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) = 0;
+  // False for an unknown player.
+  virtual bool SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) = 0;
+  // Raises the level by one below maxLevel: true when raised, false at
+  // maxLevel, none for an unknown player.
+  virtual std::optional<bool> RaiseLevel(const std::string& appId, std::int64_t id, int maxLevel) = 0;
+  // Records the player's new icon name and answers the one it replaces ("" for
+  // none); none for an unknown player.
+  virtual std::optional<std::string> SetUserImage(const std::string& appId, std::int64_t id,
+                                                  const std::string& image) = 0;
+  virtual UserRanking RankUsers(const RankingQuery& query) = 0;
+
+  // ---- elections (numbers are shared by every group)
+  // Closes every election whose period has ended by now, each exactly once,
+  // freezing its points and opening the next. Answers those it closed.
+  virtual std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) = 0;
+  // Closes the running election at now, whatever its period, and opens the next.
+  virtual std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) = 0;
+  virtual std::optional<ElectionInfo> RunningElection() = 0;
+  virtual std::optional<ElectionInfo> FindElection(int number) = 0;
+  virtual std::vector<ElectionInfo> ClosedElections() = 0;
+  // Every member of the given groups in rank order: frozen points for a
+  // closed election, the live count for the running one.
+  virtual std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) = 0;
+  // Adds points to the member in the election running at now (closing a due
+  // one first) and, with a player of the same app, to that player's total,
+  // weekly and monthly points.
+  virtual VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                             std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                             const ElectionSchedule& schedule) = 0;
+
+  // ---- quizzes and reports
+  // Stores a new quiz set and answers its number (one above the last).
+  virtual int ImportQuizSet(const std::string& body, LocalSeconds now) = 0;
+  virtual std::optional<QuizSet> CurrentQuizSet() = 0;
+  virtual void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                                LocalSeconds now) = 0;
+  virtual StoreStats Stats() = 0;
+};
+
+// Competition ranks for people already sorted by points, largest first.
+void AssignRanks(std::vector<RankedPerson>& people);
+
+}  // namespace vexilora::backend

@@ -1,0 +1,102 @@
+// vexilora-server: the reference game server and its admin commands.
+//
+//   vexilora-server serve --listen HOST:PORT --data DIR [--now "yyyy-MM-dd HH:mm:ss"]
+//   vexilora-server admin --data DIR import-quiz FILE | close-election | set KEY VALUE | stats
+
+#include "backend/Admin.h"
+#include "backend/Server.h"
+
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+namespace {
+
+bool SplitListen(const std::string& listen, std::string& host, int& port) {
+  const auto colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= listen.size()) return false;
+  host = listen.substr(0, colon);
+  const std::string digits = listen.substr(colon + 1);
+  if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  port = std::stoi(digits);
+  return port <= 65535;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vexilora::backend;
+  CLI::App app{"The Vexilora reference game server"};
+  app.require_subcommand(1);
+
+  ServerOptions options;
+  std::string listen = "127.0.0.1:8610";
+  std::string now;
+  auto* serve = app.add_subcommand("serve", "serve the game's endpoints and the image store");
+  serve->add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free one)");
+  serve->add_option("--data", options.dataDir, "data folder (database and pictures)")->required();
+  serve->add_option("--now", now, "start the server clock at \"yyyy-MM-dd HH:mm:ss\"");
+  serve->add_option("--content", options.contentDir, "sample content folder seeded on first start");
+  serve->add_option("--content-images", options.contentImagesDir, "sample picture tree copied on start");
+  serve->add_option("--threads", options.threads, "request threads")->check(CLI::Range(2, 1024));
+
+  admin::Context context;
+  std::string adminNow;
+  auto* adminCmd = app.add_subcommand("admin", "change or inspect a server's data");
+  adminCmd->add_option("--data", context.dataDir, "data folder")->required();
+  adminCmd->add_option("--now", adminNow, "act at \"yyyy-MM-dd HH:mm:ss\" instead of the local time");
+  adminCmd->require_subcommand(1);
+  std::string quizFile;
+  auto* importQuiz = adminCmd->add_subcommand("import-quiz", "import a quiz catalogue as the next quiz set");
+  importQuiz->add_option("FILE", quizFile, "catalogue JSON: {\"quiz\": [...], \"choice\": [...]}")->required();
+  auto* closeElection = adminCmd->add_subcommand("close-election", "close the running election now");
+  std::string key, value;
+  auto* set = adminCmd->add_subcommand("set", "set app_version, app_release, review, demo_mode, election_period or max_vote_points");
+  set->add_option("KEY", key)->required();
+  set->add_option("VALUE", value)->required();
+  auto* stats = adminCmd->add_subcommand("stats", "show counts and settings");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*adminCmd) {
+    context.contentDir = DefaultContentDir();
+    if (!adminNow.empty()) context.now = adminNow;
+    if (*importQuiz) return admin::ImportQuiz(context, quizFile, std::cout, std::cerr);
+    if (*closeElection) return admin::CloseElection(context, std::cout, std::cerr);
+    if (*set) return admin::Set(context, key, value, std::cout, std::cerr);
+    if (*stats) return admin::Stats(context, std::cout, std::cerr);
+    return 2;
+  }
+
+  if (!SplitListen(listen, options.host, options.port)) {
+    std::cerr << "--listen wants HOST:PORT, not \"" << listen << "\"\n";
+    return 2;
+  }
+  if (!now.empty()) options.now = now;
+  if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+  if (options.contentImagesDir.empty()) options.contentImagesDir = DefaultContentImagesDir();
+
+  // Every thread started from here on leaves SIGINT and SIGTERM to sigwait below.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  Server server;
+  try {
+    server.Start(options);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "serving " << server.BaseUrl() << " (images " << server.ImagesUrl() << ")" << std::endl;
+  int received = 0;
+  sigwait(&signals, &received);
+  spdlog::info("stopping on signal {}", received);
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+// Helpers of the server tests: a real server on a free loopback port over a
+// fresh data folder seeded from the fixture content, and a real HTTP client.
+
+#include "backend/Server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <jpeglib.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace backendtest {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+inline fs::path FixtureContent() { return fs::path(VEX_SOURCE_DIR) / "tests/unit/backend/fixtures/content"; }
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("vex-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+             std::to_string(std::random_device{}()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A baseline JPEG of w × h grey pixels.
+inline std::string MakeJpeg(int w, int h, int quality = 75) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+  std::mt19937 noise(7);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (auto& b : row) b = static_cast<unsigned char>(noise() & 0xff);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&cinfo);
+  free(buffer);
+  return out;
+}
+
+inline void WriteFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Form-style escaping of one query value, as the game sends it.
+inline std::string Escape(const std::string& value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Sends one request line exactly as written (no client-side path clean-up)
+// and answers the HTTP status, or -1 when the connection failed.
+inline int RawStatus(int port, const std::string& method, const std::string& target) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  if (::send(fd, request.data(), request.size(), 0) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return -1;
+  return std::stoi(answer.substr(9, 3));
+}
+
+class TestServer {
+ public:
+  explicit TestServer(std::string now = "2026-12-23 10:00:00") : now_(std::move(now)) {
+    // A small picture tree standing in for the generated sample pictures.
+    WriteFile(dir_.Path() / "content-images/vexilora/photos/p_shizuku.jpg", MakeJpeg(16, 16));
+    WriteFile(dir_.Path() / "content-images/overall/星 ひかる.jpg", MakeJpeg(8, 8));
+  }
+  ~TestServer() { Stop(); }
+
+  vexilora::backend::ServerOptions Options() const {
+    vexilora::backend::ServerOptions o;
+    o.dataDir = DataDir();
+    o.now = now_;
+    o.contentDir = FixtureContent();
+    o.contentImagesDir = dir_.Path() / "content-images";
+    o.threads = 80;
+    return o;
+  }
+  void Start() { Start(Options()); }
+  void Start(const vexilora::backend::ServerOptions& o) {
+    port_ = server_.Start(o);
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    // Targets are sent exactly as the game escapes them ("+" for a space).
+    client_->set_url_encode(false);
+  }
+  void Stop() {
+    client_.reset();
+    server_.Stop();
+  }
+
+  fs::path DataDir() const { return dir_.Path() / "data"; }
+  int Port() const { return port_; }
+  vexilora::backend::Server& Server() { return server_; }
+  httplib::Client& Client() { return *client_; }
+
+  // GET path ("/add_user.py?app_id=vexilora") and read the JSON answer.
+  json Get(const std::string& target) {
+    auto res = client_->Get(target.c_str());
+    EXPECT_TRUE(res) << target;
+    if (!res) return json();
+    EXPECT_EQ(res->status, 200) << target;
+    return json::parse(res->body);
+  }
+  int Ret(const std::string& target) { return Get(target).value("ret", -999); }
+
+  std::string NewUser() { return Get("/add_user.py?app_id=vexilora&point=0")["user_id"]; }
+  void Vote(const std::string& member, int points, const std::string& userId = "") {
+    std::string t = "/add_point.py?app_id=vexilora&name=" + Escape(member) + "&point=" + std::to_string(points);
+    if (!userId.empty()) t += "&user_id=" + userId + "&user_point=" + std::to_string(points);
+    ASSERT_EQ(Ret(t), 1) << t;
+  }
+
+ private:
+  TempDir dir_;
+  std::string now_;
+  vexilora::backend::Server server_;
+  int port_ = 0;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace backendtest

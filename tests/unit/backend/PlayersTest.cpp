@@ -1,0 +1,101 @@
+// Players over real HTTP: creation, the record the game refreshes from,
+// nickname rules, favourite member and level-ups.
+
+#include "BackendTestSupport.h"
+
+namespace backendtest {
+namespace {
+
+class PlayersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server.Start(); }
+  TestServer server;
+};
+
+TEST_F(PlayersTest, AddUserIssuesNewDecimalIdsAndGetUserAnswersTheRecord) {
+  const json created = server.Get("/add_user.py?app_id=vexilora&point=0");
+  EXPECT_EQ(created["ret"], 1);
+  EXPECT_EQ(created["user_member"], "");
+  const std::string first = created["user_id"];
+  const std::string second = server.NewUser();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
+
+  // A "point" in the creation request gives the new player nothing.
+  const std::string rich = server.Get("/add_user.py?app_id=vexilora&point=5000")["user_id"];
+  const json user = server.Get("/get_user.py?app_id=vexilora&user_id=" + rich);
+  EXPECT_EQ(user, json::parse(R"({"ret":1,"user_id":")" + rich +
+                              R"(","user_name":"","favorite_member":"","user_level":"1","user_point":"0"})"));
+}
+
+TEST_F(PlayersTest, UnknownOrMalformedPlayersAndAppsAreRefused) {
+  EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora&user_id=999"), 110);
+  EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora&user_id=1%27%20OR%201=1"), 110);
+  EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora"), 110);
+  EXPECT_EQ(server.Ret("/add_user.py?app_id=nosuchapp&point=0"), 101);
+  EXPECT_EQ(server.Ret("/add_user.py"), 100);
+  // A player belongs to the app that created it.
+  const std::string id = server.NewUser();
+  EXPECT_EQ(server.Ret("/get_user.py?app_id=othergroup&user_id=" + id), 110);
+}
+
+TEST_F(PlayersTest, NicknameRules) {
+  const std::string me = server.NewUser();
+  const std::string other = server.NewUser();
+  ASSERT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + other + "&user_name=" + Escape("ヴェクシル")), 1);
+
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "あ";  // 40 characters, 120 bytes
+  struct Case {
+    std::string name;
+    int ret;
+  };
+  const Case cases[] = {
+      {"ヴェクシル", 111},                  // another player's name
+      {forty, 1},                          // 40 characters are fine…
+      {forty + "a", 112},                  // …41 are not, counted as characters
+      {std::string(41, 'a'), 112},
+      {"", 113},                           // empty
+      {"   ", 113},                        // blank
+      {"a\tb", 113},                       // control character
+      {"line\nbreak", 113},
+      {"\xff\xfe", 113},                   // not UTF-8
+      {"A&B = C+D 100%", 1},               // marks and spaces arrive intact
+  };
+  for (const Case& c : cases) {
+    const json answer =
+        server.Get("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=" + Escape(c.name));
+    EXPECT_EQ(answer["ret"], c.ret) << c.name;
+  }
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_name"], "A&B = C+D 100%");
+  // Setting one's own name again is no conflict; a missing name is refused.
+  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=" + Escape("A&B = C+D 100%")), 1);
+  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me), 113);
+  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=4242&user_name=x"), 110);
+}
+
+TEST_F(PlayersTest, FavouriteMemberMustBeOneOfTheGroup) {
+  const std::string me = server.NewUser();
+  const json ok = server.Get("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member=" + Escape("柚木 ななせ"));
+  EXPECT_EQ(ok, json::parse(R"({"ret":1,"user_id":")" + me + R"(","user_member":"柚木 ななせ"})"));
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["favorite_member"], "柚木 ななせ");
+
+  EXPECT_EQ(server.Ret("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member=" + Escape("星 ひかる")), 110);
+  EXPECT_EQ(server.Ret("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member="), 110);
+  EXPECT_EQ(server.Ret("/edit_user_member.py?app_id=vexilora&user_id=777&user_member=" + Escape("柚木 ななせ")), 110);
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["favorite_member"], "柚木 ななせ");
+}
+
+TEST_F(PlayersTest, LevelRisesByOneUpToNinetyNine) {
+  const std::string me = server.NewUser();
+  for (int level = 2; level <= 99; ++level) {
+    const json answer = server.Get("/add_level.py?app_id=vexilora&user_id=" + me);
+    ASSERT_EQ(answer, json::parse(R"({"ret":1,"data":"1"})")) << level;
+  }
+  EXPECT_EQ(server.Get("/add_level.py?app_id=vexilora&user_id=" + me), json::parse(R"({"ret":1,"data":"0"})"));
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_level"], "99");
+  EXPECT_EQ(server.Ret("/add_level.py?app_id=vexilora&user_id=31337"), 110);
+}
+
+}  // namespace
+}  // namespace backendtest
