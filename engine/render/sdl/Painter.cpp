@@ -15,54 +15,30 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kPressedScale = 0.96f;
 // Text textures and mosaics not drawn for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 120;
-
-SDL_Color ToSdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
-
-Color Lerp(Color a, Color b, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  auto mix = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
-  };
-  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
-}
 
 Color WithAlpha(Color c, float factor) {
   c.a = static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(c.a) * factor), 0L, 255L));
   return c;
 }
 
-// Points of a rounded rectangle grown by `grow` (negative: inset), clockwise
-// from the top-left corner's arc, the same count for any grow so that two
-// outlines pair up index by index.
-void Outline(SDL_FRect r, float radius, float grow, int perCorner, std::vector<SDL_FPoint>& out) {
-  out.clear();
-  float x0 = r.x - grow, y0 = r.y - grow, x1 = r.x + r.w + grow, y1 = r.y + r.h + grow;
-  if (x1 < x0) x0 = x1 = (x0 + x1) * 0.5f;
-  if (y1 < y0) y0 = y1 = (y0 + y1) * 0.5f;
-  float rad = std::max(0.0f, radius + grow);
-  rad = std::min({rad, (x1 - x0) * 0.5f, (y1 - y0) * 0.5f});
-  const struct {
-    float cx, cy, a0;
-  } corners[4] = {{x0 + rad, y0 + rad, kPi}, {x1 - rad, y0 + rad, 1.5f * kPi},
-                  {x1 - rad, y1 - rad, 0.0f}, {x0 + rad, y1 - rad, 0.5f * kPi}};
-  for (auto& c : corners) {
-    for (int i = 0; i <= perCorner; ++i) {
-      float a = c.a0 + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(perCorner);
-      out.push_back({c.cx + rad * std::cos(a), c.cy + rad * std::sin(a)});
-    }
-  }
+// The pixel size text is rendered at for an exact size: whole pixels up to
+// 24, then steps of about 5 %.
+int LadderSize(float exact) {
+  int q = std::max(1, static_cast<int>(std::lround(exact)));
+  if (q <= 24) return q;
+  int step = std::max(2, q / 20);
+  return std::max(1, static_cast<int>(std::lround(exact / static_cast<float>(step))) * step);
 }
-
-int CornerSegments(float radiusPx) { return std::clamp(static_cast<int>(std::ceil(radiusPx / 3.0f)), 2, 16); }
 
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : mRenderer(renderer) {
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(mRenderer, &info) == 0) mUseGeometry = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 Painter::~Painter() {
@@ -73,6 +49,10 @@ Painter::~Painter() {
   for (auto& [key, line] : mLines)
     if (line.texture) SDL_DestroyTexture(line.texture);
   for (auto& [key, m] : mMosaics)
+    if (m.texture) SDL_DestroyTexture(m.texture);
+  for (auto& [key, m] : mMasks)
+    if (m.texture) SDL_DestroyTexture(m.texture);
+  for (auto& [key, m] : mRims)
     if (m.texture) SDL_DestroyTexture(m.texture);
 }
 
@@ -86,15 +66,19 @@ SDL_FRect Painter::ToPixels(Rect r) const {
   return {a.x, a.y, r.w * mXform.s, r.h * mXform.s};
 }
 
-void Painter::DrawFrame(Node& root, Color barColor) {
+void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(mRenderer, nullptr);
-  SDL_SetRenderDrawColor(mRenderer, barColor.r, barColor.g, barColor.b, 255);
-  SDL_RenderClear(mRenderer);
+  if (barColor) {
+    SDL_SetRenderDrawColor(mRenderer, barColor->r, barColor->g, barColor->b, 255);
+    SDL_RenderClear(mRenderer);
+  }
   mXform = mBase;
   SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
   SDL_RenderFillRectF(mRenderer, &canvas);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   mClips.clear();
   PushClip(canvas);
   DrawTree(root);
@@ -196,111 +180,40 @@ void Painter::DrawNode(Node& node, float parentOpacity) {
 
 void Painter::FillRect(Rect r, Color c) {
   SDL_FRect px = ToPixels(r);
+  SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(mRenderer, &px);
-}
-
-void Painter::FillRounded(SDL_FRect r, float radius, Color top, Color bottom, float feather) {
-  if (r.w <= 0 || r.h <= 0) return;
-  if (radius <= 0.5f && feather <= 0) {
-    // A plain rectangle: two triangles carry the gradient.
-    SDL_Vertex v[4] = {{{r.x, r.y}, ToSdl(top), {0, 0}},
-                       {{r.x + r.w, r.y}, ToSdl(top), {0, 0}},
-                       {{r.x + r.w, r.y + r.h}, ToSdl(bottom), {0, 0}},
-                       {{r.x, r.y + r.h}, ToSdl(bottom), {0, 0}}};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(mRenderer, nullptr, v, 4, idx, 6);
-    return;
-  }
-  int per = CornerSegments(radius);
-  std::vector<SDL_FPoint> inner, outer;
-  Outline(r, radius, -feather * 0.5f, per, inner);
-  auto colourAt = [&](float y) { return ToSdl(Lerp(top, bottom, (y - r.y) / r.h)); };
-  mVerts.clear();
-  mIndices.clear();
-  mVerts.push_back({{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, colourAt(r.y + r.h * 0.5f), {0, 0}});
-  int n = static_cast<int>(inner.size());
-  for (auto& p : inner) mVerts.push_back({p, colourAt(p.y), {0, 0}});
-  for (int i = 0; i < n; ++i) {
-    mIndices.push_back(0);
-    mIndices.push_back(1 + i);
-    mIndices.push_back(1 + (i + 1) % n);
-  }
-  if (feather > 0) {
-    Outline(r, radius, feather * 0.5f, per, outer);
-    for (auto& p : outer) {
-      SDL_Color c = colourAt(p.y);
-      c.a = 0;
-      mVerts.push_back({p, c, {0, 0}});
-    }
-    for (int i = 0; i < n; ++i) {
-      int a = 1 + i, b = 1 + (i + 1) % n, c = 1 + n + i, d = 1 + n + (i + 1) % n;
-      mIndices.insert(mIndices.end(), {a, c, d, a, d, b});
-    }
-  }
-  SDL_RenderGeometry(mRenderer, nullptr, mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
-                     static_cast<int>(mIndices.size()));
-}
-
-void Painter::Ring(SDL_FRect r, float radius, float innerGrow, float outerGrow, Color inner, Color outer) {
-  int per = CornerSegments(radius + std::max(0.0f, outerGrow));
-  std::vector<SDL_FPoint> a, b;
-  Outline(r, radius, innerGrow, per, a);
-  Outline(r, radius, outerGrow, per, b);
-  mVerts.clear();
-  mIndices.clear();
-  int n = static_cast<int>(a.size());
-  for (auto& p : a) mVerts.push_back({p, ToSdl(inner), {0, 0}});
-  for (auto& p : b) mVerts.push_back({p, ToSdl(outer), {0, 0}});
-  for (int i = 0; i < n; ++i) {
-    int i0 = i, i1 = (i + 1) % n, o0 = n + i, o1 = n + (i + 1) % n;
-    mIndices.insert(mIndices.end(), {i0, o0, o1, i0, o1, i1});
-  }
-  SDL_RenderGeometry(mRenderer, nullptr, mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
-                     static_cast<int>(mIndices.size()));
-}
-
-void Painter::Shadow(SDL_FRect r, float radius, float blur, Color c) {
-  if (blur <= 0.5f) {
-    FillRounded(r, radius, c, c, 1.0f);
-    return;
-  }
-  // A soft edge in three bands that falls off like a blur.
-  float h = blur * 0.5f;
-  FillRounded(SDL_FRect{r.x + h, r.y + h, r.w - 2 * h, r.h - 2 * h}, std::max(0.0f, radius - h), c, c, 0.0f);
-  Ring(r, radius, -h, 0.0f, c, WithAlpha(c, 0.5f));
-  Ring(r, radius, 0.0f, h, WithAlpha(c, 0.5f), WithAlpha(c, 0.12f));
-  Ring(r, radius, h, blur, WithAlpha(c, 0.12f), WithAlpha(c, 0.0f));
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::DrawPanel(Rect rect, const PanelStyle& style, Color tint, float opacity, bool border) {
   SDL_FRect r = ToPixels(rect);
   float radius = style.cornerRadius * mXform.s;
   if (border) {
-    float bw = style.borderWidth * mXform.s;
     Color bc = style.borderColor.Multiply(tint).WithOpacity(opacity);
-    Ring(r, radius, -bw, -0.5f, bc, bc);
-    Ring(r, radius, -0.5f, 0.5f, bc, WithAlpha(bc, 0.0f));
+    BorderRing(r, radius, style.borderWidth * mXform.s, bc);
     return;
-  }
-  if (style.HasShadow()) {
-    Color sc = style.shadowColor.WithOpacity(opacity);
-    SDL_FRect s{r.x + style.shadowOffset.x * mXform.s, r.y + style.shadowOffset.y * mXform.s, r.w, r.h};
-    Shadow(s, radius, style.shadowBlur * mXform.s, sc);
   }
   Color top = style.HasGradient() ? *style.gradientTop : style.fill;
   Color bottom = style.HasGradient() ? *style.gradientBottom : style.fill;
   top = top.Multiply(tint).WithOpacity(opacity);
   bottom = bottom.Multiply(tint).WithOpacity(opacity);
+  if (style.HasShadow()) {
+    Color sc = style.shadowColor.WithOpacity(opacity);
+    SDL_FRect s{r.x + style.shadowOffset.x * mXform.s, r.y + style.shadowOffset.y * mXform.s, r.w, r.h};
+    // Under an opaque panel only the rim of the shadow can be seen.
+    bool covered = top.a == 255 && bottom.a == 255;
+    Shadow(s, radius, style.shadowBlur * mXform.s, sc, covered ? &r : nullptr);
+  }
   if (top.a == 0 && bottom.a == 0) return;
-  FillRounded(r, radius, top, bottom, radius > 0.5f ? 1.0f : 0.0f);
+  FillRounded(r, radius, top, bottom);
 }
 
 void Painter::DrawFillBar(Rect rect, const FillBar& bar, const PanelStyle* panel, Color tint, float opacity) {
   SDL_FRect r = ToPixels(rect);
   float radius = panel ? panel->cornerRadius * mXform.s : 0.0f;
   Color back = bar.backColor.Multiply(tint).WithOpacity(opacity);
-  if (back.a > 0) FillRounded(r, radius, back, back, radius > 0.5f ? 1.0f : 0.0f);
+  if (back.a > 0) FillRounded(r, radius, back, back);
   float a = bar.amount();
   if (a <= 0.0f) return;
   SDL_FRect part = r;
@@ -320,7 +233,7 @@ void Painter::DrawFillBar(Rect rect, const FillBar& bar, const PanelStyle* panel
   }
   // The whole rounded shape cut to the filled part, so the ends stay round.
   PushClip(part);
-  FillRounded(r, radius, fill, fill, radius > 0.5f ? 1.0f : 0.0f);
+  FillRounded(r, radius, fill, fill);
   PopClip();
 }
 
@@ -356,7 +269,10 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
   TextLayout layout = TextEngine::Instance().Layout(text.value, text.fontSize, text.bold, wrap, text.lineSpacing);
   SDL_FRect r = ToPixels(rect);
   float s = mXform.s;
-  int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
+  // Lines are rendered at a pixel size from a coarse ladder and scaled to
+  // the exact size, so that a label growing in a scale animation does not
+  // open a font and render its lines anew at every frame.
+  int pixelSize = LadderSize(text.fontSize * s);
   float lineH = layout.lineHeight * s;
   float blockH = lineH * static_cast<float>(layout.lines.size());
   float y = r.y;
@@ -417,6 +333,24 @@ void Painter::EndFrame() {
     if (it->second.source.expired()) {
       if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
       it = mUploads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto* cache : {&mMasks}) {
+    for (auto it = cache->begin(); it != cache->end();) {
+      if (mFrame - it->second.lastUsed > kKeepFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = cache->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto it = mRims.begin(); it != mRims.end();) {
+    if (mFrame - it->second.lastUsed > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = mRims.erase(it);
     } else {
       ++it;
     }

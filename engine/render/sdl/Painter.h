@@ -64,12 +64,18 @@ class Painter {
 
   SDL_Renderer* renderer() const { return mRenderer; }
 
+  // Whether circles are drawn as textured triangle fans (the default on GPU
+  // renderers) or as pixel-row spans (the software renderer's default).
+  bool usesGeometry() const { return mUseGeometry; }
+  void SetUseGeometry(bool on) { mUseGeometry = on; }
+
   // Canvas point p lands on pixel p * scale + offset.
   void SetViewport(float scale, float offsetX, float offsetY);
 
-  // Clears the target (bars in `barColor`), fills the canvas white and draws
-  // the active tree under `root`, clipped to the canvas.
-  void DrawFrame(Node& root, Color barColor);
+  // Clears the target (bars in `barColor`; no clearing without one), fills
+  // the canvas white and draws the active tree under `root`, clipped to the
+  // canvas.
+  void DrawFrame(Node& root, std::optional<Color> barColor);
   // Draws the tree without clearing.
   void DrawTree(Node& root);
   // Frees textures nobody drew for a while and those of freed pictures.
@@ -87,6 +93,7 @@ class Painter {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    bool opaque = false;                    // every pixel's alpha is 255
     std::shared_ptr<const Texture> pixels;  // kept for the mosaic
   };
   struct Xform {
@@ -99,11 +106,25 @@ class Painter {
   void DrawCaret(Node& node, const Text& text, const TextInput& input, Rect r, float opacity);
   void DrawFillBar(Rect r, const FillBar& bar, const PanelStyle* panel, Color tint, float opacity);
 
-  // Pixel-space shapes.
+  // Pixel-space shapes (Shapes.cpp), snapped to whole pixels. Straight
+  // parts are filled rectangles; round corners and soft shadows come from
+  // small cached alpha masks, so the cost is the area drawn, on the software
+  // renderer too.
   SDL_FRect ToPixels(Rect r) const;
-  void FillRounded(SDL_FRect r, float radius, Color top, Color bottom, float feather);
-  void Ring(SDL_FRect r, float radius, float innerGrow, float outerGrow, Color inner, Color outer);
-  void Shadow(SDL_FRect r, float radius, float blur, Color c);
+  void FillRounded(SDL_FRect r, float radius, Color top, Color bottom);
+  void BorderRing(SDL_FRect r, float radius, float width, Color c);
+  // `cover`: an opaque panel over the shadow, whose area need not be drawn.
+  void Shadow(SDL_FRect r, float radius, float blur, Color c, const SDL_FRect* cover);
+  void Bands(int x0, int y0, int x1, int y1, Color top, Color bottom, int gy0, int gy1);
+  void Solid(int x0, int y0, int x1, int y1, Color c);
+  void CopyMask(SDL_Texture* mask, SDL_Rect src, SDL_Rect dst, Color c);
+  enum class MaskKind { Disc, Ring, Shadow };
+  struct Mask {
+    SDL_Texture* texture = nullptr;
+    int size = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  const Mask* GetMask(MaskKind kind, int radius, int param, int packedColor = 0);
 
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
@@ -114,6 +135,7 @@ class Painter {
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
   void DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float radius);
+  void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r);
   void DrawTexturedQuad(SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, Color tint);
 
   // Text lines rendered at a pixel size, white (coloured by modulation).
@@ -129,6 +151,7 @@ class Painter {
   void PopClip();
 
   SDL_Renderer* mRenderer;
+  bool mUseGeometry = true;
   Xform mXform;
   Xform mBase;
   std::vector<SDL_Rect> mClips;
@@ -149,10 +172,16 @@ class Painter {
     SDL_Texture* texture = nullptr;
   };
   std::map<const Texture*, Mosaic> mMosaics;
+  std::map<std::tuple<int, int, int, int>, Mask> mMasks;
+  std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::set<std::string> mWarned;
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };
+
+// A texture of RGBA bytes for `renderer` (stored as ARGB8888), and a refill.
+SDL_Texture* MakeRgbaTexture(SDL_Renderer* renderer, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode);
+void UpdateRgbaTexture(SDL_Texture* texture, int w, int h, const std::uint8_t* rgba);
 
 // Loads a PNG (or any picture stb_image reads) into RGBA; null when it cannot.
 std::shared_ptr<Texture> LoadPicture(const std::string& path);

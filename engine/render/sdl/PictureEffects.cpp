@@ -17,16 +17,33 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kCircleSegments = 72;
 
-SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+}  // namespace
+
+// Textures are kept as ARGB8888, the format SDL's software blitters are
+// fastest with; pictures in memory are RGBA bytes.
+SDL_Texture* MakeRgbaTexture(SDL_Renderer* r, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+  UpdateRgbaTexture(t, w, h, rgba);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, mode);
   return t;
 }
 
-// The intersection of two pixel rectangles, or nothing when they do not meet.
+void UpdateRgbaTexture(SDL_Texture* t, int w, int h, const std::uint8_t* rgba) {
+  std::vector<std::uint8_t> argb(static_cast<std::size_t>(w) * h * 4);
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+  SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+}
+
+namespace {
+
+bool Opaque(const Texture& t) {
+  for (std::size_t i = 3; i < t.rgba.size(); i += 4)
+    if (t.rgba[i] != 255) return false;
+  return true;
+}
+
 std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -70,7 +87,8 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
     GpuPicture pic;
     pic.width = pixels->width;
     pic.height = pixels->height;
-    pic.texture = MakeTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
+    pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
+    pic.opaque = Opaque(*pixels);
     pic.pixels = std::move(pixels);
     if (pic.texture) entry = std::move(pic);
   }
@@ -97,12 +115,14 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     up.picture.width = texture->width;
     up.picture.height = texture->height;
     up.picture.pixels = texture;
-    up.picture.texture = MakeTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
+    up.picture.opaque = Opaque(*texture);
+    up.picture.texture = MakeRgbaTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
                                      SDL_ScaleModeLinear);
     it = mUploads.emplace(texture.get(), std::move(up)).first;
   } else if (it->second.revision != texture->revision && it->second.picture.texture) {
-    SDL_UpdateTexture(it->second.picture.texture, nullptr, texture->rgba.data(), texture->width * 4);
+    UpdateRgbaTexture(it->second.picture.texture, texture->width, texture->height, texture->rgba.data());
     it->second.revision = texture->revision;
+    it->second.picture.opaque = Opaque(*texture);
   }
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
@@ -124,11 +144,15 @@ void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0
 }
 
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
+  // An opaque picture drawn fully opaque is copied without blending.
+  bool copy = pic.opaque && tint.a == 255;
+  SDL_SetTextureBlendMode(pic.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(pic.texture, tint.a);
   SDL_RenderCopyF(mRenderer, pic.texture, nullptr, &dst);
   SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(pic.texture, 255);
+  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::DrawPicture(Rect rect, const Image& image, Color tint) {
@@ -205,13 +229,17 @@ void Painter::DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float
       }
     }
     if (m.texture) SDL_DestroyTexture(m.texture);
-    m.texture = MakeTexture(mRenderer, cols, rows, out.data(), SDL_ScaleModeNearest);
+    m.texture = MakeRgbaTexture(mRenderer, cols, rows, out.data(), SDL_ScaleModeNearest);
     m.source = pic.pixels;
     m.revision = src.revision;
     m.cols = cols;
     m.rows = rows;
   }
   if (!m.texture) return;
+  // An opaque picture drawn plainly is stretched without blending (SDL's
+  // fast path on the software renderer).
+  bool copy = pic.opaque && tint == Color::White();
+  SDL_SetTextureBlendMode(m.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(m.texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(m.texture, tint.a);
   SDL_RenderCopyF(mRenderer, m.texture, nullptr, &dst);
@@ -240,10 +268,12 @@ void Painter::DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool ve
   }
 }
 
-// Each circle is a polygon cut to the picture's rectangle and drawn as a
-// triangle fan whose texture coordinates follow the picture (so they stay
-// inside it). The radius is in picture widths: the circles stay round on any
-// picture.
+// Each circle shows the picture inside it, cut to the picture's rectangle.
+// The radius is in picture widths: the circles stay round on any picture.
+// With geometry (GPU renderers) a circle is a polygon cut to the rectangle
+// and drawn as a triangle fan whose texture coordinates follow the picture;
+// on the software renderer, whose triangle filler is slow, it is drawn as one
+// picture span per pixel row, which covers the same pixels.
 void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count,
                           float radius) {
   float rpx = std::max(0.0f, radius) * dst.w;
@@ -289,6 +319,10 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
       poly.swap(next);
     }
     if (poly.size() < 3) continue;
+    if (!mUseGeometry) {
+      CircleSpans(pic, dst, tint, cx, cy, rpx);
+      continue;
+    }
     mVerts.clear();
     mIndices.clear();
     for (const SDL_FPoint& p : poly)
@@ -297,6 +331,40 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
     SDL_RenderGeometry(mRenderer, pic.texture, mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
                        static_cast<int>(mIndices.size()));
   }
+}
+
+void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r) {
+  bool copy = pic.opaque && tint.a == 255;
+  SDL_SetTextureBlendMode(pic.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(pic.texture, tint.a);
+  const float sx = static_cast<float>(pic.width) / dst.w, sy = static_cast<float>(pic.height) / dst.h;
+  int ya = static_cast<int>(std::floor(std::max(cy - r, dst.y)));
+  int yb = static_cast<int>(std::ceil(std::min(cy + r, dst.y + dst.h)));
+  for (int y = ya; y < yb; ++y) {
+    // The row's pixel centres inside the circle and the picture.
+    float py = static_cast<float>(y) + 0.5f;
+    if (py < dst.y || py >= dst.y + dst.h) continue;
+    float dy = py - cy;
+    if (std::fabs(dy) >= r) continue;
+    float half = std::sqrt(r * r - dy * dy);
+    int xa = static_cast<int>(std::ceil(std::max(cx - half, dst.x) - 0.5f));
+    int xb = static_cast<int>(std::floor(std::min(cx + half, dst.x + dst.w) - 0.5f)) + 1;
+    if (xb <= xa) continue;
+    SDL_FRect src{(static_cast<float>(xa) - dst.x) * sx, (static_cast<float>(y) - dst.y) * sy,
+                  static_cast<float>(xb - xa) * sx, sy};
+    SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
+                  std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+    srci.x = std::clamp(srci.x, 0, pic.width - 1);
+    srci.y = std::clamp(srci.y, 0, pic.height - 1);
+    srci.w = std::min(srci.w, pic.width - srci.x);
+    srci.h = std::min(srci.h, pic.height - srci.y);
+    SDL_Rect d{xa, y, xb - xa, 1};
+    SDL_RenderCopy(mRenderer, pic.texture, &srci, &d);
+  }
+  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(pic.texture, 255);
+  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

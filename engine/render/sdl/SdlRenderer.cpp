@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -29,7 +30,7 @@ OffscreenRenderer::OffscreenRenderer(bool drawEveryFrame) : mDrawEveryFrame(draw
   // video start away from a display.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   mSurface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight), 32,
-                                            SDL_PIXELFORMAT_RGBA32);
+                                            SDL_PIXELFORMAT_ARGB8888);
   if (!mSurface) throw std::runtime_error(std::string("cannot make the picture surface: ") + SDL_GetError());
   mRenderer = SDL_CreateSoftwareRenderer(mSurface);
   if (!mRenderer) {
@@ -48,7 +49,8 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 void OffscreenRenderer::Render(Node& root) {
-  mPainter->DrawFrame(root, kLetterboxColor);
+  // The canvas fills the whole picture: there are no bars to clear.
+  mPainter->DrawFrame(root, std::nullopt);
   SDL_RenderPresent(mRenderer);
   mPainter->EndFrame();
 }
@@ -59,11 +61,12 @@ void OffscreenRenderer::Draw(Node& root) {
 
 bool OffscreenRenderer::Screenshot(Node& root, const std::filesystem::path& file, std::string& error) {
   Render(root);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(mSurface->w) * mSurface->h * 4);
   SDL_LockSurface(mSurface);
-  bool ok = WritePng(file.string(), mSurface->w, mSurface->h, static_cast<const std::uint8_t*>(mSurface->pixels),
-                     mSurface->pitch, error);
+  SDL_ConvertPixels(mSurface->w, mSurface->h, SDL_PIXELFORMAT_ARGB8888, mSurface->pixels, mSurface->pitch,
+                    SDL_PIXELFORMAT_RGBA32, rgba.data(), mSurface->w * 4);
   SDL_UnlockSurface(mSurface);
-  return ok;
+  return WritePng(file.string(), mSurface->w, mSurface->h, rgba.data(), mSurface->w * 4, error);
 }
 
 TextMetrics OffscreenRenderer::MeasureText(const Text& text, float wrapWidth) {
@@ -75,8 +78,10 @@ int OffscreenRenderer::height() const { return mSurface->h; }
 
 Color OffscreenRenderer::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= mSurface->w || y >= mSurface->h) return Color::Clear();
-  const auto* p = static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch + x * 4;
-  return {p[0], p[1], p[2], p[3]};
+  std::uint32_t v = 0;
+  std::memcpy(&v, static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch + x * 4, 4);
+  return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
+          static_cast<std::uint8_t>(v >> 24)};
 }
 
 // --- WindowRenderer ---

@@ -135,6 +135,7 @@ bool WindowLoop::Frame() {
   else
     Engine::Instance().Frame(dt);
   mEvents.SyncTextInput();
+  if (Engine::Instance().QuitRequested()) mOpen = false;
   return mOpen;
 }
 

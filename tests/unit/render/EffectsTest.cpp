@@ -118,6 +118,10 @@ TEST_F(EffectsTest, BarsShowThePictureOnlyUnderThem) {
 }
 
 TEST_F(EffectsTest, CirclesShowThePictureOnlyInsideThem) {
+ for (bool geometry : {false, true}) {
+  // Both ways of drawing circles: pixel-row spans and triangle fans.
+  SCOPED_TRACE(geometry ? "triangle fans" : "spans");
+  renderer->painter().SetUseGeometry(geometry);
   // Radius 0.1 of the width: 50 pixels around (150, 128) and (350, 64).
   Use(engine::materials::kCircle,
       {{"_Point1X", 0.3f}, {"_Point1Y", 0.5f}, {"_Point2X", 0.7f}, {"_Point2Y", 0.25f}, {"_Radius", 0.1f}});
@@ -132,9 +136,13 @@ TEST_F(EffectsTest, CirclesShowThePictureOnlyInsideThem) {
   EXPECT_TRUE(Masked(350, 64 + 54));
   EXPECT_TRUE(Masked(250, 128));  // between the circles
   EXPECT_TRUE(Masked(30, 230));
+ }
 }
 
 TEST_F(EffectsTest, CirclesAreCutAtThePictureEdge) {
+ for (bool geometry : {false, true}) {
+  SCOPED_TRACE(geometry ? "triangle fans" : "spans");
+  renderer->painter().SetUseGeometry(geometry);
   // The first circle of a question starts at (1, 0.5): half of it is off the picture.
   Use(engine::materials::kCircle, {{"_Point1X", 1.0f}, {"_Point1Y", 0.5f}, {"_Point2X", -1.0f},
                                    {"_Point2Y", -1.0f}, {"_Radius", 0.125f}});
@@ -144,6 +152,7 @@ TEST_F(EffectsTest, CirclesAreCutAtThePictureEdge) {
   EXPECT_TRUE(Near(At(kLeft + kW + 3, kTop + 131), kBack, 2));
   EXPECT_TRUE(Near(At(kLeft + kW + 40, kTop + 131), kBack, 2));
   EXPECT_TRUE(Masked(kW - 70, 131));
+ }
 }
 
 TEST_F(EffectsTest, EffectsFollowTheImageRectangleWhenScaled) {
