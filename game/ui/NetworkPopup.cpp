@@ -21,12 +21,27 @@ engine::Node* FirstButton(engine::Node& n) {
 }  // namespace
 
 void NetworkPopup::OnLoad() {
-  mButton = DialogParts::Find(*this, "button", "Panel/Button");
+  // A screen that places the template and names the behaviour again to give
+  // it props gets two on one node: the first does the work, with the props
+  // of either.
+  if (node().Get<NetworkPopup>() != this) return;
+  const nlohmann::json* settings = nullptr;
+  for (const auto& b : node().behaviours())
+    if (auto* other = dynamic_cast<NetworkPopup*>(b.get()); other && other->props().is_object())
+      settings = &other->props();
+  auto prop = [&](const char* key) -> std::string {
+    if (!settings) return {};
+    auto it = settings->find(key);
+    return it != settings->end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const std::string buttonPath = prop("button");
+  mButton = node().Find(buttonPath.empty() ? "Panel/Button" : buttonPath);
   if (!mButton || !mButton->button()) mButton = FirstButton(node());
   DialogParts::WireThrottled(mButton, [this] { OnButtonClicked(); });
-  if (props().is_object() && props().contains("message") && props()["message"].is_string()) {
-    if (auto* text = DialogParts::FindText(*this, "messageText", "Panel/MessageText"))
-      text->value = props()["message"].get<std::string>();
+  if (const std::string message = prop("message"); !message.empty()) {
+    const std::string textPath = prop("messageText");
+    if (auto* label = node().Find(textPath.empty() ? "Panel/MessageText" : textPath); label && label->text())
+      label->text()->value = message;
   }
 }
 

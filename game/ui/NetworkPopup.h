@@ -11,10 +11,12 @@ namespace vexilora {
 // The notice a screen shows when the device has no internet connection. It
 // is part of the screen's layout, hidden until the screen calls Show(); its
 // one button hides it again. The template "NetworkPopup" gives a ready-made
-// notice; a screen may word it itself with the props "message" (the text
-// put into "Panel/MessageText") or lay out its own notice and name its
-// button with the prop "button" (default "Panel/Button", else the first
-// button inside the notice).
+// notice; a screen may word it itself with the prop "message" (put into
+// "Panel/MessageText", or the label the prop "messageText" names):
+//   {"name": "NetworkPopup", "template": "NetworkPopup",
+//    "behaviours": [{"type": "NetworkPopup", "props": {"message": "..."}}]}
+// or lay out its own notice, whose button is "Panel/Button", the one the
+// prop "button" names, or else the first button inside the notice.
 class NetworkPopup : public engine::Behaviour {
  public:
   void OnLoad() override;
@@ -25,6 +27,7 @@ class NetworkPopup : public engine::Behaviour {
   // Bound to the notice's button: hides the notice.
   void OnButtonClicked();
 
+  // The bound button (null on a second NetworkPopup of the same node).
   engine::Node* button() const { return mButton; }
 
  private:

@@ -1,0 +1,92 @@
+// Every dialog drawn open over a screen background into
+// BUILD/screenshots/ui/NAME.png, for a person to look at.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "UiTest.h"
+#include "engine/core/Resources.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "game/ui/LoadingPopup.h"
+#include "game/ui/NetworkPopup.h"
+#include "game/ui/Popup.h"
+#include "game/ui/YesNoPopup.h"
+
+namespace uitest {
+namespace {
+
+using namespace vexilora;
+
+class ScreenshotTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    try {
+      renderer = std::make_unique<engine::OffscreenRenderer>();
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no software renderer: " << e.what();
+    }
+    engine::Engine::Instance().SetRenderer(renderer.get());
+    auto& bg = canvas().CreateChild("Background");
+    bg.SetSize({750, 1334});
+    bg.AddImage().sprite = "bg/main";
+  }
+  void TearDown() override {
+    engine::Engine::Instance().SetRenderer(nullptr);
+    UiTest::TearDown();
+    renderer.reset();
+  }
+
+  void Shot(const std::string& name, bool open = true) {
+    auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "ui";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    if (!open) return;
+    // An open dialog is a white card over the screen: its centre is white.
+    renderer->Render(engine::SceneManager::World());
+    const engine::Color centre = renderer->Pixel(375, 667);
+    EXPECT_GT(centre.r + centre.g + centre.b, 3 * 235) << name;
+  }
+
+  std::unique_ptr<engine::OffscreenRenderer> renderer;
+};
+
+TEST_F(ScreenshotTest, EveryDialogOpen) {
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"YesPopup", [&] { Popup::OpenYesPopup(canvas(), Popup::ExistNewAppMessage); }},
+      {"YesPopup_CreateUserError", [&] { Popup::OpenYesPopup(canvas(), Popup::CreateUserError + "\ncode = -1"); }},
+      {"ClosePopup", [&] { Popup::OpenClosePopup(canvas(), "ゲームが中断されたのでトップに戻ります。"); }},
+      {"YesNoPopup",
+       [&] {
+         engine::Templates::Instantiate(Popup::YES_NO_POPUP, canvas())
+             .Get<YesNoPopup>()
+             ->Open(canvas(), "アプリのレビューをすると遊べるようになります。\nレビューしますか？");
+       }},
+      {"NoCoinPopup", [&] { Popup::OpenNoCoinPopup(canvas(), nullptr); }},
+      {"NoHeartPopup", [&] { Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr); }},
+      {"NoGemPopup", [&] { Popup::OpenNoGemPopup(canvas(), nullptr); }},
+      {"LoadingPopup", [&] { Popup::CreateLoadingIndicator(canvas()).Get<LoadingPopup>()->Open("ロード中"); }},
+      {"NetworkPopup", [&] { engine::Templates::Instantiate("NetworkPopup", canvas()).Get<NetworkPopup>()->Show(); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    SCOPED_TRACE(name);
+    open();
+    Advance(0.95);  // past every entrance; the loading dots show three
+    Shot(name);
+    canvas().Child(canvas().ChildCount() - 1)->Destroy();
+    Advance(kFrame);
+    ASSERT_EQ(canvas().ChildCount(), 1u);
+  }
+}
+
+TEST_F(ScreenshotTest, PanelHalfwayThroughItsEntrance) {
+  Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr);
+  Advance(Anime::duration / 2);
+  Shot("NoHeartPopup_opening", false);
+}
+
+}  // namespace
+}  // namespace uitest
