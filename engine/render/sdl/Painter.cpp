@@ -54,6 +54,8 @@ Painter::~Painter() {
     if (m.texture) SDL_DestroyTexture(m.texture);
   for (auto& [key, m] : mRims)
     if (m.texture) SDL_DestroyTexture(m.texture);
+  for (auto& [key, m] : mScaled)
+    if (m.texture) SDL_DestroyTexture(m.texture);
 }
 
 void Painter::SetViewport(float scale, float offsetX, float offsetY) {
@@ -345,6 +347,14 @@ void Painter::EndFrame() {
       } else {
         ++it;
       }
+    }
+  }
+  for (auto it = mScaled.begin(); it != mScaled.end();) {
+    if (mFrame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = mScaled.erase(it);
+    } else {
+      ++it;
     }
   }
   for (auto it = mRims.begin(); it != mRims.end();) {

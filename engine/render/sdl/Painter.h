@@ -131,6 +131,7 @@ class Painter {
   const GpuPicture* Sprite(const std::string& name);
   const GpuPicture* Uploaded(const TextureHandle& texture);
   void DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint);
+  SDL_Texture* Scaled(const GpuPicture& pic, int w, int h);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -173,6 +174,13 @@ class Painter {
   };
   std::map<const Texture*, Mosaic> mMosaics;
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
+  struct ScaledPicture {
+    std::weak_ptr<const Texture> source;
+    std::uint32_t revision = 0;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::set<std::string> mWarned;
   std::vector<SDL_Vertex> mVerts;

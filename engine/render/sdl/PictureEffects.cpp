@@ -1,6 +1,7 @@
 // Pictures for the painter: sprites from files, run-time textures, and the
 // seven effect materials of the quiz pictures.
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -143,16 +144,50 @@ void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0
   SDL_RenderGeometry(mRenderer, tex, v, 4, idx, 6);
 }
 
+SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
+  auto key = std::make_tuple(pic.pixels.get(), w, h);
+  auto it = mScaled.find(key);
+  if (it != mScaled.end() && (it->second.source.lock() != pic.pixels || it->second.revision != pic.pixels->revision)) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    mScaled.erase(it);
+    it = mScaled.end();
+  }
+  if (it == mScaled.end()) {
+    const Texture& src = *pic.pixels;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    stbir_resize_uint8_srgb(src.rgba.data(), src.width, src.height, src.width * 4, out.data(), w, h, w * 4, 4, 3, 0);
+    ScaledPicture sp;
+    sp.source = pic.pixels;
+    sp.revision = src.revision;
+    sp.texture = MakeRgbaTexture(mRenderer, w, h, out.data(), SDL_ScaleModeNearest);
+    it = mScaled.emplace(key, sp).first;
+  }
+  it->second.lastUsed = mFrame;
+  return it->second.texture;
+}
+
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
+  SDL_Texture* tex = pic.texture;
+  // SDL's software renderer scales blended pictures without smoothing; a
+  // smoothly resized copy at the drawn size is made (and kept) instead.
+  if (!mUseGeometry && pic.pixels) {
+    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - pic.width) > 1 || std::abs(h - pic.height) > 1)) {
+      if (SDL_Texture* scaled = Scaled(pic, w, h)) {
+        tex = scaled;
+        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
+      }
+    }
+  }
   // An opaque picture drawn fully opaque is copied without blending.
   bool copy = pic.opaque && tint.a == 255;
-  SDL_SetTextureBlendMode(pic.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(pic.texture, tint.a);
-  SDL_RenderCopyF(mRenderer, pic.texture, nullptr, &dst);
-  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic.texture, 255);
-  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  SDL_RenderCopyF(mRenderer, tex, nullptr, &dst);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::DrawPicture(Rect rect, const Image& image, Color tint) {
