@@ -8,6 +8,7 @@
 #include "game/foundation/AppUtils.h"
 #include "game/ui/BackgroundPopup.h"
 #include "game/ui/FadeAnimation.h"
+#include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupAnimation.h"
@@ -263,15 +264,37 @@ TEST_F(DialogTest, EnableUIWithChildrenLocksAndUnlocksEveryButtonOfADialog) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST_F(DialogTest, DialogsBlockTapsOnTheScreenBelow) {
+TEST_F(DialogTest, DialogsBlockTapsOnTheScreenBelowUntilTheyAreGone) {
   auto& below = canvas().CreateChild("ScreenButton");
   below.SetSize({300, 100});
   int screenTaps = 0;
   below.AddButton().OnClick([&] { ++screenTaps; });
-  Popup::OpenYesPopup(canvas(), Popup::DataFetchError);
+  bool closed = false;
+  Popup::OpenClosePopup(canvas(), Popup::DataFetchError, [&] { closed = true; });
+  EXPECT_FALSE(Tap("ScreenButton"));  // not even before the background has faded in
   PastPanelAnimation();
   EXPECT_FALSE(Tap("ScreenButton"));
+  ASSERT_TRUE(Tap("ClosePopup/Panel/Button"));
+  Advance(Anime::halfDuration + 2 * kFrame);  // the background is out, the panel still closing
+  EXPECT_FALSE(Tap("ScreenButton"));
   EXPECT_EQ(screenTaps, 0);
+  PastPanelAnimation();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Tap("ScreenButton"));
+  EXPECT_EQ(screenTaps, 1);
+}
+
+TEST_F(DialogTest, LoadingIndicatorLeavesTheScreenTappable) {
+  // Requests have no time limit: a screen must stay usable (its back button)
+  // while one is in flight.
+  auto& below = canvas().CreateChild("ScreenButton");
+  below.SetSize({750, 1334});
+  int screenTaps = 0;
+  below.AddButton().OnClick([&] { ++screenTaps; });
+  Popup::CreateLoadingIndicator(canvas()).Get<LoadingPopup>()->Open("ロード中");
+  Advance(0.5);
+  EXPECT_TRUE(Tap("ScreenButton"));
+  EXPECT_EQ(screenTaps, 1);
 }
 
 TEST_F(DialogTest, NetworkNoticeHidesOnItsButtonWhichTakesOneTapASecond) {
