@@ -4,10 +4,20 @@
 #include "game/foundation/FoundationState.h"
 #include "game/foundation/LocalStorage.h"
 #include "game/profile/SoundManager.h"
+#include "game/progression/DailyHeartGiftPopupPresenter.h"
+#include "game/progression/ExchangeCoinScreen.h"
+#include "game/progression/ExchangeHeartScreen.h"
+#include "game/progression/FavoriteSettingButton.h"
+#include "game/progression/Header.h"
+#include "game/progression/LoginBonusPopupPresenter.h"
+#include "game/progression/LoginBonusScreen.h"
 #include "game/progression/ProgressionState.h"
 #include "game/quiz/QuizImage.h"
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizPlayState.h"
+#include "game/rankings/Board.h"
+#include "game/rankings/BoardAnimation.h"
+#include "game/rankings/RankingHeader.h"
 #include "game/server/Election.h"
 #include "game/ui/AdditionalAnimation.h"
 #include "game/ui/BackgroundPopup.h"
@@ -31,6 +41,16 @@ void RegisterBehaviours() {
   // One line per behaviour, grouped by area.
   VEX_REGISTER_BEHAVIOUR(LocalStorage);
   VEX_REGISTER_BEHAVIOUR(SoundManager);
+  VEX_REGISTER_BEHAVIOUR(Header);
+  VEX_REGISTER_BEHAVIOUR(ExchangeCoinScreen);
+  VEX_REGISTER_BEHAVIOUR(ExchangeHeartScreen);
+  VEX_REGISTER_BEHAVIOUR(FavoriteSettingButton);
+  VEX_REGISTER_BEHAVIOUR(LoginBonusScreen);
+  VEX_REGISTER_BEHAVIOUR(LoginBonusPopupPresenter);
+  VEX_REGISTER_BEHAVIOUR(DailyHeartGiftPopupPresenter);
+  VEX_REGISTER_BEHAVIOUR(RankingHeader);
+  VEX_REGISTER_BEHAVIOUR(Board);
+  VEX_REGISTER_BEHAVIOUR(BoardAnimation);
   VEX_REGISTER_BEHAVIOUR(BgImage);
   VEX_REGISTER_BEHAVIOUR(PopupAnimation);
   VEX_REGISTER_BEHAVIOUR(FadeAnimation);

@@ -1,0 +1,52 @@
+#include "game/progression/DailyHeartGiftPopupPresenter.h"
+
+#include "engine/core/Layout.h"
+#include "engine/core/Node.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/FadeAnimation.h"
+#include "game/ui/PopupAnimation.h"
+
+namespace vexilora {
+
+engine::Node& DailyHeartGiftPopupPresenter::Show(engine::Node& parent) {
+  engine::Node& popup = engine::Templates::Instantiate(TEMPLATE, parent);
+  if (auto* presenter = popup.Get<DailyHeartGiftPopupPresenter>()) presenter->ScreenStart();
+  return popup;
+}
+
+void DailyHeartGiftPopupPresenter::OnLoad() {
+  bgImageAnim = DialogParts::FindFadeAnimation(*this, "bgImageAnim", "Background");
+  popupAnim = DialogParts::FindPopupAnimation(*this, "popupAnim", "Panel");
+  bonusImage = DialogParts::Find(*this, "bonusImage", "Panel/BonusImage");
+  bonusText = DialogParts::FindText(*this, "bonusText", "Panel/BonusText");
+  doneButton = DialogParts::Find(*this, "doneButton", "Panel/DoneButton");
+  bonusClip = DialogParts::ClipProp(*this, "bonusClip", "sounds/bonus");
+  node().SetActive(false);
+  DialogParts::WireThrottled(doneButton, [this] { ScreenExit(); });
+}
+
+void DailyHeartGiftPopupPresenter::ScreenStart() {
+  node().SetActive(true);
+  DialogParts::PlaySe(bonusClip);
+  if (popupAnim) popupAnim->Open();
+  if (bgImageAnim) bgImageAnim->Open();
+}
+
+void DailyHeartGiftPopupPresenter::ScreenExit() {
+  if (mExiting) return;
+  mExiting = true;
+  if (doneButton && doneButton->button()) doneButton->button()->interactable = false;
+  auto finish = [this] {
+    if (onExitComplete) onExitComplete();
+    node().SetActive(false);
+    node().Destroy();
+  };
+  if (bgImageAnim) bgImageAnim->Close();
+  if (popupAnim) {
+    popupAnim->Close(finish);
+  } else {
+    finish();
+  }
+}
+
+}  // namespace vexilora

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "game/profile/SoundManager.h"
+
+// Small helpers shared by the progression views (header, exchanges, bonus
+// screens): the shared sounds, parts found by path, settings from the layout.
+namespace vexilora::views {
+
+// The shared sounds through the one sound player (silent when effects are
+// off or no player exists).
+inline void PlayPopupOpen() {
+  if (auto* sound = SoundManager::Instance()) sound->PlayPopupOpen();
+}
+inline void PlayPopupClose() {
+  if (auto* sound = SoundManager::Instance()) sound->PlayPopupClose();
+}
+inline void PlayClick() {
+  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
+}
+
+// The string setting `key` of a behaviour's props, or `fallback`.
+inline std::string Prop(const nlohmann::json& props, const char* key, const std::string& fallback) {
+  if (props.is_object()) {
+    auto it = props.find(key);
+    if (it != props.end() && it->is_string()) return it->get<std::string>();
+  }
+  return fallback;
+}
+
+// The text component of the node at `path` under `root` (null when absent).
+inline engine::Text* TextAt(engine::Node& root, const std::string& path) {
+  auto* n = root.Find(path);
+  return n ? n->text() : nullptr;
+}
+
+inline void SetText(engine::Text* text, const std::string& value) {
+  if (text) text->value = value;
+}
+
+inline void SetInteractable(engine::Node* button, bool on) {
+  if (button && button->button()) button->button()->interactable = on;
+}
+
+}  // namespace vexilora::views
