@@ -3,6 +3,17 @@
 #include "engine/core/Behaviour.h"
 #include "game/foundation/FoundationState.h"
 #include "game/foundation/LocalStorage.h"
+#include "game/play/OnScreenKeyboard.h"
+#include "game/play/TypeBlankView.h"
+#include "game/play/TypeChoice4View.h"
+#include "game/play/TypeMulti4ImageView.h"
+#include "game/play/TypeMulti8ImageView.h"
+#include "game/play/TypeMultiView.h"
+#include "game/play/TypeOrderView.h"
+#include "game/play/TypeTextInputView.h"
+#include "game/play/TypeViewButtonAnimation.h"
+#include "game/play/TypeViewFadeAnimation.h"
+#include "game/play/TypeYesNoView.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/ExchangeCoinScreen.h"
@@ -65,6 +76,17 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(LoadingPopup);
   VEX_REGISTER_BEHAVIOUR(NetworkPopup);
   VEX_REGISTER_BEHAVIOUR(QuizImage);
+  VEX_REGISTER_BEHAVIOUR(TypeViewButtonAnimation);
+  VEX_REGISTER_BEHAVIOUR(TypeViewFadeAnimation);
+  VEX_REGISTER_BEHAVIOUR(TypeChoice4View);
+  VEX_REGISTER_BEHAVIOUR(TypeYesNoView);
+  VEX_REGISTER_BEHAVIOUR(TypeMultiView);
+  VEX_REGISTER_BEHAVIOUR(TypeMulti4ImageView);
+  VEX_REGISTER_BEHAVIOUR(TypeMulti8ImageView);
+  VEX_REGISTER_BEHAVIOUR(TypeBlankView);
+  VEX_REGISTER_BEHAVIOUR(TypeOrderView);
+  VEX_REGISTER_BEHAVIOUR(TypeTextInputView);
+  VEX_REGISTER_BEHAVIOUR(OnScreenKeyboard);
   VEX_REGISTER_BEHAVIOUR(HouseRewardVideo);
   VEX_REGISTER_BEHAVIOUR(RewardMovie);
 }
