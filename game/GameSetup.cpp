@@ -14,6 +14,8 @@
 #include "game/play/TypeViewButtonAnimation.h"
 #include "game/play/TypeViewFadeAnimation.h"
 #include "game/play/TypeYesNoView.h"
+#include "game/profile/MemberViewController.h"
+#include "game/profile/ProfileViewController.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/ExchangeCoinScreen.h"
@@ -62,6 +64,8 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(RankingHeader);
   VEX_REGISTER_BEHAVIOUR(Board);
   VEX_REGISTER_BEHAVIOUR(BoardAnimation);
+  VEX_REGISTER_BEHAVIOUR(MemberViewController);
+  VEX_REGISTER_BEHAVIOUR(ProfileViewController);
   VEX_REGISTER_BEHAVIOUR(BgImage);
   VEX_REGISTER_BEHAVIOUR(PopupAnimation);
   VEX_REGISTER_BEHAVIOUR(FadeAnimation);

@@ -1,0 +1,204 @@
+#include "game/profile/MemberViewController.h"
+
+#include <algorithm>
+
+#include "engine/core/Layout.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PhotoPicker.h"
+#include "game/foundation/AppManager.h"
+#include "game/foundation/AppSettings.h"
+#include "game/profile/IconPictures.h"
+#include "game/profile/SoundManager.h"
+#include "game/server/Endpoints.h"
+#include "game/ui/Popup.h"
+
+namespace vexilora {
+
+namespace {
+
+std::string PropPath(const nlohmann::json& props, const char* key, const char* fallback) {
+  if (props.is_object()) {
+    auto it = props.find(key);
+    if (it != props.end() && it->is_string()) return it->get<std::string>();
+  }
+  return fallback;
+}
+
+float PropNumber(const nlohmann::json& props, const char* key, float fallback) {
+  if (props.is_object()) {
+    auto it = props.find(key);
+    if (it != props.end() && it->is_number()) return it->get<float>();
+  }
+  return fallback;
+}
+
+void LoadScene(const std::string& name) {
+  if (!name.empty()) engine::SceneManager::Load(name);
+}
+
+}  // namespace
+
+void MemberViewController::OnLoad() {
+  // The controller sits on the scene's root, the canvas dialogs open on.
+  canvas = &node();
+  rowTemplate = PropPath(props(), "rowTemplate", "MemberRow");
+  contentOfScrollView = node().Find(PropPath(props(), "content", "MemberList/Content"));
+  if (auto* back = node().Find(PropPath(props(), "backButton", "TitleBar/BackButton")); back && back->button())
+    back->button()->OnClick([this] { OnBackButtonClicked(); });
+  userModel.Load();
+  SetupScrollViewContent();
+}
+
+void MemberViewController::OnStart() {
+  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_TOP);
+}
+
+void MemberViewController::OnBackKey() { OnBackButtonClicked(); }
+
+void MemberViewController::SetupScrollViewContent() {
+  if (!contentOfScrollView) {
+    engine::Log::Error("MemberViewController: the layout has no member list");
+    return;
+  }
+  const float top = PropNumber(props(), "listPadding", 16.0f);
+  const float gap = PropNumber(props(), "rowSpacing", 16.0f);
+  std::vector<engine::Node*> rows;
+  for (const auto& name : AppSettings::kMemberNames) {
+    engine::Node& row = engine::Templates::Instantiate(rowTemplate, *contentOfScrollView);
+    // Each row its own name, so that a path (automation, tests) reaches it.
+    row.SetName(row.name() + std::to_string(rows.size()));
+    rows.push_back(&row);
+    engine::Node* icon = row.Find("Button/IconImage");
+    if (icon) {
+      if (auto picture = AppManager::GetMemberIconImage(name)) {
+        auto& image = icon->image() ? *icon->image() : icon->AddImage();
+        image.texture = picture;
+      }
+    }
+    memberIconDict[name] = icon;
+    if (auto* label = row.Find("Button/NameText"); label && label->text()) label->text()->value = name;
+    if (auto* choose = row.Find("Button"); choose && choose->button()) {
+      choose->button()->OnClick([this, name] {
+        EditUserFavoriteViaAPI(name);
+        if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
+        LeaveByChooseRule();
+      });
+    }
+    if (auto* photo = row.Find("ImageButton"); photo && photo->button())
+      photo->button()->OnClick([this, name] { EditMemberImage(name); });
+  }
+
+  // The rows stack from the top of the list, as many as there are members.
+  float height = top;
+  for (auto* row : rows) height += row->size().y + gap;
+  height += top - gap;
+  const auto* list = contentOfScrollView->parent();
+  const float viewHeight = list ? list->size().y : height;
+  contentOfScrollView->SetSize({contentOfScrollView->size().x, std::max(height, viewHeight)});
+  float y = contentOfScrollView->size().y * 0.5f - top;
+  for (auto* row : rows) {
+    const float h = row->size().y;
+    row->SetPositionY(y - h * 0.5f);
+    y -= h + gap;
+  }
+  if (list && list->scrollList()) list->scrollList()->Refresh();
+}
+
+void MemberViewController::EditUserFavoriteViaAPI(const std::string& userFavorite) {
+  // The answer is applied even after this screen is gone: it stores the
+  // favourite and loads the destination again. Only the message needs the
+  // screen, so the request itself is bound to nothing.
+  const engine::LifeToken screen = Token();
+  auto stillShown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
+  networkUtils.Request<UserResponseData>(
+      "edit_user_member", Endpoints::EditUserMember(userModel.GetId(), userFavorite),
+      [this, stillShown](const UserResponseData& data) {
+        if (stillShown())
+          UpdateUserResponseData(data);
+        else
+          ApplyUserResponseData(data, nullptr);
+      },
+      [this, stillShown] {
+        if (stillShown()) OpenFailedUserMemberPopup();
+      });
+}
+
+void MemberViewController::UpdateUserResponseData(const UserResponseData& data) {
+  ApplyUserResponseData(data, [this] { OpenFailedUserMemberPopup(); });
+}
+
+void MemberViewController::ApplyUserResponseData(const UserResponseData& data,
+                                                 const std::function<void()>& onRefused) {
+  if (data.ret == 1) {
+    UserModel().SetFavorite(data.user_member);
+    LeaveByChooseRule();
+  } else if (data.ret == 110) {
+    if (onRefused) onRefused();
+  }
+}
+
+void MemberViewController::OpenFailedUserMemberPopup() {
+  if (!canvas) return;
+  Popup::OpenYesPopup(*canvas, FAILED_USER_MEMBER_MESSAGE);
+}
+
+void MemberViewController::EditMemberImage(const std::string& memberName) {
+  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
+  PickImage(-1, memberName);
+}
+
+void MemberViewController::PickImage(int maxSize, const std::string& memberName) {
+  engine::PhotoPicker::Pick(
+      AppUtils::PICK_IMAGE_TITLE, AppUtils::PICK_IMAGE_MIME_TYPE,
+      [this, maxSize, memberName](std::optional<std::string> path) {
+        if (!path) return;  // cancelled
+        std::vector<std::uint8_t> jpeg;
+        {
+          auto photo = AppUtils::LoadImageAtPath(*path, maxSize);
+          if (!photo) return;
+          jpeg = AppUtils::PrepareIconJpeg(*photo, AppUtils::MEMBER_ICON_SIZE);
+        }
+        const std::string file = AppManager::GetMemberIconPath(memberName);
+        if (jpeg.empty() || file.empty()) {
+          engine::Log::Warn("MemberViewController: no icon file for member \"{}\"", memberName);
+          return;
+        }
+        // Written in one step, so that a crash never leaves half a picture.
+        if (!engine::Files::ReplaceAtomically(file, jpeg)) return;
+        UpdateMemberIcon(memberName);
+      },
+      Token());
+}
+
+void MemberViewController::UpdateMemberIcon(const std::string& memberName) {
+  auto it = memberIconDict.find(memberName);
+  if (it == memberIconDict.end() || !it->second) return;
+  auto picture = AppManager::GetMemberIconImage(memberName);
+  if (!picture) return;
+  auto& image = it->second->image() ? *it->second->image() : it->second->AddImage();
+  image.texture = picture;
+}
+
+void MemberViewController::OnBackButtonClicked() {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
+  LeaveByBackRule();
+}
+
+std::string MemberViewController::LeaveByChooseRule() {
+  const std::string& prev = AppManager::GetPrevSceneName();
+  const std::string to = prev == "TopPopup" ? std::string("Level") : prev;
+  LoadScene(to);
+  return to;
+}
+
+std::string MemberViewController::LeaveByBackRule() {
+  const std::string& prev = AppManager::GetPrevSceneName();
+  const std::string to = prev == "TopPopup" ? std::string("Top") : prev;
+  LoadScene(to);
+  return to;
+}
+
+}  // namespace vexilora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "game/progression/UserModel.h"
+#include "game/server/NetworUtils.h"
+#include "game/server/ResponseRecords.h"
+
+namespace engine {
+class Node;
+}
+
+namespace vexilora {
+
+// The "Member" screen: the player picks the favourite member (推しメン) from
+// the group's members and may replace any member's icon with a photo.
+//
+// A tapped row sends the choice to the server and leaves at once, by the
+// previous screen name: after the top screen's no-favourite popup
+// ("TopPopup") to level select, otherwise back to that screen. The server's
+// yes stores its member as the favourite and loads that screen again; its
+// refusal or a failed request shows a message while this screen is still
+// shown. The favourite never changes without the server's yes.
+//
+// Layout parts (props may name other paths): "MemberList/Content" (the
+// scrolled rows), "TitleBar/BackButton"; rows come from the template
+// "MemberRow" (props "rowTemplate"), each with "Button" (choosing the
+// member; its "IconImage" and "NameText") and "ImageButton" (a new photo).
+class MemberViewController : public engine::Behaviour {
+ public:
+  static constexpr const char* FAILED_USER_MEMBER_MESSAGE =
+      "推しメンを設定できませんでした。\nインターネットに接続してください。";
+
+  void OnLoad() override;
+  void OnStart() override;
+  void OnBackKey() override;
+
+  // One row per member of AppSettings::kMemberNames, in order.
+  void SetupScrollViewContent();
+  // Sends the choice; the answer arrives later, even after the screen is
+  // left.
+  void EditUserFavoriteViaAPI(const std::string& userFavorite);
+  void UpdateUserResponseData(const UserResponseData& data);
+  void OpenFailedUserMemberPopup();
+  void EditMemberImage(const std::string& memberName);
+  // Picks a photo and stores it, prepared, as the member's icon.
+  void PickImage(int maxSize, const std::string& memberName);
+  void UpdateMemberIcon(const std::string& memberName);
+  void OnBackButtonClicked();
+
+  // The destination after a choice (or the server's yes): "TopPopup" →
+  // "Level", another name → that screen, none → stay. Requested from the
+  // scene manager; empty when staying.
+  static std::string LeaveByChooseRule();
+  // The destination of the back button: "TopPopup" → "Top", another name →
+  // that screen, none → stay.
+  static std::string LeaveByBackRule();
+  // Applies an answer of the edit-favourite request; `onRefused` runs on a
+  // refusal (ret 110). Works with no screen left.
+  static void ApplyUserResponseData(const UserResponseData& data, const std::function<void()>& onRefused);
+
+  std::string rowTemplate = "MemberRow";
+  engine::Node* canvas = nullptr;
+  engine::Node* contentOfScrollView = nullptr;
+  std::map<std::string, engine::Node*> memberIconDict;
+  NetworUtils networkUtils;
+  UserModel userModel;
+};
+
+}  // namespace vexilora
