@@ -339,7 +339,8 @@ int AutomationRunner::RunScript(const std::filesystem::path& file, std::ostream&
       return 1;
     }
     if (r.data.contains("dump")) std::cout << r.data["dump"].dump(2) << "\n";
-    if (r.quit) return 0;
+    // The game itself may end the run (the top screen's back key).
+    if (r.quit || Engine::Instance().QuitRequested()) return 0;
   }
   return 0;
 }
@@ -359,7 +360,7 @@ int AutomationRunner::RunControl(std::istream& in, std::ostream& out) {
     }
     failed = failed || !r.ok;
     out << reply.dump() << "\n" << std::flush;
-    if (r.quit) break;
+    if (r.quit || Engine::Instance().QuitRequested()) break;
   }
   return failed ? 1 : 0;
 }

@@ -130,6 +130,7 @@ void Engine::Reset() {
   LayoutBuilder::Reset();
   SetRenderer(nullptr);
   mPaused = false;
+  mQuitRequested = false;
   mFrames = 0;
   mPendingVirtual = 0.0;
 }

@@ -40,6 +40,11 @@ class Engine {
   // Back key: OnBackKey to the behaviours of active nodes.
   void BackKey();
 
+  // Asks the app to end: the window loop and the automation runner stop
+  // after the frame that asked. Cleared by Reset().
+  void RequestQuit() { mQuitRequested = true; }
+  bool QuitRequested() const { return mQuitRequested; }
+
   // Drops every scene, timer, tween, queued item and input state; unpaused,
   // no renderer. For tests.
   void Reset();
@@ -48,6 +53,7 @@ class Engine {
   Engine() = default;
   Renderer* mRenderer = nullptr;
   bool mPaused = false;
+  bool mQuitRequested = false;
   std::uint64_t mFrames = 0;
   double mPendingVirtual = 0.0;
 };
