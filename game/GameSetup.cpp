@@ -28,6 +28,7 @@
 #include "game/quiz/QuizImage.h"
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizPlayState.h"
+#include "game/screens/top/TopViewController.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/BoardAnimation.h"
 #include "game/rankings/RankingHeader.h"
@@ -93,6 +94,7 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(OnScreenKeyboard);
   VEX_REGISTER_BEHAVIOUR(HouseRewardVideo);
   VEX_REGISTER_BEHAVIOUR(RewardMovie);
+  VEX_REGISTER_BEHAVIOUR(TopViewController);
 }
 
 void ResetAllState() {

@@ -1,0 +1,398 @@
+#include "game/screens/top/TopViewController.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+#include <exception>
+#include <utility>
+
+#include "engine/core/Components.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "game/BuildInfo.h"
+#include "game/foundation/AppManager.h"
+#include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/DebugSettings.h"
+#include "game/foundation/DemoManager.h"
+#include "game/foundation/LocalStorage.h"
+#include "game/foundation/LocalStorageUtils.h"
+#include "game/profile/SoundManager.h"
+#include "game/progression/DailyHeartGiftPopupPresenter.h"
+#include "game/progression/FavoriteSettingButton.h"
+#include "game/progression/Header.h"
+#include "game/progression/LoginBonusScreen.h"
+#include "game/quiz/ImageCache.h"
+#include "game/quiz/QuizModel.h"
+#include "game/rankings/Board.h"
+#include "game/rankings/RankingHeader.h"
+#include "game/server/Election.h"
+#include "game/server/Endpoints.h"
+#include "game/server/InternetAccess.h"
+#include "game/server/ResponseRecords.h"
+#include "game/server/StoreLinks.h"
+#include "game/ui/LoadingPopup.h"
+#include "game/ui/NetworkPopup.h"
+#include "game/ui/Popup.h"
+
+namespace vexilora {
+
+namespace {
+
+engine::Node* Child(engine::Node& root, const char* path) { return root.Find(path); }
+
+template <typename T>
+T* BehaviourAt(engine::Node& root, const char* path) {
+  engine::Node* n = root.Find(path);
+  return n ? n->Get<T>() : nullptr;
+}
+
+void Connect(engine::Node* node, std::function<void()> fn) {
+  if (!node || !node->button()) return;
+  node->button()->RemoveAllListeners();
+  node->button()->OnClick(std::move(fn));
+}
+
+}  // namespace
+
+std::int32_t TopViewController::VersionNumber(const std::string& version) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = version.find('.', start);
+    parts.push_back(version.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  const auto n = static_cast<int>(parts.size());
+  std::int32_t number = 0;
+  for (int i = 0; i < n; ++i) {
+    const int value = ParseServerInt(parts[static_cast<std::size_t>(i)], "version part");
+    const auto place = static_cast<std::int32_t>(std::pow(10.0f, static_cast<float>(n - 1 - i)));
+    number += value * place;
+  }
+  return number;
+}
+
+std::string TopViewController::AppVersion() { return kBuildVersion; }
+
+bool TopViewController::IsUpdateCheckedToday(engine::LocalDateTime now) {
+  if (AppManager::checkUpdateDate.empty()) return false;
+  const auto checked = DateTimeUtils::TryParse(AppManager::checkUpdateDate);
+  return checked && DateTimeUtils::DaysBetween(*checked, now) == 0;
+}
+
+// --- load ---
+
+void TopViewController::OnLoad() {
+  engine::Log::SetDisplayLog(DebugSettings::displayLog);
+  userModel.Load();
+  loginBonusModel.Load();
+  dailyHeartGiftModel.Load();
+  LocalStorageUtils::Save(DemoManager::UseDemoQuizList, "0");
+
+  engine::Node& root = node();
+  canvas = &root;
+  header = BehaviourAt<Header>(root, "Header");
+  if (auto* n = Child(root, "CommentText")) commentText = n->text();
+  if (auto* n = Child(root, "FavoriteCard/FavoriteNameText")) favoriteNameText = n->text();
+  rankingHeader = BehaviourAt<RankingHeader>(root, "RankingHeader");
+  board = BehaviourAt<Board>(root, "Board");
+  favoriteSettingButton = BehaviourAt<FavoriteSettingButton>(root, "FavoriteSettingButton");
+  loadingPopup = BehaviourAt<LoadingPopup>(root, "LoadingPopup");
+  networkPopup = BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  levelButton = Child(root, "LevelButton");
+  levelButtonObj = levelButton;
+  userMemberButton = Child(root, "UserMemberButton");
+  storeButton = Child(root, "StoreButton");
+  rankingButton = Child(root, "RankingButton");
+  rankingHistoryButton = Child(root, "RankingHistoryButton");
+  overallRankingButton = Child(root, "OverallRankingButton");
+  loginBonusScreen = BehaviourAt<LoginBonusScreen>(root, "LoginBonusScreen");
+}
+
+void TopViewController::OnStart() {
+  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+
+  if (userModel.ExistId())
+    RefreshUser();
+  else
+    CreateUser();
+
+  try {
+    DemoManager::LoadAppReleased();
+  } catch (const std::exception& e) {
+    // A stored flag that is not a number leaves the flag as it was.
+    engine::Log::Warn("top: the stored release flag is unreadable: {}", e.what());
+  }
+
+  if (!IsUpdateCheckedToday(engine::Clock::Instance().LocalNow())) CheckUpdate();
+
+  if (header) header->UpdateParams();
+  ShowFavorite();
+  if (storeButton) {
+    auto& image = storeButton->image() ? *storeButton->image() : storeButton->AddImage();
+    image.sprite = "bottom_mottoasobu";
+  }
+  if (loginBonusScreen) {
+    const engine::LifeToken token = Token();
+    loginBonusScreen->onExitComplete = [this, token] {
+      if (!engine::IsExpired(token) && header) header->UpdateParams();
+    };
+  }
+
+  StartLevelButtonPulse();
+
+  SoundManager::SetPlaySe(soundModel.IsSeOn());
+  SoundManager::SetPlayBgm(soundModel.IsBgmOn());
+  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_TOP);
+
+  ConnectButtons();
+  LoadElectionResult();
+  ExpireImageCache();
+}
+
+void TopViewController::OnFrame(double /*dt*/) {
+  // The top screen is the only one the back key leaves the game from.
+  if (engine::Input::BackKeyDown()) engine::Engine::Instance().RequestQuit();
+}
+
+void TopViewController::OnPause(bool paused) {
+  if (!paused) LoadElectionResult();
+}
+
+void TopViewController::OnDestroy() { mLevelButtonPulse.Kill(); }
+
+void TopViewController::StartLevelButtonPulse() {
+  if (!levelButtonObj) return;
+  mLevelButtonPulse = engine::Tweens::Scale(*levelButtonObj, levelButtonObj->scale() * LEVEL_BUTTON_PULSE_SCALE,
+                                            LEVEL_BUTTON_PULSE_DURATION)
+                          .SetEase(engine::Ease::Linear)
+                          .SetLoops(-1, engine::LoopType::Yoyo)
+                          .SetOwner(Token());
+}
+
+void TopViewController::ShowFavorite() {
+  const std::string& favorite = userModel.Entity().favorite;
+  if (favoriteSettingButton) favoriteSettingButton->UpdateImage(favorite);
+  if (favoriteNameText) favoriteNameText->value = favorite.empty() ? NO_FAVORITE_TEXT : favorite;
+}
+
+// --- player on the server ---
+
+void TopViewController::CreateUser() {
+  networkUtils.Request<UserResponseData>(
+      "add_user", Endpoints::AddUser(),
+      [this](const UserResponseData& answer) {
+        if (answer.ret == 1)
+          userModel.SetId(answer.user_id);
+        else
+          ShowCreateUserError(answer.ret);
+      },
+      [this] { ShowCreateUserError(-1); }, Token());
+}
+
+void TopViewController::ShowCreateUserError(std::int32_t code) {
+  OpenYesPopup(Popup::CreateUserError + "\ncode = " + std::to_string(code), [this] { CreateUser(); });
+}
+
+void TopViewController::RefreshUser() {
+  networkUtils.Request<UserInfoResponseData>(
+      "get_user", Endpoints::GetUser(userModel.GetId()),
+      [this](const UserInfoResponseData& answer) {
+        if (answer.ret != 1) {
+          engine::Log::Debug("get_user: ret = {}", answer.ret);
+          return;
+        }
+        const int level = ParseServerInt(answer.user_level, "user_level");
+        const int point = ParseServerInt(answer.user_point, "user_point");
+        userModel.Update(answer.user_name, answer.favorite_member, level, point);
+        if (header) header->UpdateParams();
+        ShowFavorite();
+      },
+      [] {}, Token());
+}
+
+// --- the daily update check ---
+
+void TopViewController::CheckUpdate() {
+  networkUtils.Request<CheckUpdateResponseData>(
+      "check_update", Endpoints::CheckUpdate(),
+      [this](const CheckUpdateResponseData& answer) { OnCheckUpdate(answer); }, [] {}, Token());
+}
+
+void TopViewController::OnCheckUpdate(const CheckUpdateResponseData& answer) {
+  if (answer.ret != 1) {
+    engine::Log::Debug("check_update: ret = {}", answer.ret);
+    return;
+  }
+  userModel.UpdateNoAd(answer.datetime_now);
+
+  if (VersionNumber(AppVersion()) < VersionNumber(answer.app_version)) {
+    // Not marked as passed: every visit checks again and asks again.
+    OpenYesPopup(Popup::ExistNewAppMessage, [] { StoreLinks::OpenAppPage(); });
+    return;
+  }
+
+  mServerQuizUpdateId = ParseServerInt(answer.quiz_update, "quiz_update");
+  AppManager::checkUpdateDate = DateTimeUtils::FormatDate(engine::Clock::Instance().LocalNow());
+
+  if (DemoManager::GetAppReleased() == 0 && ParseServerInt(answer.app_release, "app_release") == 1) {
+    DemoManager::SaveAppReleased();
+    UpdateElectionTexts();
+    ShowFavorite();
+  }
+
+  if (loginBonusModel.CanGetBonus(answer.datetime_now) && loginBonusScreen)
+    loginBonusScreen->ScreenStart(loginBonusModel.Entity());
+
+  if (dailyHeartGiftModel.CanGetBonus(answer.datetime_now)) GrantDailyHeartGift();
+}
+
+void TopViewController::GrantDailyHeartGift() {
+  userModel.IncrementHearts(DAILY_HEART_GIFT_NUM);
+  engine::Scheduler::After(Token(), HEART_GIFT_POPUP_DELAY, [this] {
+    if (canvas) DailyHeartGiftPopupPresenter::Show(*canvas);
+  });
+  appLog.logType(AppLog::DidReceiveDailyHeartGift, {{"bonus", "login"}});
+}
+
+// --- the latest election ---
+
+void TopViewController::LoadElectionResult() {
+  networkUtils.Request<ElectionResponseData>(
+      "get_election_result", Endpoints::ElectionResult(),
+      [this](const ElectionResponseData& answer) {
+        if (Election::StoreResponse(answer)) UpdateElectionTexts();
+      },
+      [] {}, Token());
+}
+
+void TopViewController::UpdateElectionTexts() {
+  if (commentText && !Election::ranking.empty())
+    commentText->value = "総選挙結果：" + Election::ranking.front().name + "がセンター獲得！！";
+  if (rankingHeader) rankingHeader->UpdateContents("第" + Election::number + "回総選挙", Election::ranking);
+  if (board) board->SetText(Board::ElectionMessage(Election::number, userModel.Entity().favorite));
+}
+
+// --- picture cache ---
+
+void TopViewController::ExpireImageCache() {
+  LocalStorage storage;
+  const engine::LocalDateTime now = engine::Clock::Instance().LocalNow();
+  const std::string created = storage.Load(LocalStorage::ImageCacheCreatedDate);
+  if (created.empty()) {
+    ImageCache::CreateCacheDirectory();
+  } else {
+    // A date that no longer reads counts as an old cache: emptying it is
+    // harmless, and keeping it would keep it for ever.
+    const auto createdDate = DateTimeUtils::TryParse(created);
+    if (createdDate && DateTimeUtils::DaysBetween(*createdDate, now) < IMAGE_CACHE_DAYS) {
+      engine::Log::Debug("IMAGE CACHE WILL EXPIRE---------------------------------------- in 1 days...");
+      return;
+    }
+    engine::Log::Debug("IMAGE CACHE EXPIRED----------------------------------------");
+    ImageCache::ClearCache();
+  }
+  storage.Save(LocalStorage::ImageCacheCreatedDate, DateTimeUtils::FormatDate(now));
+}
+
+// --- buttons ---
+
+void TopViewController::ConnectButtons() {
+  Connect(levelButton, [this] { DidTapLevel(); });
+  Connect(userMemberButton, [this] { DidTapUserMember(); });
+  Connect(storeButton, [this] { DidTapStore(); });
+  Connect(rankingButton, [this] { DidTapRanking(); });
+  Connect(rankingHistoryButton, [this] { DidTapRankingHistory(); });
+  Connect(overallRankingButton, [this] { DidTapOverallRanking(); });
+}
+
+void TopViewController::PlayClickSound() {
+  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
+}
+
+void TopViewController::OpenYesPopup(const std::string& title, std::function<void()> onClosed) {
+  if (canvas) Popup::OpenYesPopup(*canvas, title, std::move(onClosed));
+}
+
+void TopViewController::DidTapLevel() {
+  PlayClickSound();
+  if (AppManager::localQuizUpdateId >= mServerQuizUpdateId && QuizModel::IsQuizDataLoaded())
+    CheckFavorite();
+  else
+    DownloadQuizData();
+}
+
+void TopViewController::DownloadQuizData() {
+  if (loadingPopup) loadingPopup->Open(LOADING_TITLE);
+  const auto closeLoading = [this] {
+    if (loadingPopup) loadingPopup->Close();
+  };
+  networkUtils.Request<QuizResponseData>(
+      "get_quiz", Endpoints::GetQuiz(),
+      [this, closeLoading](const QuizResponseData& answer) {
+        closeLoading();
+        if (answer.ret != 1) {
+          OpenYesPopup(Popup::DataFetchError);
+          return;
+        }
+        QuizModel::useDemoQuizList = DemoManager::GetUseDemoQuizList(answer.mode);
+        QuizModel::LoadQuizData(answer);
+        QuizModel::LoadChoiceData(answer);
+        AppManager::localQuizUpdateId = mServerQuizUpdateId;
+        CheckFavorite();
+      },
+      [this, closeLoading] {
+        closeLoading();
+        OpenYesPopup(Popup::DataFetchError);
+      },
+      Token());
+}
+
+void TopViewController::CheckFavorite() {
+  if (!userModel.IsNoFavorite()) {
+    engine::SceneManager::Load("Level");
+    return;
+  }
+  OpenYesPopup(Popup::NoUserMemberMessage, [] {
+    AppManager::SetPrevSceneName(TOP_POPUP);
+    engine::SceneManager::Load("Member");
+  });
+}
+
+void TopViewController::DidTapUserMember() {
+  PlayClickSound();
+  AppManager::SetPrevSceneName(engine::SceneManager::CurrentName());
+  engine::SceneManager::Load("Member");
+}
+
+void TopViewController::DidTapStore() {
+  appLog.logType(AppLog::Tap, {{"name", "open_our_apps"}});
+  StoreLinks::OpenDeveloperPage();
+}
+
+void TopViewController::DidTapRanking() {
+  appLog.logType(AppLog::TapRanking, {{"type", "members_ranking"}});
+  PlayClickSound();
+  AppManager::SetPrevSceneName(engine::SceneManager::CurrentName());
+  Election::InitRequestData(Election::Request::Now, Election::number);
+  engine::SceneManager::Load("Ranking");
+}
+
+void TopViewController::DidTapRankingHistory() {
+  appLog.logType(AppLog::TapRanking, {{"type", "members_history_ranking"}});
+  PlayClickSound();
+  engine::SceneManager::Load("RankingHistory");
+}
+
+void TopViewController::DidTapOverallRanking() {
+  appLog.logType(AppLog::TapRanking, {{"type", "overall_history_ranking"}});
+  PlayClickSound();
+  engine::SceneManager::Load("OverallHistory");
+}
+
+}  // namespace vexilora

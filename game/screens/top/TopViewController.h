@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Tween.h"
+#include "game/profile/SoundModel.h"
+#include "game/progression/DailyHeartGiftModel.h"
+#include "game/progression/LoginBonusModel.h"
+#include "game/progression/UserModel.h"
+#include "game/server/NetworUtils.h"
+#include "game/ui/AppLog.h"
+
+namespace engine {
+class Node;
+class Text;
+}  // namespace engine
+
+namespace vexilora {
+
+class Board;
+class FavoriteSettingButton;
+class Header;
+class LoadingPopup;
+class LoginBonusScreen;
+class NetworkPopup;
+class RankingHeader;
+struct CheckUpdateResponseData;
+struct ElectionResponseData;
+
+// The top screen (scene "Top"), the first screen of the app and the hub the
+// other areas return to. Each visit makes sure the player exists on the
+// server (creating them on the first start), refreshes the local record from
+// the server, runs the once-a-day update check with its daily bonuses, shows
+// the latest election result, expires the picture cache and plays the top
+// music. The play button downloads the quiz catalogue when needed and opens
+// level select; the back key quits the game.
+//
+// Layout children it looks for (each optional, so a layout may leave one
+// out): "Header", "CommentText", "RankingHeader", "Board",
+// "FavoriteSettingButton", "FavoriteCard/FavoriteNameText", "LoadingPopup", "NetworkPopup", "LevelButton"
+// (the pulsing play button, which is also `levelButtonObj`),
+// "UserMemberButton", "StoreButton", "RankingButton", "RankingHistoryButton",
+// "OverallRankingButton", "LoginBonusScreen".
+class TopViewController : public engine::Behaviour {
+ public:
+  static constexpr const char* SCENE_NAME = "Top";
+  // The previous-screen marker of a trip to "Member" forced by the play
+  // button while no favourite member is set.
+  static constexpr const char* TOP_POPUP = "TopPopup";
+  static constexpr const char* LOADING_TITLE = "ロード中";
+  static constexpr const char* NO_FAVORITE_TEXT = "未設定";
+  static constexpr std::int32_t DAILY_HEART_GIFT_NUM = 10;
+  // Seconds between granting the heart gift and showing its popup.
+  static constexpr double HEART_GIFT_POPUP_DELAY = 0.1;
+  static constexpr float LEVEL_BUTTON_PULSE_SCALE = 1.05f;
+  static constexpr double LEVEL_BUTTON_PULSE_DURATION = 1.0;
+  // Days after which the picture cache is emptied.
+  static constexpr std::int64_t IMAGE_CACHE_DAYS = 2;
+
+  // A version text as one integer: the part at position i of n parts times
+  // 10^(n - 1 - i) (the power in single precision, cut to an integer), summed.
+  // "1.2.3" gives 123. Throws ResponseError when a part is not a number.
+  static std::int32_t VersionNumber(const std::string& version);
+  // The app's own version text (a build setting).
+  static std::string AppVersion();
+  // Whether an update check passed on the local calendar day of `now`.
+  static bool IsUpdateCheckedToday(engine::LocalDateTime now);
+
+  void OnLoad() override;
+  void OnStart() override;
+  void OnFrame(double dt) override;
+  void OnPause(bool paused) override;
+  void OnDestroy() override;
+
+  // Steps of the visit, also reachable by the screen's buttons.
+  void CreateUser();
+  void RefreshUser();
+  void CheckUpdate();
+  void LoadElectionResult();
+  void UpdateElectionTexts();
+  void ExpireImageCache();
+  void DidTapLevel();
+  void DidTapUserMember();
+  void DidTapStore();
+  void DidTapRanking();
+  void DidTapRankingHistory();
+  void DidTapOverallRanking();
+
+  std::int32_t ServerQuizUpdateId() const { return mServerQuizUpdateId; }
+
+  // Widgets (found in OnLoad; null when the layout has none).
+  engine::Node* canvas = nullptr;
+  Header* header = nullptr;
+  engine::Text* commentText = nullptr;
+  // The favourite member's name beside the icon ("未設定" while none is set).
+  engine::Text* favoriteNameText = nullptr;
+  RankingHeader* rankingHeader = nullptr;
+  Board* board = nullptr;
+  FavoriteSettingButton* favoriteSettingButton = nullptr;
+  LoadingPopup* loadingPopup = nullptr;
+  NetworkPopup* networkPopup = nullptr;
+  engine::Node* levelButtonObj = nullptr;
+  engine::Node* rankingButton = nullptr;
+  engine::Node* rankingHistoryButton = nullptr;
+  engine::Node* overallRankingButton = nullptr;
+  engine::Node* levelButton = nullptr;
+  engine::Node* userMemberButton = nullptr;
+  engine::Node* storeButton = nullptr;
+  LoginBonusScreen* loginBonusScreen = nullptr;
+
+  // Models of this visit.
+  UserModel userModel;
+  LoginBonusModel loginBonusModel;
+  DailyHeartGiftModel dailyHeartGiftModel;
+  SoundModel soundModel;
+  NetworUtils networkUtils;
+  AppLog appLog;
+
+ private:
+  void ShowCreateUserError(std::int32_t code);
+  // The favourite member's icon and name.
+  void ShowFavorite();
+  void OnCheckUpdate(const CheckUpdateResponseData& answer);
+  void GrantDailyHeartGift();
+  void DownloadQuizData();
+  void CheckFavorite();
+  void ConnectButtons();
+  void StartLevelButtonPulse();
+  void PlayClickSound();
+  void OpenYesPopup(const std::string& title, std::function<void()> onClosed = nullptr);
+
+  std::int32_t mServerQuizUpdateId = 0;
+  engine::Tween mLevelButtonPulse;
+};
+
+}  // namespace vexilora

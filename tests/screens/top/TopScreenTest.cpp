@@ -1,0 +1,651 @@
+// The top screen on virtual time with the real layouts, against a loopback
+// server whose answers each test sets.
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <chrono>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/net/Reachability.h"
+#include "engine/platform/OpenUrl.h"
+#include "game/foundation/AppManager.h"
+#include "game/foundation/DemoManager.h"
+#include "game/foundation/LocalStorageUtils.h"
+#include "game/progression/LoginBonusModel.h"
+#include "game/progression/UserModel.h"
+#include "game/quiz/ImageCache.h"
+#include "game/quiz/QuizModel.h"
+#include "game/rankings/Board.h"
+#include "game/screens/top/TopViewController.h"
+#include "game/server/Election.h"
+#include "game/ui/AnalyticsClient.h"
+#include "game/ui/Popup.h"
+#include "tests/fixtures/ScreenTest.h"
+
+namespace {
+
+using vexilora::AppManager;
+using vexilora::LocalStorageUtils;
+using vexilora::Popup;
+using vexilora::TopViewController;
+
+const char* const kCheckUpdate = "/check_update.py";
+const char* const kAddUser = "/add_user.py";
+const char* const kGetUser = "/get_user.py";
+const char* const kGetQuiz = "/get_quiz.py";
+const char* const kElection = "/get_election_result.py";
+
+std::string CheckUpdateAnswer(const std::string& appVersion = "0.1.0", const std::string& quizUpdate = "3",
+                              const std::string& appRelease = "0",
+                              const std::string& now = "2026-12-23 09:30:00") {
+  return R"({"ret":1,"app_version":")" + appVersion + R"(","quiz_version":"7","quiz_update":")" + quizUpdate +
+         R"(","app_release":")" + appRelease + R"(","datetime_now":")" + now + R"(","use_demo_quiz_list":"0"})";
+}
+
+const std::string kElection12 =
+    R"({"ret":1,"number":"12","period":"2026/11/01〜2026/11/30","ranking":[)"
+    R"({"name":"柚木 ななせ","point":"9100","ranking":"1"},)"
+    R"({"name":"朝凪 ひより","point":"8800","ranking":"2"},)"
+    R"({"name":"月見里 しずく","point":"7000","ranking":"3"}]})";
+
+const std::string kQuizAnswer =
+    R"({"ret":1,"mode":0,"quiz":[)"
+    R"({"id":"1","type":"1","question":"ひよりの誕生日は？","question_ext":"","choice_id":"c1","answer":"4月1日","question_image":"","answer_image":"","group":"1"}],)"
+    R"("choice":[{"choice_id":"c1","choice":"4月1日"},{"choice_id":"c1","choice":"5月2日"}]})";
+
+class TopScreenTest : public vextest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    mSink = std::make_shared<spdlog::sinks::ostream_sink_mt>(mLog);
+    engine::Log::Get().sinks().push_back(mSink);
+    engine::Reachability::SetForcedOffline(false);
+    vexilora::AnalyticsClient::Shared().Reset();
+
+    SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer());
+    SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-1001","user_member":""})");
+    SetAnswer(kGetUser, 200,
+              R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
+    SetAnswer(kElection, 200, kElection12);
+    SetAnswer(kGetQuiz, 200, kQuizAnswer);
+    for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) {
+      server.Get(path, [this, p = std::string(path)](const httplib::Request&, httplib::Response& res) {
+        std::pair<int, std::string> answer;
+        {
+          std::lock_guard lock(mMutex);
+          answer = mAnswers[p];
+        }
+        res.status = answer.first;
+        res.set_content(answer.second, "application/json");
+      });
+    }
+  }
+
+  void TearDown() override {
+    auto& sinks = engine::Log::Get().sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), mSink), sinks.end());
+    engine::Reachability::SetForcedOffline(false);
+    engine::SetUrlOpener("xdg-open");
+    ScreenTest::TearDown();
+  }
+
+  // The answer a route gives from now on.
+  void SetAnswer(const std::string& path, int status, const std::string& body) {
+    std::lock_guard lock(mMutex);
+    mAnswers[path] = {status, body};
+  }
+
+  // Today's login bonus and heart gift are already taken, so that no
+  // overlay covers the screen.
+  void TakeTodaysBonuses() {
+    LocalStorageUtils::Save(
+        "login_bonus",
+        R"({"bonusItemId":1,"updatedDate":"2026-12-23 08:00:00","didMonthResetDate":"2026-12-01 08:00:00"})");
+    LocalStorageUtils::Save("daily_heart_gift", R"({"updatedDate":"2026-12-23 08:00:00"})");
+  }
+
+  // Points the URL opener at a script that writes the address it is given
+  // into a file, and returns a reader of that address (waiting up to 5 s).
+  std::function<std::string()> RecordOpenedUrls() {
+    const auto opened = root / "opened.txt";
+    const auto opener = root / "opener.sh";
+    {
+      std::ofstream script(opener);
+      script << "#!/bin/sh\necho \"$1\" > " << opened.string() << ".part && mv " << opened.string()
+             << ".part " << opened.string() << "\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    engine::SetUrlOpener(opener.string());
+    return [opened] {
+      for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::ifstream in(opened);
+      std::string url;
+      std::getline(in, url);
+      return url;
+    };
+  }
+
+  // A player who already has an id (the refresh runs instead of creation).
+  void StoreUserId(const std::string& id = "u-1001") { LocalStorageUtils::Save("user_id", id); }
+
+  // Loads the top screen and lets every request of the visit finish. On a
+  // machine without a network the notice is closed first.
+  void Visit() {
+    Load("Top");
+    if (!engine::Reachability::ForcedOffline() && IsActive("NetworkPopup")) {
+      Tap("NetworkPopup/Panel/Button");
+    }
+    Settle();
+  }
+
+  // A later start of the app: the process-wide values are new, the stored
+  // records stay in the test's data folder.
+  void Restart() {
+    engine::Engine::Instance().Reset();
+    vexilora::ResetAllState();
+    engine::Paths::SetDataDir((root / "data").string());
+    engine::Paths::SetCacheDir((root / "cache").string());
+  }
+
+  std::string Logged() {
+    mSink->flush();
+    return mLog.str();
+  }
+
+  // The scene the game asked for: loaded when its layout exists, else the
+  // engine's refusal is in the log.
+  bool Requested(const std::string& scene) {
+    return Scene() == scene || Logged().find("cannot load scene \"" + scene + "\"") != std::string::npos;
+  }
+
+  int Hearts() { return vexilora::UserModel().Entity().heartNum; }
+
+  std::string AnalyticsLines() {
+    std::ifstream in(vexilora::AnalyticsClient::LogPath());
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  // The message of the one-button popup on the screen, "" when none is open.
+  std::string YesPopupText() { return Find("YesPopup") ? TextOf("YesPopup/Panel/TitleText") : ""; }
+
+  // Closes the open one-button popup and lets its close animation finish.
+  void CloseYesPopup() {
+    ASSERT_TRUE(Tap("YesPopup/Panel/Button"));
+    Advance(0.5);
+  }
+
+  TopViewController* Controller() {
+    return engine::SceneManager::Canvas().Get<TopViewController>();
+  }
+
+ private:
+  std::mutex mMutex;
+  std::map<std::string, std::pair<int, std::string>> mAnswers;
+  std::ostringstream mLog;
+  std::shared_ptr<spdlog::sinks::ostream_sink_mt> mSink;
+};
+
+// --- first start ---
+
+TEST_F(TopScreenTest, FirstStartCreatesThePlayerAndStoresTheId) {
+  StartServer();
+  Visit();
+  EXPECT_EQ(vexilora::UserModel().GetId(), "u-1001");
+  auto created = server.RequestsFor(kAddUser);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].query, "app_id=vexilora&point=0");
+  EXPECT_TRUE(server.RequestsFor(kGetUser).empty());
+  EXPECT_EQ(YesPopupText(), "");
+  // The scene's load stored the demo draw marker.
+  EXPECT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), "0");
+}
+
+TEST_F(TopScreenTest, RefusedCreationShowsItsCodeAndClosingRetries) {
+  SetAnswer(kAddUser, 200, R"({"ret":7,"user_id":"","user_member":""})");
+  StartServer();
+  Visit();
+  EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = 7");
+  EXPECT_FALSE(vexilora::UserModel().ExistId());
+
+  SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-2002","user_member":""})");
+  CloseYesPopup();
+  Settle();
+  EXPECT_EQ(server.RequestsFor(kAddUser).size(), 2u);
+  EXPECT_EQ(vexilora::UserModel().GetId(), "u-2002");
+  EXPECT_EQ(YesPopupText(), "");
+}
+
+TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose) {
+  engine::Reachability::SetForcedOffline(true);
+  StartServer();
+  // Nothing listens here: every request fails.
+  vexilora::AppSettings::kServerUrl = "http://127.0.0.1:1";
+  Visit();
+  EXPECT_TRUE(IsActive("NetworkPopup"));
+
+  // The set-up error opens over the notice; every close asks again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_TRUE(RunUntil([&] { return Find("YesPopup") != nullptr; })) << attempt;
+    EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = -1");
+    CloseYesPopup();
+  }
+  EXPECT_EQ(server.RequestsFor(kAddUser).size(), 0u);
+  ASSERT_TRUE(RunUntil([&] { return Find("YesPopup") != nullptr; }));
+  CloseYesPopup();
+  EXPECT_FALSE(vexilora::UserModel().ExistId());
+  // The failed check is not marked as passed.
+  EXPECT_EQ(AppManager::checkUpdateDate, "");
+}
+
+TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"4","user_point":"560"})");
+  StartServer();
+  Visit();
+  EXPECT_TRUE(server.RequestsFor(kAddUser).empty());
+  ASSERT_EQ(server.RequestsFor(kGetUser).size(), 1u);
+  EXPECT_EQ(server.RequestsFor(kGetUser)[0].Param("user_id"), "u-1001");
+  const auto& user = vexilora::UserModel().Entity();
+  EXPECT_EQ(user.name, "みか");
+  EXPECT_EQ(user.favorite, "氷室 あおい");
+  EXPECT_EQ(user.levelId, 4);
+  EXPECT_EQ(user.pointNum, 560);
+  EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "氷室 あおい");
+  EXPECT_EQ(TextOf("Header/LevelBadge/LevelText"), "Lv 4");
+}
+
+TEST_F(TopScreenTest, RefreshWithALevelThatDoesNotParseKeepsTheRecord) {
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"x","user_point":"5"})");
+  StartServer();
+  Visit();
+  EXPECT_EQ(vexilora::UserModel().Entity().name, "");
+  EXPECT_EQ(vexilora::UserModel().Entity().levelId, 1);
+}
+
+// --- the update check ---
+
+struct VersionCase {
+  const char* serverVersion;
+  bool newVersion;
+};
+
+TEST_F(TopScreenTest, UpdateCheckComparesVersions) {
+  ASSERT_EQ(TopViewController::AppVersion(), "0.1.0");
+  StartServer();
+  StoreUserId();
+  const VersionCase cases[] = {
+      {"0.1.0", false},    // the same version passes
+      {"0.0.9", false},    // an older one too
+      {"0.2.0", true},     // newer
+      {"0.1.0.0", true},   // four parts against three: ten times larger
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serverVersion);
+    Restart();
+    std::filesystem::remove_all(root / "data");
+    std::filesystem::create_directories(root / "data");
+    StoreUserId();
+    SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer(c.serverVersion));
+    Visit();
+    if (c.newVersion) {
+      EXPECT_EQ(YesPopupText(), Popup::ExistNewAppMessage);
+      EXPECT_EQ(AppManager::checkUpdateDate, "");
+      EXPECT_EQ(Hearts(), 5);  // no bonus
+      EXPECT_FALSE(IsActive("LoginBonusScreen"));
+    } else {
+      EXPECT_EQ(YesPopupText(), "");
+      EXPECT_EQ(AppManager::checkUpdateDate, "2026/12/23");
+      EXPECT_EQ(Controller()->ServerQuizUpdateId(), 3);
+      EXPECT_EQ(Hearts(), 15);
+    }
+  }
+}
+
+TEST_F(TopScreenTest, VersionNumbers) {
+  EXPECT_EQ(TopViewController::VersionNumber("1.2.3"), 123);
+  EXPECT_EQ(TopViewController::VersionNumber("1.10.0"), 200);
+  EXPECT_EQ(TopViewController::VersionNumber("2.0.0"), 200);
+  EXPECT_EQ(TopViewController::VersionNumber("1.0.0.0"), 1000);
+  EXPECT_EQ(TopViewController::VersionNumber("7"), 7);
+  EXPECT_THROW(TopViewController::VersionNumber("1.x.0"), vexilora::ResponseError);
+  EXPECT_THROW(TopViewController::VersionNumber(""), vexilora::ResponseError);
+}
+
+TEST_F(TopScreenTest, NewVersionPopupOpensTheStorePageAndAskesAgainNextVisit) {
+  const auto openedUrl = RecordOpenedUrls();
+  StoreUserId();
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("1.0.0"));
+  StartServer();
+  Visit();
+  CloseYesPopup();
+  EXPECT_EQ(openedUrl(), vexilora::AppSettings::kAppStoreUrl());
+
+  Visit();
+  EXPECT_EQ(server.RequestsFor(kCheckUpdate).size(), 2u);
+  EXPECT_EQ(YesPopupText(), Popup::ExistNewAppMessage);
+}
+
+TEST_F(TopScreenTest, QuizUpdateThatDoesNotParseFailsTheCheck) {
+  StoreUserId();
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "three"));
+  StartServer();
+  Visit();
+  EXPECT_EQ(AppManager::checkUpdateDate, "");
+  EXPECT_EQ(Controller()->ServerQuizUpdateId(), 0);
+  EXPECT_EQ(Hearts(), 5);
+  EXPECT_FALSE(IsActive("LoginBonusScreen"));
+  EXPECT_NE(Logged().find("check_update"), std::string::npos);
+}
+
+TEST_F(TopScreenTest, CheckRunsOncePerDayInAProcess) {
+  StoreUserId();
+  StartServer();
+  Visit();
+  Visit();
+  EXPECT_EQ(server.RequestsFor(kCheckUpdate).size(), 1u);
+  // The next morning (phone clock) the check runs again.
+  SetNow("2026-12-24 07:00:00");
+  Visit();
+  EXPECT_EQ(server.RequestsFor(kCheckUpdate).size(), 2u);
+}
+
+TEST_F(TopScreenTest, ReleaseFlagLatchesOnceAndStays) {
+  StoreUserId();
+  SetAnswer(kElection, 200, R"({"ret":0})");
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "1"));
+  StartServer();
+  Visit();
+  EXPECT_EQ(vexilora::DemoManager::GetAppReleased(), 1);
+  EXPECT_EQ(LocalStorageUtils::Load("app_released"), "1");
+  // The latch refreshed the election texts although no result arrived.
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "第 回総選挙開催中！！！　");
+
+  // A later start whose check says "0" leaves the flag on.
+  Restart();
+  SetNow("2026-12-24 10:00:00");
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-24 09:00:00"));
+  Visit();
+  EXPECT_EQ(vexilora::DemoManager::GetAppReleased(), 1);
+  EXPECT_EQ(LocalStorageUtils::Load("app_released"), "1");
+}
+
+TEST_F(TopScreenTest, ReleaseFlagThatDoesNotParsePassesTheDayButSkipsTheBonuses) {
+  StoreUserId();
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "yes"));
+  StartServer();
+  Visit();
+  EXPECT_EQ(AppManager::checkUpdateDate, "2026/12/23");
+  EXPECT_EQ(vexilora::DemoManager::GetAppReleased(), 0);
+  EXPECT_EQ(Hearts(), 5);
+  EXPECT_FALSE(IsActive("LoginBonusScreen"));
+}
+
+// --- daily bonuses ---
+
+TEST_F(TopScreenTest, FirstDayGrantsBothBonusesHeartPopupAHundredMillisecondsLater) {
+  StoreUserId();
+  StartServer();
+  Load("Top");
+  ASSERT_TRUE(RunUntil([&] { return IsActive("LoginBonusScreen"); }));
+  // Same frame as the check's answer: hearts added, popup not yet open.
+  EXPECT_EQ(Hearts(), 15);
+  EXPECT_EQ(Find("DailyHeartGiftPopup"), nullptr);
+  Advance(0.05);
+  EXPECT_EQ(Find("DailyHeartGiftPopup"), nullptr);
+  Advance(0.07);
+  EXPECT_NE(Find("DailyHeartGiftPopup"), nullptr);
+
+  EXPECT_EQ(vexilora::LoginBonusModel().Entity().updatedDate, "2026-12-23 09:30:00");
+  const std::string events = AnalyticsLines();
+  EXPECT_NE(events.find(R"("event":"did_receive_daily_heart_gift")"), std::string::npos) << events;
+  EXPECT_NE(events.find(R"("bonus":"login")"), std::string::npos) << events;
+}
+
+TEST_F(TopScreenTest, SecondVisitOnTheSameServerDayGrantsNothing) {
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_EQ(Hearts(), 15);
+  Restart();
+  SetNow("2026-12-23 18:00:00");
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-23 17:59:00"));
+  Visit();
+  EXPECT_EQ(server.RequestsFor(kCheckUpdate).size(), 2u);
+  EXPECT_EQ(Hearts(), 15);
+  EXPECT_FALSE(IsActive("LoginBonusScreen"));
+  Advance(0.5);
+  EXPECT_EQ(Find("DailyHeartGiftPopup"), nullptr);
+}
+
+TEST_F(TopScreenTest, NewMonthRestartsTheStampCard) {
+  StoreUserId();
+  LocalStorageUtils::Save(
+      "login_bonus",
+      R"({"bonusItemId":12,"updatedDate":"2026-11-30 20:00:00","didMonthResetDate":"2026-11-01 08:00:00"})");
+  SetNow("2026-12-01 08:00:00");
+  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-01 07:30:00"));
+  StartServer();
+  Visit();
+  ASSERT_TRUE(IsActive("LoginBonusScreen"));
+  EXPECT_EQ(vexilora::LoginBonusModel().Entity().bonusItemId, 0);
+  EXPECT_EQ(vexilora::LoginBonusModel().Entity().didMonthResetDate, "2026-12-01 07:30:00");
+  // No stamp collected yet this month.
+  EXPECT_FALSE(IsActive("LoginBonusScreen/Card/SealRoot/Image1"));
+}
+
+// --- election texts ---
+
+TEST_F(TopScreenTest, ElectionTwelveNamesThirteenAsRunning) {
+  StoreUserId();
+  StartServer();
+  Visit();
+  EXPECT_EQ(TextOf("CommentText"), "総選挙結果：柚木 ななせがセンター獲得！！");
+  EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第12回総選挙");
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "第13回総選挙開催中！！！　");
+  EXPECT_EQ(vexilora::Election::number, "12");
+  ASSERT_EQ(vexilora::Election::ranking.size(), 3u);
+}
+
+TEST_F(TopScreenTest, ElectionTextsWithAFavouriteCheerItOn) {
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"夏目 りんか","user_level":"1","user_point":"0"})");
+  // Answer the election only after the refresh so that the favourite is known.
+  SetAnswer(kElection, 500, "");
+  StartServer();
+  Visit();
+  EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第  回総選挙");
+  SetAnswer(kElection, 200, kElection12);
+  // Coming back to the foreground loads the result again.
+  engine::Engine::Instance().Pause();
+  engine::Engine::Instance().Resume();
+  Settle();
+  EXPECT_EQ(server.RequestsFor(kElection).size(), 2u);
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"),
+            "第13回総選挙開催中！！！　クイズに答えて夏目 りんかを応援しよう！！！");
+}
+
+TEST_F(TopScreenTest, FailedElectionKeepsThePlaceholders) {
+  StoreUserId();
+  SetAnswer(kElection, 200, "not json");
+  StartServer();
+  Visit();
+  EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第  回総選挙");
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "");
+  EXPECT_EQ(vexilora::Election::number, "");
+}
+
+// --- picture cache ---
+
+struct CacheCase {
+  const char* now;
+  bool emptied;
+};
+
+TEST_F(TopScreenTest, ImageCacheExpiresOnTheSecondDay) {
+  StoreUserId();
+  StartServer();
+  const CacheCase cases[] = {
+      {"2026-12-21 23:59:00", false},  // same day
+      {"2026-12-22 23:59:00", false},  // one day old
+      {"2026-12-23 00:01:00", true},   // two days old
+      {"2027-01-15 12:00:00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    Restart();
+    LocalStorageUtils::Save("image_cache_created_date", "2026/12/21");
+    ASSERT_TRUE(vexilora::ImageCache::CreateCache("face", std::string("jpeg")));
+    SetNow(c.now);
+    Load("Top");
+    EXPECT_EQ(vexilora::ImageCache::HasCache("face"), !c.emptied);
+    EXPECT_EQ(LocalStorageUtils::Load("image_cache_created_date"),
+              c.emptied ? std::string(c.now).substr(0, 10).replace(4, 1, "/").replace(7, 1, "/") : "2026/12/21");
+    Settle();
+  }
+  EXPECT_NE(Logged().find("IMAGE CACHE EXPIRED----------------------------------------"), std::string::npos);
+  EXPECT_NE(Logged().find("IMAGE CACHE WILL EXPIRE---------------------------------------- in 1 days..."),
+            std::string::npos);
+}
+
+TEST_F(TopScreenTest, FirstLoadCreatesTheCacheFolderAndDatesIt) {
+  StoreUserId();
+  StartServer();
+  Load("Top");
+  EXPECT_TRUE(std::filesystem::is_directory(vexilora::ImageCache::CacheDirectory()));
+  EXPECT_EQ(LocalStorageUtils::Load("image_cache_created_date"), "2026/12/23");
+  Settle();
+}
+
+// --- play button ---
+
+TEST_F(TopScreenTest, PlayWithoutFavouriteDownloadsTheCatalogueThenAsksForAMember) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Tap("LevelButton"));
+  Settle();
+  EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), 1u);
+  EXPECT_TRUE(vexilora::QuizModel::IsQuizDataLoaded());
+  EXPECT_EQ(AppManager::localQuizUpdateId, 3);
+  EXPECT_FALSE(IsActive("LoadingPopup"));
+  EXPECT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
+  EXPECT_FALSE(Requested("Member"));
+  CloseYesPopup();
+  EXPECT_EQ(AppManager::GetPrevSceneName(), "TopPopup");
+  EXPECT_TRUE(Requested("Member"));
+}
+
+TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  StartServer();
+  Visit();
+  // A stalled answer: the loading popup shows meanwhile.
+  ASSERT_TRUE(Tap("LevelButton"));
+  EXPECT_TRUE(IsActive("LoadingPopup"));
+  EXPECT_EQ(TextOf("LoadingPopup/Card/ContentText"), "ロード中");
+  Settle();
+  EXPECT_TRUE(Requested("Level"));
+
+  // The catalogue in memory is current: the next click goes straight on.
+  Load("Top");
+  Settle();
+  auto* level = Find("LevelButton");
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->button()->Click());
+  EXPECT_EQ(engine::SceneManager::PendingName(), "Level");
+  EXPECT_FALSE(IsActive("LoadingPopup"));
+  Settle();
+  EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), 1u);
+}
+
+TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  for (const auto& [status, body] : std::map<int, std::string>{{200, R"({"ret":0})"}, {500, kQuizAnswer}}) {
+    SCOPED_TRACE(status);
+    SetAnswer(kGetQuiz, status, body);
+    ASSERT_TRUE(Tap("LevelButton"));
+    Settle();
+    EXPECT_FALSE(IsActive("LoadingPopup"));
+    EXPECT_EQ(YesPopupText(), Popup::DataFetchError);
+    EXPECT_FALSE(vexilora::QuizModel::IsQuizDataLoaded());
+    CloseYesPopup();
+  }
+}
+
+// --- other buttons and keys ---
+
+TEST_F(TopScreenTest, MemberButtonOpensMemberWithTopAsPrevious) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Find("UserMemberButton")->button()->Click());
+  EXPECT_EQ(engine::SceneManager::PendingName(), "Member");
+  EXPECT_EQ(AppManager::GetPrevSceneName(), "Top");
+}
+
+TEST_F(TopScreenTest, StoreButtonLogsAndOpensTheDevelopersPage) {
+  TakeTodaysBonuses();
+  const auto openedUrl = RecordOpenedUrls();
+  StoreUserId();
+  StartServer();
+  Visit();
+  EXPECT_EQ(Find("StoreButton")->image()->sprite, "bottom_mottoasobu");
+  ASSERT_TRUE(Tap("StoreButton"));
+  EXPECT_EQ(openedUrl(), vexilora::AppSettings::kDeveloperStoreUrl());
+  EXPECT_NE(AnalyticsLines().find(R"("name":"open_our_apps")"), std::string::npos);
+}
+
+TEST_F(TopScreenTest, BackKeyQuitsTheGame) {
+  StoreUserId();
+  StartServer();
+  Visit();
+  EXPECT_FALSE(engine::Engine::Instance().QuitRequested());
+  ASSERT_TRUE(Command("key back").ok);
+  Advance(0.05);
+  EXPECT_TRUE(engine::Engine::Instance().QuitRequested());
+}
+
+TEST_F(TopScreenTest, PlayButtonPulsesWithoutEnd) {
+  StoreUserId();
+  StartServer();
+  Visit();
+  auto* button = Find("LevelButton");
+  ASSERT_NE(button, nullptr);
+  float largest = 0.0f, smallest = 2.0f;
+  for (int i = 0; i < 150; ++i) {
+    Advance(1.0 / 60.0);
+    largest = std::max(largest, button->scale());
+    smallest = std::min(smallest, button->scale());
+  }
+  EXPECT_NEAR(largest, 1.05f, 0.01f);
+  EXPECT_NEAR(smallest, 1.0f, 0.01f);
+}
+
+}  // namespace
