@@ -18,6 +18,7 @@ void LoginBonusScreen::OnLoad() {
   endDateText = DialogParts::FindText(*this, "endDateText", "Card/EndDateText");
   sealRoot = DialogParts::Find(*this, "sealRoot", "Card/SealRoot");
   doneButton = DialogParts::Find(*this, "doneButton", "Card/DoneButton");
+  todayMark = DialogParts::Find(*this, "todayMark", "Card/TodayMark");
 
   node().SetActive(false);
   node().SetPosition({0.0f, 0.0f});
@@ -47,6 +48,14 @@ void LoginBonusScreen::UpdateUI(const LoginBonusEntity& loginBonus) {
   // The days collected before today's.
   for (std::size_t i = 0; i < seals.size(); ++i) {
     if (seals[i]) seals[i]->SetActive(static_cast<std::int64_t>(i) < loginBonus.bonusItemId);
+  }
+  // The slot of the day on offer; none once the card is full.
+  if (todayMark) {
+    const int day = loginBonus.bonusItemId;
+    engine::Node* slot = nullptr;
+    if (day >= 0 && static_cast<std::size_t>(day) < seals.size()) slot = seals[static_cast<std::size_t>(day)];
+    todayMark->SetActive(slot != nullptr);
+    if (slot) todayMark->SetPosition(slot->position());
   }
 }
 

@@ -23,7 +23,8 @@ class PopupAnimation;
 //
 // Parts: "Background" (FadeAnimation), "Card" (PopupAnimation) with
 // "Card/EndDateText", "Card/SealRoot" holding the stamps "Image1" …
-// "Image25", and "Card/DoneButton".
+// "Image25", "Card/TodayMark" (optional: the ring around the slot of the
+// day on offer) and "Card/DoneButton".
 class LoginBonusScreen : public engine::Behaviour {
  public:
   void OnLoad() override;
@@ -39,6 +40,7 @@ class LoginBonusScreen : public engine::Behaviour {
   engine::Node* sealRoot = nullptr;
   engine::Node* doneButton = nullptr;
   std::vector<engine::Node*> seals;
+  engine::Node* todayMark = nullptr;
   FadeAnimation* bgImageAnim = nullptr;
   PopupAnimation* popupAnim = nullptr;
 

@@ -113,6 +113,10 @@ TEST_F(LoginBonusTest, LaterDayShowsTheCollectedStampsAndThatDaysReward) {
   card().didMonthResetDate = "2026-12-02 08:00:00";
   ASSERT_TRUE(GrantAt("2026-12-23 09:00:00"));
   EXPECT_EQ(StampsShown(), (std::vector<int>{1, 2, 3, 4, 5}));
+  // The ring marks slot 6, the day on offer.
+  ASSERT_TRUE(IsActive("LoginBonusScreen/Card/TodayMark"));
+  EXPECT_EQ(Find("LoginBonusScreen/Card/TodayMark")->position(),
+            Find("LoginBonusScreen/Card/SealRoot/Image6")->position());
   const int items = ItemCount(user());
   ASSERT_TRUE(Tap("LoginBonusScreen/Card/DoneButton"));
   Advance(0.5);
@@ -180,6 +184,7 @@ TEST_F(LoginBonusTest, FullCardShowsEveryStampAndGrantsNothingMoreThisMonth) {
 
   screen->ScreenStart(card());  // a full card, as the player would see it
   EXPECT_EQ(StampsShown().size(), 25u);
+  EXPECT_FALSE(IsActive("LoginBonusScreen/Card/TodayMark"));
   screen->ScreenExit();
   EXPECT_FALSE(GrantAt("2026-12-24 09:00:00"));
   EXPECT_FALSE(GrantAt("2026-12-31 09:00:00"));

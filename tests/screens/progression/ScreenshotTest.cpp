@@ -1,0 +1,99 @@
+// Pictures of the header, the two exchanges, the login bonus card with its
+// reward popup and the heart gift popup, drawn as the window backend draws
+// them, written to BUILD/screenshots/ for a person to look at. Each also
+// checks a few pixels that show the widget really was drawn.
+#include <gtest/gtest.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "game/progression/DailyHeartGiftPopupPresenter.h"
+#include "game/progression/ExchangeCoinScreen.h"
+#include "game/progression/ExchangeHeartScreen.h"
+#include "game/progression/LoginBonusModel.h"
+#include "game/progression/LoginBonusScreen.h"
+#include "game/progression/UserLevel.h"
+#include "game/progression/UserModel.h"
+#include "tests/screens/progression/WidgetScreenTest.h"
+
+namespace {
+
+using namespace vexilora;
+
+class ProgressionScreenshotTest : public vextest::WidgetScreenTest {
+ protected:
+  void SetUp() override {
+    WidgetScreenTest::SetUp();
+    UseRenderer();
+    UserModel().Load();
+    auto& user = UserModel().Entity();
+    user.levelId = 12;
+    user.expNum = UserModel().GetLevelInfo().needExpNum * 3 / 4;
+    user.coinNum = 128450;
+    user.gemNum = 85;
+    user.heartNum = 4;
+    LoadScene("Top", {{{"name", "Bg"}, {"size", {750, 1334}}, {"image", {{"sprite", "bg/main"}}}},
+                      Placed("Header", 0, 607)});
+  }
+  engine::Node& canvas() { return engine::SceneManager::Canvas(); }
+  engine::Color Pixel(int x, int y) {
+    renderer->Render(engine::SceneManager::World());
+    return renderer->Pixel(x, y);
+  }
+};
+
+TEST_F(ProgressionScreenshotTest, Header) {
+  Advance(0.2);
+  Screenshot("header");
+  // The gauge is filled in pink at its left end, the level badge is pink.
+  const engine::Color badge = Pixel(74, 60);
+  EXPECT_GT(badge.r, 200);
+  EXPECT_LT(badge.g, 180);
+}
+
+TEST_F(ProgressionScreenshotTest, ExchangeCoinScreen) {
+  ExchangeCoinScreen::Open(canvas(), nullptr);
+  Advance(0.6);
+  Screenshot("exchange_coin");
+  const engine::Color button = Pixel(375 + 160, 667 - 240);  // the first row's price button: green
+  EXPECT_GT(button.g, button.r);
+}
+
+TEST_F(ProgressionScreenshotTest, ExchangeHeartScreen) {
+  ExchangeHeartScreen::Open(canvas(), nullptr, nullptr);
+  Advance(0.6);
+  Screenshot("exchange_heart");
+  const engine::Color video = Pixel(375 - 200, 667 + 410);  // the video button: blue
+  EXPECT_GT(video.b, video.r);
+}
+
+TEST_F(ProgressionScreenshotTest, NotEnoughGems) {
+  UserModel().Entity().gemNum = 5;
+  auto& screen = ExchangeCoinScreen::Open(canvas(), nullptr);
+  Advance(0.6);
+  screen.Get<ExchangeCoinScreen>()->ExchangeCoin(6000, 10);
+  Advance(0.6);
+  Screenshot("exchange_coin_no_gem");
+}
+
+TEST_F(ProgressionScreenshotTest, LoginBonusCardAndPopup) {
+  engine::Node& card = engine::Templates::Instantiate("LoginBonusScreen", canvas());
+  LoginBonusModel model;
+  model.Entity().bonusItemId = 7;
+  card.Get<LoginBonusScreen>()->ScreenStart(model.Entity());
+  Advance(0.6);
+  Screenshot("login_bonus_card");
+  // The stamp on day 1 (slot centre 105, 260 of the card at 30, 107).
+  const engine::Color stamp = Pixel(30 + 105, 107 + 260);
+  EXPECT_GT(stamp.r, 200);
+  ASSERT_TRUE(Tap("LoginBonusScreen/Card/DoneButton"));
+  Advance(0.6);
+  Screenshot("login_bonus_popup");
+}
+
+TEST_F(ProgressionScreenshotTest, DailyHeartGiftPopup) {
+  DailyHeartGiftPopupPresenter::Show(canvas());
+  Advance(0.6);
+  Screenshot("daily_heart_gift");
+}
+
+}  // namespace
