@@ -19,9 +19,11 @@
 #include "engine/net/Http.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/render/sdl/Gallery.h"
+#include "engine/render/sdl/MixerAudio.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/WindowLoop.h"
 #include "game/GameSetup.h"
+#include "game/profile/SoundManager.h"
 
 namespace {
 
@@ -71,6 +73,11 @@ int RunWindow(const vexilora::AppOptions& options) {
     return 1;
   }
   engine::Engine::Instance().SetRenderer(window.get());
+  // The sound player plays through the sound card (silently without one);
+  // every sound player a scene brings shares the one source.
+  std::shared_ptr<engine::AudioSource> audio = engine::MixerAudio::Create();
+  engine::BehaviourRegistry::Register(
+      "SoundManager", [audio] { return std::make_unique<vexilora::SoundManager>(audio); });
   try {
     engine::SceneManager::LoadNow(options.scene);
   } catch (const engine::LayoutError& e) {

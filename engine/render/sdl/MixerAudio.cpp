@@ -49,8 +49,14 @@ bool OpenDevice() {
 }  // namespace
 
 std::shared_ptr<AudioSource> MixerAudio::Create() {
+  // SDL_mixer has one music stream, so the process has one such source;
+  // every caller shares it while anyone holds it.
+  static std::weak_ptr<AudioSource> shared;
+  if (auto existing = shared.lock()) return existing;
   if (!OpenDevice()) return std::make_shared<SilentAudio>();
-  return std::shared_ptr<AudioSource>(new MixerAudio());
+  std::shared_ptr<AudioSource> source(new MixerAudio());
+  shared = source;
+  return source;
 }
 
 bool MixerAudio::DeviceOpen() { return gDeviceOpen; }

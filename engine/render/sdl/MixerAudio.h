@@ -21,7 +21,8 @@ namespace engine {
 class MixerAudio : public AudioSource {
  public:
   // The sound card's source when the audio device opens, otherwise a
-  // SilentAudio (servers, CI): missing audio never fails the game.
+  // SilentAudio (servers, CI): missing audio never fails the game. SDL_mixer
+  // has one music stream, so callers share one source while it is held.
   static std::shared_ptr<AudioSource> Create();
 
   ~MixerAudio() override;
