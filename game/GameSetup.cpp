@@ -22,6 +22,11 @@
 #include "game/progression/ExchangeHeartScreen.h"
 #include "game/progression/FavoriteSettingButton.h"
 #include "game/progression/Header.h"
+#include "game/progression/ChallengeView.h"
+#include "game/progression/HeartCountView.h"
+#include "game/progression/LevelViewController.h"
+#include "game/progression/PlayItemCountView.h"
+#include "game/progression/StartViewController.h"
 #include "game/progression/LoginBonusPopupPresenter.h"
 #include "game/progression/LoginBonusScreen.h"
 #include "game/progression/ProgressionState.h"
@@ -62,6 +67,11 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(LoginBonusScreen);
   VEX_REGISTER_BEHAVIOUR(LoginBonusPopupPresenter);
   VEX_REGISTER_BEHAVIOUR(DailyHeartGiftPopupPresenter);
+  VEX_REGISTER_BEHAVIOUR(LevelViewController);
+  VEX_REGISTER_BEHAVIOUR(StartViewController);
+  VEX_REGISTER_BEHAVIOUR(HeartCountView);
+  VEX_REGISTER_BEHAVIOUR(PlayItemCountView);
+  VEX_REGISTER_BEHAVIOUR(ChallengeView);
   VEX_REGISTER_BEHAVIOUR(RankingHeader);
   VEX_REGISTER_BEHAVIOUR(Board);
   VEX_REGISTER_BEHAVIOUR(BoardAnimation);

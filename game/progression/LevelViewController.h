@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "game/play/PlayModel.h"
+#include "game/progression/UserModel.h"
+#include "game/server/NetworUtils.h"
+
+namespace engine {
+class Node;
+}
+
+namespace vexilora {
+
+// The "Level" screen: the seven quiz levels as cards in a scrolling list.
+// Levels open one after another as plays of the highest open level finish;
+// the weekly challenge (level 6) opens once the store release is live and a
+// play of level 3 or above has finished. Level 4 may be held back by the
+// server's review gate until the player has gone to the store page. A card
+// sets the play's level and whether it is the weekly challenge, and opens
+// "Start"; back opens "Top".
+//
+// Layout parts (props may name other paths): the cards under
+// "LevelList/Content", each "Image1" … "Image7" with its "Button" and its
+// "LockImage"; "TitleBar/BackButton"; the header "Header".
+class LevelViewController : public engine::Behaviour {
+ public:
+  static constexpr int LEVEL_SUPER_HARD = 3;
+  static constexpr int REWARD_BUTTON_ID = 4;
+  static constexpr int LEVEL_IMAGE_SUPER_HARD = 5;
+  static constexpr int LEVEL_WEEK_CHALLENGE = 6;
+  static constexpr int LEVEL_NUM = 7;
+  // Stored level id from which a finished play opens the weekly challenge.
+  static constexpr int WEEK_CHALLENGE_OPEN_LEVEL = 4;
+  static constexpr const char* REVIEW_POPUP_TITLE =
+      "アプリのレビューをすると遊べるようになります。\nレビューしますか？";
+
+  void OnLoad() override;
+  void OnStart() override;
+  void OnBackKey() override;
+
+  // The card of `buttonId` cannot be pressed and shows its lock picture.
+  void LockButton(int buttonId);
+  // The card can be pressed again; its lock picture is hidden.
+  void UnlockButton(int buttonId);
+  void LockRewardButton() { LockButton(REWARD_BUTTON_ID); }
+  void DidTapLevelButton(int buttonId);
+  void DidTapBackButton();
+  // The yes/no question of the review gate: yes opens the store page and
+  // lets level 4 be played.
+  void OpenReviewPopup();
+
+  // The highest playable level id as stored ("unlocked_level_id", "0" when
+  // none); a value that does not read as a number counts as 0.
+  static int UnlockedLevelId();
+  // Whether the stored flag of the weekly challenge is set.
+  static bool IsWeekChallengeUnlocked();
+  // The unlocks of a finished play of `playLevel` (called by the quiz screen
+  // after its tenth question): the next level opens when the play was of the
+  // highest open level, and the weekly challenge once that reaches level 4.
+  // Nothing for the weekly challenge itself.
+  static void UnlockNextQuizLevel(int playLevel);
+
+  engine::Node* canvas = nullptr;
+  engine::Node* contentOfScrollView = nullptr;
+  engine::Node* bakcButton = nullptr;
+  engine::Node* loadingIndicator = nullptr;
+  int mButtonNum = LEVEL_NUM;
+  std::vector<engine::Node*> mLevelButtons;
+  std::vector<engine::Node*> mLockObjs;
+  NetworUtils networkUtils;
+  PlayModel playModel;
+  UserModel userModel;
+};
+
+}  // namespace vexilora
