@@ -1,5 +1,6 @@
 // Every dialog drawn open over a screen background into
 // BUILD/screenshots/ui/NAME.png, for a person to look at.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -79,6 +80,33 @@ TEST_F(ScreenshotTest, EveryDialogOpen) {
     canvas().Child(canvas().ChildCount() - 1)->Destroy();
     Advance(kFrame);
     ASSERT_EQ(canvas().ChildCount(), 1u);
+  }
+}
+
+TEST_F(ScreenshotTest, MessagesKeepTheirLineBreaksAndFitTheCard) {
+  // Measured with the real fonts.
+  const std::string messages[] = {Popup::DataFetchError, Popup::NoUserMemberMessage, Popup::NotRequiredLevelMessage,
+                                  Popup::ExistNewAppMessage, Popup::RewardMovieNoAd,
+                                  Popup::CreateUserError + "\ncode = -1", "間違い報告ありがとうございました！"};
+  float oneLine = 0.0f;
+  for (const auto& message : messages) {
+    SCOPED_TRACE(message);
+    engine::Node& dialog = Popup::OpenYesPopup(canvas(), message);
+    const engine::Node* label = dialog.Find("Panel/TitleText");
+    ASSERT_NE(label, nullptr);
+    const engine::TextMetrics m = label->text()->Preferred();
+    if (oneLine == 0.0f) {
+      engine::Text single = *label->text();
+      single.value = "推";
+      oneLine = single.Preferred().height;
+      ASSERT_GT(oneLine, 0.0f);
+    }
+    const auto breaks = static_cast<float>(std::count(message.begin(), message.end(), '\n'));
+    EXPECT_GE(m.height, (breaks + 1) * oneLine * 0.95f);
+    EXPECT_LE(m.width, label->size().x);
+    EXPECT_LE(m.height, label->size().y);
+    dialog.Destroy();
+    Advance(kFrame);
   }
 }
 
