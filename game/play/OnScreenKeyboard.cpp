@@ -4,11 +4,16 @@
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
 
 namespace vexilora {
 
 OnScreenKeyboard* OnScreenKeyboard::Open(engine::Node& host, const std::string& text) {
-  engine::Node& panel = engine::Templates::Instantiate("OnScreenKeyboard", host.Root());
+  // Over the whole scene: the canvas when the host is on it, else its root.
+  engine::Node* screen = &host.Root();
+  for (engine::Node* n = &host; n; n = n->parent())
+    if (n == &engine::SceneManager::Canvas()) screen = n;
+  engine::Node& panel = engine::Templates::Instantiate("OnScreenKeyboard", *screen);
   auto* keyboard = panel.Get<OnScreenKeyboard>();
   if (!keyboard) {
     engine::Log::Error("template OnScreenKeyboard has no OnScreenKeyboard behaviour");
@@ -30,7 +35,10 @@ void OnScreenKeyboard::OnLoad() {
   }
   if (engine::Node* done = node().Find("Card/DoneButton"); done && done->button())
     done->button()->OnClick([this] { Submit(); });
-  // A tap on the field puts the focus back on it.
+}
+
+void OnScreenKeyboard::OnFrame(double /*dt*/) {
+  if (mStatus == Status::Visible && mField && !mField->focused()) mField->Focus();
 }
 
 void OnScreenKeyboard::OnDestroy() {

@@ -26,6 +26,9 @@ class OnScreenKeyboard : public engine::Behaviour {
   static OnScreenKeyboard* Open(engine::Node& host, const std::string& text);
 
   void OnLoad() override;
+  // While the panel is up its field keeps the focus (a tap elsewhere, even
+  // the one that opened the panel, would take it away).
+  void OnFrame(double dt) override;
   void OnDestroy() override;
   // The back key cancels the entry.
   void OnBackKey() override;
