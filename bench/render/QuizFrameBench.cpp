@@ -118,7 +118,9 @@ BENCHMARK(BM_QuizFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// Parts of the frame alone, to see where the time goes.
+// Parts of the frame alone, to see where the time goes: nothing but the
+// white canvas, the sky picture, the five cards (with and without their
+// shadows, and flat), the text, the picture.
 void BM_FramePart(benchmark::State& state) {
   engine::Resources::SetAssetsRoot(VEX_SOURCE_DIR "/assets");
   engine::Resources::SetGeneratedRoot(VEX_BINARY_DIR "/assets");
@@ -130,39 +132,30 @@ void BM_FramePart(benchmark::State& state) {
   const int part = static_cast<int>(state.range(0));
   const char* names[] = {"empty", "sky", "cards", "text", "picture", "cards without shadows", "cards flat"};
   state.SetLabel(names[part]);
+  auto take = [&](const std::string& path) {
+    if (Node* n = full->Find(path)) root->AddChild(n->Detach());
+  };
   if (part == 1) root->AddImage().sprite = "bg/quiz";
-  for (auto& c : full->children()) {
-    bool text = c->Find("Label") || c->Find("Question") || c->name() == "Bar";
-    if ((part == 2 || part >= 5) && (c->name() == "Card" || c->name().rfind("Choice", 0) == 0)) {
-      c->RemoveText();
-      for (auto& g : c->children()) g->SetActive(false);
-      root->AddChild(c->Detach());
-      break;
-    }
-    (void)text;
-  }
   if (part == 2 || part >= 5) {
-    for (int i = 0; i < 4; ++i)
-      if (Node* ch = full->Find("Choice" + std::to_string(i))) {
-        ch->Find("Label")->SetActive(false);
-        root->AddChild(ch->Detach());
+    for (int i = 0; i < 4; ++i) full->Find("Choice" + std::to_string(i) + "/Label")->SetActive(false);
+    full->Find("Card/Question")->SetActive(false);
+    take("Card");
+    for (int i = 0; i < 4; ++i) take("Choice" + std::to_string(i));
+    for (auto& c : root->children()) {
+      auto* p = c->panel();
+      if (part == 5) p->shadowColor = Color::Clear();
+      if (part == 6) {
+        p->gradientTop.reset();
+        p->gradientBottom.reset();
+        p->borderWidth = 0;
       }
+    }
   }
   if (part == 3) {
-    for (int i = 0; i < 4; ++i)
-      if (Node* l = full->Find("Choice" + std::to_string(i) + "/Label")) root->AddChild(l->Detach());
-    if (Node* q = full->Find("Card/Question")) root->AddChild(q->Detach());
+    for (int i = 0; i < 4; ++i) take("Choice" + std::to_string(i) + "/Label");
+    take("Card/Question");
   }
-  if (part == 4)
-    if (Node* f = full->Find("Frame/Picture")) root->AddChild(f->Detach());
-  if (part >= 5) {
-    for (auto& c : root->children()) {
-      if (auto* p = c->panel()) {
-        if (part == 5) p->shadowColor = Color::Clear();
-        if (part == 6) { p->gradientTop.reset(); p->gradientBottom.reset(); p->borderWidth = 0; }
-      }
-    }
-  }
+  if (part == 4) take("Frame/Picture");
   renderer.Render(*root);
   for (auto _ : state) renderer.Render(*root);
 }

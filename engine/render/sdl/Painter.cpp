@@ -241,8 +241,11 @@ void Painter::DrawFillBar(Rect rect, const FillBar& bar, const PanelStyle* panel
 
 // --- text ---
 
-const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize, bool bold) {
-  auto key = std::make_tuple(line, pixelSize, bold);
+const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize, bool bold, Color color) {
+  // The colour is rendered in (not modulated): SDL's software blitter is
+  // much faster on plain per-pixel alpha.
+  const std::uint32_t rgb = (static_cast<std::uint32_t>(color.r) << 16) | (color.g << 8) | color.b;
+  auto key = std::make_tuple(line, pixelSize, bold, rgb);
   auto it = mLines.find(key);
   if (it != mLines.end()) {
     it->second.lastUsed = mFrame;
@@ -251,7 +254,7 @@ const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize,
   CachedLine cached;
   cached.lastUsed = mFrame;
   if (TTF_Font* font = TextEngine::Instance().Font(static_cast<float>(pixelSize), bold)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, 255})) {
       cached.texture = SDL_CreateTextureFromSurface(mRenderer, s);
       cached.w = s->w;
       cached.h = s->h;
@@ -283,7 +286,7 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
   Color c = text.color.WithOpacity(opacity);
   for (const std::string& line : layout.lines) {
     if (!line.empty()) {
-      if (const CachedLine* l = Line(line, pixelSize, text.bold)) {
+      if (const CachedLine* l = Line(line, pixelSize, text.bold, c)) {
         // The texture is at the rounded pixel size; scale it to the exact one.
         float k = text.fontSize * s / static_cast<float>(pixelSize);
         float w = static_cast<float>(l->w) * k, h = static_cast<float>(l->h) * k;
@@ -291,7 +294,6 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
         if (text.align == TextAlign::Center) x = r.x + (r.w - w) * 0.5f;
         else if (text.align == TextAlign::Right) x = r.x + r.w - w;
         SDL_FRect dst{x, y + (lineH - h) * 0.5f, w, h};
-        SDL_SetTextureColorMod(l->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(l->texture, c.a);
         SDL_RenderCopyF(mRenderer, l->texture, nullptr, &dst);
       }

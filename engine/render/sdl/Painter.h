@@ -139,13 +139,13 @@ class Painter {
   void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r);
   void DrawTexturedQuad(SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, Color tint);
 
-  // Text lines rendered at a pixel size, white (coloured by modulation).
+  // Text lines rendered at a pixel size in a colour (opacity by modulation).
   struct CachedLine {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
   };
-  const CachedLine* Line(const std::string& line, int pixelSize, bool bold);
+  const CachedLine* Line(const std::string& line, int pixelSize, bool bold, Color color);
 
   // Clip stack (pixels).
   void PushClip(SDL_FRect r);
@@ -165,7 +165,7 @@ class Painter {
     std::uint32_t revision = 0;
   };
   std::map<const Texture*, Upload> mUploads;
-  std::map<std::tuple<std::string, int, bool>, CachedLine> mLines;
+  std::map<std::tuple<std::string, int, bool, std::uint32_t>, CachedLine> mLines;
   struct Mosaic {
     std::weak_ptr<const Texture> source;
     std::uint32_t revision = 0;
