@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Layout.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/progression/ExchangeCoinScreen.h"
@@ -195,6 +196,10 @@ TEST_F(ExchangeTest, CloseButtonPlaysTheCloseSoundAndDestroysTheScreen) {
 }
 
 TEST_F(ExchangeTest, EachOpeningBuildsANewScreen) {
+  // Built but not started, a screen stays hidden.
+  engine::Templates::Instantiate("ExchangeCoinScreen", canvas()).SetName("Unstarted");
+  EXPECT_FALSE(IsActive("Unstarted"));
+  Find("Unstarted")->Destroy();
   OpenCoin().ScreenExit();
   Advance(0.5);
   OpenCoin();
