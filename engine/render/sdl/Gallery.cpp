@@ -111,7 +111,7 @@ void Gallery::OnLoad() {
   float y = 16.0f;
 
   // The effects, two a row.
-  const Vec2 pic{340.0f, 174.0f};
+  const Vec2 pic{320.0f, 164.0f};
   const float colW = (width - 2 * margin) / 2.0f;
   int i = 0;
   for (const EffectEntry& e : kEffects) {
