@@ -201,23 +201,50 @@ std::int64_t Api::MaxVotePoints(const std::map<std::string, std::string>& settin
 }
 
 void Api::CatchUp() {
-  const auto closed = store_.AdvanceElections(clock_.Now(), Schedule(store_.Settings()));
+  const auto closed = store_.AdvanceElections(clock_.Now(), Schedule(Settings()));
   for (const auto& e : closed) spdlog::info("election {} closed", e.number);
 }
 
 void Api::Tick() { CatchUp(); }
+
+std::optional<Group> Api::FindGroup(const std::string& appId) {
+  {
+    std::lock_guard lock(groupsMutex_);
+    auto it = groups_.find(appId);
+    if (it != groups_.end()) return it->second;
+  }
+  auto group = store_.FindGroup(appId);
+  if (group) {
+    std::lock_guard lock(groupsMutex_);
+    groups_.emplace(appId, *group);
+  }
+  return group;
+}
+
+std::map<std::string, std::string> Api::Settings() {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(settingsMutex_);
+    if (!settings_.empty() && now - settingsRead_ < std::chrono::seconds(1)) return settings_;
+  }
+  auto fresh = store_.Settings();
+  std::lock_guard lock(settingsMutex_);
+  settings_ = fresh;
+  settingsRead_ = now;
+  return fresh;
+}
 
 // ---------------------------------------------------------------- helpers for every endpoint
 
 #define VEX_REQUIRE_GROUP(params, group)                              \
   const Value appIdValue = Get(params, "app_id");                     \
   if (!appIdValue.present || appIdValue.tooLong) return Refuse(ret::kBadRequest); \
-  const std::optional<Group> group = store_.FindGroup(appIdValue.text); \
+  const std::optional<Group> group = FindGroup(appIdValue.text); \
   if (!group) return Refuse(ret::kUnknownApp)
 
 std::string Api::CheckUpdate(const Params& p) {
   VEX_REQUIRE_GROUP(p, group);
-  auto settings = store_.Settings();
+  auto settings = Settings();
   const auto quiz = store_.CurrentQuizSet();
   const std::string quizNumber = std::to_string(quiz ? quiz->number : 0);
   auto value = [&](const char* key) {
@@ -288,7 +315,7 @@ std::string Api::GetQuiz(const Params& p) {
   VEX_REQUIRE_GROUP(p, group);
   const auto quiz = store_.CurrentQuizSet();
   if (!quiz) return Refuse(ret::kBadRequest);
-  const auto settings = store_.Settings();
+  const auto settings = Settings();
   auto mode = settings.count(setting::kDemoMode) ? settings.at(setting::kDemoMode) : "0";
   std::shared_ptr<const std::string> answer;
   {
@@ -328,14 +355,14 @@ std::string Api::GetDateTime(const Params&) {
 
 std::string Api::Ref(const Params& p) {
   VEX_REQUIRE_GROUP(p, group);
-  const auto settings = store_.Settings();
+  const auto settings = Settings();
   auto it = settings.find(setting::kReview);
   return Dump(Ordered{{"ret", ret::kOk}, {"data", it != settings.end() ? it->second : "1"}});
 }
 
 std::string Api::AddPoint(const Params& p) {
   VEX_REQUIRE_GROUP(p, group);
-  const auto settings = store_.Settings();
+  const auto settings = Settings();
   const std::int64_t max = MaxVotePoints(settings);
   const Value member = Get(p, "name");
   if (!member.present || !IsMember(*group, member.text)) return Refuse(ret::kUnknownMember);
@@ -519,7 +546,7 @@ std::string Api::UserRanking(const Params& p) {
 
 std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes) {
   if (appId.size() > kMaxValueBytes) return Refuse(ret::kBadRequest);
-  const std::optional<Group> group = store_.FindGroup(appId);
+  const std::optional<Group> group = FindGroup(appId);
   if (!group) return Refuse(ret::kUnknownApp);
   const auto id = ParseId(userId);
   if (!id || !store_.FindUser(group->appId, *id, clock_.Now())) return Refuse(ret::kUnknownUser);

@@ -4,6 +4,7 @@
 #include "backend/ServerTime.h"
 #include "backend/Store.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,10 +91,19 @@ class Api {
   std::int64_t MaxVotePoints(const std::map<std::string, std::string>& settings) const;
   // Closes a due election before an answer that depends on which one runs.
   void CatchUp();
+  // Groups never change once the store is seeded, so known ones are kept.
+  std::optional<Group> FindGroup(const std::string& appId);
+  // The settings, read at most once a second (an admin change shows within a second).
+  std::map<std::string, std::string> Settings();
 
   Store& store_;
   ServerClock& clock_;
   ImageStore& images_;
+  std::mutex groupsMutex_;
+  std::map<std::string, Group> groups_;
+  std::mutex settingsMutex_;
+  std::map<std::string, std::string> settings_;
+  std::chrono::steady_clock::time_point settingsRead_{};
   std::mutex quizMutex_;
   int cachedQuizSet_ = 0;
   std::string cachedQuizMode_;

@@ -36,12 +36,13 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
 fs::path DefaultContentImagesDir() { return VEX_BACKEND_CONTENT_IMAGES_DIR; }
 
-std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& contentDir, ServerClock& clock) {
+std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& contentDir, ServerClock& clock,
+                                 bool backgroundHousekeeping) {
   if (dataDir.empty()) throw std::runtime_error("no data folder given");
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (!fs::is_directory(dataDir)) throw std::runtime_error("cannot create the data folder " + dataDir.string());
-  auto store = std::make_unique<SqliteStore>(dataDir / "vexilora.db");
+  auto store = std::make_unique<SqliteStore>(dataDir / "vexilora.db", backgroundHousekeeping);
   if (!store->IsSeeded()) {
     SeedContent content;
     if (!contentDir.empty()) {
@@ -107,7 +108,7 @@ int Server::Start(const Options& options) {
     s->clock = std::make_unique<ServerClock>();
   }
   try {
-    s->store = OpenStore(options.dataDir, s->options.contentDir, *s->clock);
+    s->store = OpenStore(options.dataDir, s->options.contentDir, *s->clock, true);
     s->images = std::make_unique<ImageStore>(options.dataDir / "images");
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("cannot open the server data: ") + e.what());
@@ -123,6 +124,9 @@ int Server::Start(const Options& options) {
   const int threads = std::max(2, options.threads);
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(kMaxBodyBytes);
+  // Answers go out in more than one write; without this, Nagle and delayed
+  // acknowledgements hold each one back by tens of milliseconds.
+  http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(1000);
   http.set_keep_alive_timeout(3);
   http.set_read_timeout(10, 0);
@@ -189,8 +193,9 @@ int Server::Start(const Options& options) {
       lock.unlock();
       try {
         raw->api->Tick();
+        raw->store->Maintain();
       } catch (const std::exception& e) {
-        spdlog::error("election timer: {}", e.what());
+        spdlog::error("server timer: {}", e.what());
       }
       lock.lock();
     }

@@ -37,9 +37,11 @@ std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultContentImagesDir();
 
 // Opens the store in dataDir, seeding it from the content on first use, and
-// fills in the default settings. Shared by the server and the admin commands.
+// fills in the default settings. Shared by the server and the admin commands;
+// the server, which runs Store::Maintain on its timer, asks for background
+// housekeeping.
 std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
-                                 ServerClock& clock);
+                                 ServerClock& clock, bool backgroundHousekeeping = false);
 
 class Server {
  public:

@@ -74,7 +74,9 @@ CREATE TABLE IF NOT EXISTS mistake_reports(
   quiz_id INTEGER NOT NULL);
 )SQL";
 
-constexpr std::size_t kIdleReaders = 16;
+// Enough for every request thread to keep its own: opening one costs far more
+// than a query.
+constexpr std::size_t kIdleReaders = 256;
 
 std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
 LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
@@ -139,10 +141,25 @@ class SqliteStore::Reader {
   std::unique_ptr<sql::Connection> db_;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
+SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints) : file_(file) {
   writer_ = std::make_unique<sql::Connection>(file);
   std::lock_guard lock(writeMutex_);
   writer_->Exec(kSchema);
+  if (backgroundCheckpoints) {
+    // Each checkpoint waits for the disk, and a flood of votes rewrites the
+    // same few pages: checkpoint every 10,000 pages (about 40 MB of log)
+    // instead of every 1,000, and cut the log back to 64 MB once it restarts.
+    writer_->Exec("PRAGMA wal_autocheckpoint=10000");
+    writer_->Exec("PRAGMA journal_size_limit=67108864");
+    checkpointer_ = std::make_unique<sql::Connection>(file);
+    checkpointer_->Exec("PRAGMA wal_autocheckpoint=0");
+  }
+}
+
+void SqliteStore::Maintain() {
+  // A passive checkpoint between bursts copies the log back without blocking
+  // anyone, so that the writes themselves seldom have to.
+  if (checkpointer_) checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -553,44 +570,107 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
   return out;
 }
 
-VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                                std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                                const ElectionSchedule& schedule) {
+struct SqliteStore::PendingVote {
+  const std::string& appId;
+  const std::string& member;
+  std::int64_t points;
+  std::optional<std::int64_t> userId;
+  std::int64_t userPoints;
+  LocalSeconds now;
+  const ElectionSchedule& schedule;
   VoteResult result;
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
+  std::exception_ptr error;
+  bool done = false;
+  bool lead = false;  // this caller writes the next group
+  std::condition_variable wake;
+};
+
+VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote) {
+  VoteResult result;
   sql::Connection& db = *writer_;
   std::int64_t memberId = 0;
   {
     Query q(db, "SELECT id FROM members WHERE app_id = ? AND name = ?");
-    q->Bind(1, appId).Bind(2, member);
+    q->Bind(1, vote.appId).Bind(2, vote.member);
     if (!q->Step()) return result;
     memberId = q->Int(0);
   }
   // The vote belongs to the election running at this moment, so a period that
   // has just ended is closed first, in the same transaction.
-  AdvanceLocked(now, schedule);
+  AdvanceLocked(vote.now, vote.schedule);
   std::optional<ElectionInfo> running = QueryRunning(db);
   if (!running) return result;
   Query(db,
         "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
         "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
-      ->Bind(1, running->number).Bind(2, memberId).Bind(3, points).Run();
+      ->Bind(1, running->number).Bind(2, memberId).Bind(3, vote.points).Run();
   result.counted = true;
   result.election = running->number;
-  if (userId) {
-    const std::string week = WeekKey(now);
-    const std::string month = MonthKey(now);
+  if (vote.userId) {
     Query(db,
           "UPDATE users SET point_total = point_total + ?1, "
           "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
           "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3 "
           "WHERE id = ?4 AND app_id = ?5")
-        ->Bind(1, userPoints).Bind(2, week).Bind(3, month).Bind(4, *userId).Bind(5, appId).Run();
+        ->Bind(1, vote.userPoints)
+        .Bind(2, WeekKey(vote.now))
+        .Bind(3, MonthKey(vote.now))
+        .Bind(4, *vote.userId)
+        .Bind(5, vote.appId)
+        .Run();
     result.userCounted = db.Changes() > 0;
   }
-  tx.Commit();
   return result;
+}
+
+void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
+  std::lock_guard lock(writeMutex_);
+  try {
+    sql::Transaction tx(*writer_);
+    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote);
+    tx.Commit();
+  } catch (...) {
+    // Nothing of the group was stored; every caller in it hears why.
+    for (PendingVote* vote : batch) {
+      vote->result = VoteResult{};
+      vote->error = std::current_exception();
+    }
+  }
+}
+
+VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                                std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                                const ElectionSchedule& schedule) {
+  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, false, false, {}};
+  std::unique_lock lock(voteMutex_);
+  voteQueue_.push_back(&vote);
+  if (voteWriterBusy_) {
+    // Another caller is writing; this vote goes with the next group, which
+    // is written by that caller or handed to this one.
+    vote.wake.wait(lock, [&] { return vote.done || vote.lead; });
+  }
+  if (!vote.done) {
+    voteWriterBusy_ = true;
+    std::vector<PendingVote*> batch;
+    batch.swap(voteQueue_);
+    lock.unlock();
+    WriteVotes(batch);
+    lock.lock();
+    for (PendingVote* v : batch) {
+      v->done = true;
+      if (v != &vote) v->wake.notify_one();
+    }
+    // Whoever queued meanwhile writes the next group, so that no caller
+    // keeps writing for others for long.
+    if (!voteQueue_.empty()) {
+      voteQueue_.front()->lead = true;
+      voteQueue_.front()->wake.notify_one();
+    } else {
+      voteWriterBusy_ = false;
+    }
+  }
+  if (vote.error) std::rethrow_exception(vote.error);
+  return vote.result;
 }
 
 // ---------------------------------------------------------------- quizzes, reports

@@ -3,6 +3,8 @@
 #include "backend/Sqlite.h"
 #include "backend/Store.h"
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -16,7 +18,10 @@ namespace vexilora::backend {
 // connection of their own from a small pool and never wait for writes.
 class SqliteStore : public Store {
  public:
-  explicit SqliteStore(const std::filesystem::path& file);
+  // With backgroundCheckpoints, writes never copy the write-ahead log back
+  // into the database themselves (that waits for the disk); Maintain() does
+  // it instead, from the server's timer.
+  explicit SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints = false);
   ~SqliteStore() override;
 
   bool IsSeeded() override;
@@ -52,10 +57,15 @@ class SqliteStore : public Store {
   void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
                         LocalSeconds now) override;
   StoreStats Stats() override;
+  void Maintain() override;
 
  private:
   class Reader;
   Reader Read();
+
+  struct PendingVote;
+  void WriteVotes(const std::vector<PendingVote*>& batch);
+  VoteResult ApplyVoteLocked(const PendingVote& vote);
 
   std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
   void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
@@ -63,6 +73,10 @@ class SqliteStore : public Store {
   std::filesystem::path file_;
   std::mutex writeMutex_;
   std::unique_ptr<sql::Connection> writer_;
+  std::unique_ptr<sql::Connection> checkpointer_;
+  std::mutex voteMutex_;
+  std::vector<PendingVote*> voteQueue_;
+  bool voteWriterBusy_ = false;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
 };

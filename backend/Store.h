@@ -165,6 +165,9 @@ class Store {
   virtual void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
                                 LocalSeconds now) = 0;
   virtual StoreStats Stats() = 0;
+
+  // Housekeeping the server's timer runs about once a second.
+  virtual void Maintain() {}
 };
 
 // Competition ranks for people already sorted by points, largest first.

@@ -117,7 +117,8 @@ inline int RawStatus(int port, const std::string& method, const std::string& tar
     ::close(fd);
     return -1;
   }
-  const std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  const std::string request = method + " " + target +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
   if (::send(fd, request.data(), request.size(), 0) < 0) {
     ::close(fd);
     return -1;
@@ -154,6 +155,7 @@ class TestServer {
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     // Targets are sent exactly as the game escapes them ("+" for a space).
     client_->set_url_encode(false);
+    client_->set_tcp_nodelay(true);
   }
   void Stop() {
     client_.reset();

@@ -1,0 +1,184 @@
+// Many clients at once, an election closing under load, restarts, and the
+// real sample content.
+
+#include "BackendTestSupport.h"
+
+#include <thread>
+
+namespace backendtest {
+namespace {
+
+const char* kMembers[] = {"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"};
+
+std::int64_t PointsOf(const json& election, const std::string& member) {
+  for (const json& m : election["ranking"]) {
+    if (m["name"] == member) return std::stoll(m["point"].get<std::string>());
+  }
+  return -1;
+}
+
+std::int64_t Sum(const json& election) {
+  std::int64_t total = 0;
+  for (const json& m : election["ranking"]) total += std::stoll(m["point"].get<std::string>());
+  return total;
+}
+
+TEST(DurabilityTest, SixtyFourClientsCastingFiveHundredVotesEachLeaveExactTotals) {
+  TestServer server;
+  server.Start();
+  constexpr int kClients = 64;
+  constexpr int kVotes = 500;
+  std::vector<std::string> users;
+  for (int i = 0; i < kClients; ++i) users.push_back(server.NewUser());
+
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", server.Port());
+      client.set_url_encode(false);
+      client.set_tcp_nodelay(true);
+      for (int v = 0; v < kVotes; ++v) {
+        const int points = (c + v) % 7 + 1;
+        const std::string target = "/add_point.py?app_id=vexilora&name=" + Escape(kMembers[(c + v) % 5]) +
+                                   "&point=" + std::to_string(points) + "&user_id=" + users[c] +
+                                   "&user_point=" + std::to_string(points);
+        auto res = client.Get(target.c_str());
+        if (!res || res->status != 200 || res->body != R"({"ret":1,"ret_user":1})") ++failures;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  std::map<std::string, std::int64_t> memberTotals;
+  std::vector<std::int64_t> userTotals(kClients, 0);
+  for (int c = 0; c < kClients; ++c) {
+    for (int v = 0; v < kVotes; ++v) {
+      memberTotals[kMembers[(c + v) % 5]] += (c + v) % 7 + 1;
+      userTotals[c] += (c + v) % 7 + 1;
+    }
+  }
+  const json now = server.Get("/get_election_now.py?app_id=vexilora");
+  for (const auto& [member, total] : memberTotals) EXPECT_EQ(PointsOf(now, member), total) << member;
+  for (int c = 0; c < kClients; ++c) {
+    EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + users[c])["user_point"],
+              std::to_string(userTotals[c]));
+  }
+}
+
+TEST(DurabilityTest, AnElectionClosingWhileVotesArriveClosesOnceAndLosesNone) {
+  TestServer server("2026-12-31 23:00:00");
+  server.Start();
+  constexpr int kClients = 16;
+  constexpr int kVotes = 300;
+  std::atomic<int> sent{0};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", server.Port());
+      client.set_url_encode(false);
+      client.set_tcp_nodelay(true);
+      for (int v = 0; v < kVotes; ++v) {
+        const std::string target =
+            "/add_point.py?app_id=vexilora&name=" + Escape(kMembers[(c + v) % 5]) + "&point=3";
+        auto res = client.Get(target.c_str());
+        if (!res || res->status != 200 || res->body != R"({"ret":1,"ret_user":0})") ++failures;
+        ++sent;
+      }
+    });
+  }
+  while (sent.load() < kClients * kVotes / 3) std::this_thread::yield();
+  server.Server().AdvanceClock(std::chrono::hours(1));  // past midnight: December's election ends
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(failures.load(), 0);
+
+  const json closed = server.Get("/get_election.py?app_id=vexilora&election=3");
+  const json running = server.Get("/get_election_now.py?app_id=vexilora");
+  EXPECT_EQ(running["number"], "4");
+  EXPECT_GT(Sum(closed), 0);
+  EXPECT_GT(Sum(running), 0);
+  EXPECT_EQ(Sum(closed) + Sum(running), 3 * kClients * kVotes);
+  const json history = server.Get("/get_election_history_list.py?app_id=vexilora")["history"];
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[2]["number"], "3");
+  // Frozen: asking again later answers the same.
+  EXPECT_EQ(server.Get("/get_election.py?app_id=vexilora&election=3"), closed);
+}
+
+TEST(DurabilityTest, ARestartKeepsEverything) {
+  TestServer server;
+  server.Start();
+  const std::string me = server.NewUser();
+  ASSERT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=" + Escape("ずっと")), 1);
+  ASSERT_EQ(server.Ret("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member=" + Escape("夏目 りんか")), 1);
+  ASSERT_EQ(server.Ret("/add_level.py?app_id=vexilora&user_id=" + me), 1);
+  server.Vote("夏目 りんか", 77, me);
+  httplib::MultipartFormDataItems form = {
+      {"app_id", "vexilora", "", ""}, {"user_id", me, "", ""}, {"file", MakeJpeg(20, 20), "a.jpg", "image/jpeg"}};
+  const std::string icon = json::parse(server.Client().Post("/upload_user_image.py", form)->body)["data"];
+  server.Server().AdvanceClock(std::chrono::hours(24 * 10));  // December's election closes
+  ASSERT_EQ(server.Get("/get_election_now.py?app_id=vexilora")["number"], "4");
+
+  const json user = server.Get("/get_user.py?app_id=vexilora&user_id=" + me);
+  const json ranking = server.Get("/get_user_ranking.py?app_id=vexilora&user_id=" + me + "&user_member=&ranking_type=0");
+  const json history = server.Get("/get_election_history_list.py?app_id=vexilora");
+  const json result = server.Get("/get_election_result.py?app_id=vexilora");
+  server.Stop();
+
+  auto options = server.Options();
+  options.now = "2027-01-02 09:00:00";
+  server.Start(options);
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me), user);
+  EXPECT_EQ(server.Get("/get_user_ranking.py?app_id=vexilora&user_id=" + me + "&user_member=&ranking_type=0")["ranking"],
+            ranking["ranking"]);
+  EXPECT_EQ(server.Get("/get_election_history_list.py?app_id=vexilora"), history);
+  EXPECT_EQ(server.Get("/get_election_result.py?app_id=vexilora"), result);
+  EXPECT_EQ(PointsOf(result, "夏目 りんか"), 77);
+  EXPECT_EQ(server.Get("/get_election_now.py?app_id=vexilora")["number"], "4");
+  EXPECT_EQ(RawStatus(server.Port(), "GET", "/images/user_image/vexilora/" + icon + ".jpg"), 200);
+  EXPECT_GT(std::stoll(server.NewUser()), std::stoll(me));
+}
+
+TEST(DurabilityTest, TheSampleContentSeedsWithoutError) {
+  const fs::path content = vexilora::backend::DefaultContentDir();
+  if (!fs::exists(content / "groups.json") || !fs::exists(content / "elections.json") ||
+      !fs::exists(content / "quizzes.json")) {
+    GTEST_SKIP() << "the sample content is not there yet";
+  }
+  TempDir dir;
+  vexilora::backend::Server server;
+  vexilora::backend::ServerOptions options;
+  options.dataDir = dir.Path();
+  options.now = "2026-12-23 10:00:00";
+  const int port = server.Start(options);
+  httplib::Client client("127.0.0.1", port);
+  auto get = [&](const std::string& target) { return json::parse(client.Get(target.c_str())->body); };
+
+  const json now = get("/get_election_now.py?app_id=vexilora");
+  EXPECT_EQ(now["number"], "4");
+  std::vector<std::string> members;
+  for (const json& m : now["ranking"]) members.push_back(m["name"]);
+  EXPECT_EQ(members, (std::vector<std::string>{"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"}));
+
+  const json history = get("/get_election_history_list.py?app_id=vexilora")["history"];
+  ASSERT_EQ(history.size(), 3u);
+  std::set<std::string> winners;
+  for (const json& h : history) winners.insert(h["name"]);
+  EXPECT_EQ(winners.size(), 3u);
+  EXPECT_EQ(history[0]["period"], "2026/09/01〜2026/09/30");
+
+  const json overall = get("/get_election_overall_histories.py?app_type=idol")["histories"];
+  ASSERT_EQ(overall.size(), 3u);
+  for (const json& h : overall) EXPECT_EQ(h["ranking"].size(), 10u);
+  EXPECT_GT(get("/get_quiz.py?app_id=vexilora")["quiz"].size(), 100u);
+
+  const fs::path pictures = vexilora::backend::DefaultContentImagesDir();
+  if (fs::exists(pictures / "overall")) {
+    EXPECT_EQ(client.Get("/images/overall/%E6%9C%9D%E5%87%AA%20%E3%81%B2%E3%82%88%E3%82%8A.jpg")->status, 200);
+  }
+}
+
+}  // namespace
+}  // namespace backendtest
