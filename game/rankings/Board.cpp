@@ -14,7 +14,9 @@ void Board::OnLoad() {
 }
 
 void Board::OnStart() {
-  if (contentText && contentText->text()) contentText->text()->value = "";
+  // Starts empty, unless its screen already gave it a message (a screen's
+  // own start may run before the board's).
+  if (!mTextSet && contentText && contentText->text()) contentText->text()->value = "";
   PlaceText();
 }
 
@@ -28,6 +30,7 @@ void Board::SetText(const std::string& text) {
   if (!contentText) return;
   auto& label = contentText->text() ? *contentText->text() : contentText->AddText();
   label.value = text;
+  mTextSet = true;
   // One line at its natural width, whatever width the object had before.
   label.wrapWidth = -1.0f;
   const float width = label.PreferredWidth();

@@ -44,6 +44,7 @@ class Board : public engine::Behaviour {
 
   float mTextPositionX = TEXT_START_POSITION_X;
   float mTextWidth = 750.0f;
+  bool mTextSet = false;
 };
 
 }  // namespace vexilora

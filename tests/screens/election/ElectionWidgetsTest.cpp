@@ -156,6 +156,14 @@ TEST_F(ElectionWidgetsTest, AWideTextScrollsFullyOutBeforeEnteringAgainAt800) {
   EXPECT_LT(lowest, -width + 150.0f / 60.0f + 0.01f);
 }
 
+TEST_F(ElectionWidgetsTest, ATextGivenBeforeTheBoardStartsIsKept) {
+  LoadScene("Top");
+  auto& node = engine::Templates::Instantiate("Board", engine::SceneManager::Canvas());
+  node.Get<Board>()->SetText("第 回総選挙開催中！！！　");
+  Advance(0.1);
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "第 回総選挙開催中！！！　");
+}
+
 TEST_F(ElectionWidgetsTest, NewTextContinuesFromTheCurrentPosition) {
   LoadScene("Top", {Placed("Board", 0, 480)});
   TheBoard().SetText("第 回総選挙開催中！！！　");
