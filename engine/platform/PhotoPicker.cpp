@@ -160,7 +160,16 @@ void OpenList() {
   const std::string folder = PickerFolder();
   AddLabel(card, "TitleText", s.title, {0, 440}, {600, 64}, 36, true, ink);
   Node& folderText = AddLabel(card, "FolderText", folder, {0, 384}, {600, 40}, 22, false, soft);
-  folderText.text()->wrapWidth = -1;
+  Text& folderLabel = *folderText.text();
+  folderLabel.wrapWidth = -1;
+  // A long path keeps its last folders, the ones that say where this is.
+  const std::string home = Paths::HomeDir();
+  if (!home.empty() && folder.rfind(home + "/", 0) == 0) folderLabel.value = "~" + folder.substr(home.size());
+  for (std::size_t cut = 0; folderLabel.PreferredWidth() > 600.0f;) {
+    cut = folder.find('/', cut + 1);
+    if (cut == std::string::npos) break;
+    folderLabel.value = "…" + folder.substr(cut);
+  }
 
   const auto pictures = PhotoPicker::ListPictures(folder);
   Node& listNode = card.CreateChild("List");
@@ -195,8 +204,7 @@ void OpenList() {
   cancel.SetPosition({0, -430});
   cancel.SetSize({320, 88});
   PanelStyle& cancelStyle = cancel.AddPanel();
-  cancelStyle.gradientTop = Color{0xCD, 0xBA, 0xFF, 0xFF};
-  cancelStyle.gradientBottom = Color{0xB7, 0x9C, 0xFF, 0xFF};
+  cancelStyle.fill = Color{0xB7, 0x9C, 0xFF, 0xFF};
   cancelStyle.cornerRadius = 44;
   cancelStyle.borderColor = Color::White();
   cancelStyle.borderWidth = 2;

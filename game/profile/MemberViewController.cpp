@@ -80,6 +80,8 @@ void MemberViewController::SetupScrollViewContent() {
     }
     memberIconDict[name] = icon;
     if (auto* label = row.Find("Button/NameText"); label && label->text()) label->text()->value = name;
+    // The current favourite's row carries a mark.
+    if (auto* mark = row.Find("Button/FavoriteMark")) mark->SetActive(name == userModel.Entity().favorite);
     if (auto* choose = row.Find("Button"); choose && choose->button()) {
       choose->button()->OnClick([this, name] {
         EditUserFavoriteViaAPI(name);

@@ -72,6 +72,7 @@ class MemberScreenTest : public vextest::ScreenTest {
 
 TEST_F(MemberScreenTest, ListsEveryMemberInOrderWithTheirPictures) {
   StartServer();
+  UserModel().SetFavorite(AppSettings::kMemberNames[2]);
   Enter("Top");
   ASSERT_EQ(Scene(), "Member");
   for (std::size_t i = 0; i < AppSettings::kMemberNames.size(); ++i) {
@@ -83,6 +84,7 @@ TEST_F(MemberScreenTest, ListsEveryMemberInOrderWithTheirPictures) {
     ASSERT_TRUE(icon->image()->texture) << row;
     EXPECT_EQ(icon->image()->texture->width, 256);
     EXPECT_NE(Find(row + "/ImageButton"), nullptr);
+    EXPECT_EQ(IsActive(row + "/Button/FavoriteMark"), i == 2) << "only the favourite's row is marked";
   }
   // The rows stack downwards without overlapping.
   EXPECT_GT(Find(Row(0))->CanvasRect().y + Find(Row(0))->size().y, 0);
@@ -297,6 +299,7 @@ TEST_F(MemberScreenTest, Screenshots) {
   std::filesystem::create_directories(dir);
 
   const auto photo = WritePhoto(root / "portrait.png", 600, 900, false);
+  UserModel().SetFavorite(AppSettings::kMemberNames[0]);
   Enter("");
   Advance(0.5);
   auto shot = Command("screenshot " + (dir / "member.png").string());

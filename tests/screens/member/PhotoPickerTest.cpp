@@ -18,6 +18,7 @@
 #include "engine/media/PictureCodec.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PhotoPicker.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "tests/fixtures/ScreenTest.h"
 
 namespace {
@@ -170,6 +171,20 @@ TEST_F(PhotoPickerTest, AnAutomationAnswerClosesTheListAndAnEmptyFolderSaysSo) {
   Pick();
   EXPECT_TRUE(PhotoPicker::ListOpen());
   EXPECT_FALSE(answered);
+}
+
+TEST_F(PhotoPickerTest, ListScreenshot) {
+  engine::OffscreenRenderer renderer;
+  engine::Engine::Instance().SetRenderer(&renderer);
+  Load("Member");
+  PhotoPicker::Install({.useSystemChooser = false, .chooserProgram = "", .folder = pictures.string()});
+  Pick();
+  Advance(0.2);
+  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "member";
+  std::filesystem::create_directories(dir);
+  auto shot = Command("screenshot " + (dir / "photo_picker_list.png").string());
+  EXPECT_TRUE(shot.ok) << shot.error;
+  engine::Engine::Instance().SetRenderer(nullptr);
 }
 
 }  // namespace
