@@ -1,26 +1,22 @@
-// The real `vexilora` binary, headless under a script, through a first start
-// on a fresh data folder against the real reference server: the player is
-// created, the login bonus card and the heart gift popup show and pay out,
-// the top screen fills in, and the back key ends the game. Screenshots of
-// each step go to BUILD/screenshots/firststart/.
+// The real `vexilora` binary, headless under a script, against the reference
+// server it embeds: on a fresh data folder the player is created, the login
+// bonus card and the heart gift popup show and pay out, the top screen fills
+// in, and the back key ends the game (screenshots of each step go to
+// BUILD/screenshots/firststart/); a later start on the same day pays nothing,
+// the next day pays again.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #ifndef VEXILORA_BIN
 #define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
-#endif
-#ifndef VEXILORA_SERVER_BIN
-#define VEXILORA_SERVER_BIN VEX_BINARY_DIR "/backend/vexilora-server"
 #endif
 
 namespace {
@@ -34,63 +30,11 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-// `vexilora-server serve` on a free loopback port, stopped with the test.
-class ReferenceServer {
- public:
-  bool Start(const fs::path& dir, const std::string& now) {
-    fs::create_directories(dir);
-    mOut = dir / "server-out.txt";
-    const fs::path err = dir / "server-err.txt";
-    mPid = fork();
-    if (mPid == 0) {
-      std::freopen(mOut.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      const std::string data = (dir / "server-data").string();
-      execl(VEXILORA_SERVER_BIN, VEXILORA_SERVER_BIN, "serve", "--listen", "127.0.0.1:0", "--data", data.c_str(),
-            "--now", now.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (mPid < 0) return false;
-    // It prints "serving http://HOST:PORT (images http://HOST:PORT/images/)".
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string out = Slurp(mOut);
-      const auto at = out.find("serving ");
-      const auto space = at == std::string::npos ? at : out.find(' ', at + 8);
-      if (space != std::string::npos) {
-        mUrl = out.substr(at + 8, space - at - 8);
-        return true;
-      }
-      int status = 0;
-      if (waitpid(mPid, &status, WNOHANG) == mPid) {
-        mPid = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  ~ReferenceServer() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      int status = 0;
-      waitpid(mPid, &status, 0);
-    }
-  }
-
-  const std::string& Url() const { return mUrl; }
-
- private:
-  pid_t mPid = -1;
-  fs::path mOut;
-  std::string mUrl;
-};
-
 class FirstStartE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-firststart";
+    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-firststart" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "firststart";
     fs::remove_all(mDir);
     fs::create_directories(mDir);
@@ -99,9 +43,11 @@ class FirstStartE2E : public ::testing::Test {
       fs::remove(mShots / shot);
   }
 
-  int RunGame(const std::string& serverArgs, const fs::path& script) {
-    const std::string cmd = std::string("'") + VEXILORA_BIN + "' --headless --scene Top " + serverArgs +
-                            " --now '2026-12-23 10:00:00' --seed 7 --data-dir '" + (mDir / "data").string() +
+  // Runs the game on the top screen with the embedded server, the phone's
+  // (and the server's) clock starting at `now`.
+  int RunGame(const fs::path& script, const std::string& now = "2026-12-23 10:00:00") {
+    const std::string cmd = std::string("'") + VEXILORA_BIN + "' --headless --scene Top --now '" + now +
+                            "' --seed 7 --data-dir '" + (mDir / "data").string() +
                             "' --cache-dir '" + (mDir / "cache").string() + "' --script '" + script.string() +
                             "' >'" + (mDir / "game-out.txt").string() + "' 2>'" +
                             (mDir / "game-err.txt").string() + "'";
@@ -109,15 +55,29 @@ class FirstStartE2E : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Whether a node of this name is shown anywhere in a `dump` of the scene.
+  // The first node of this name anywhere in a `dump` of the scene, or null.
+  static const nlohmann::json* NodeIn(const nlohmann::json& value, const std::string& name) {
+    if (value.is_object() && value.contains("name") && value["name"] == name) return &value;
+    if (value.is_object() || value.is_array())
+      for (const auto& child : value)
+        if (const auto* found = NodeIn(child, name)) return found;
+    return nullptr;
+  }
+  static std::string TextIn(const nlohmann::json& dump, const std::string& name) {
+    const auto* n = NodeIn(dump, name);
+    return n ? n->value("text", "") : "";
+  }
+  static bool Shown(const nlohmann::json& dump, const std::string& name) {
+    const auto* n = NodeIn(dump, name);
+    return n && n->value("active", false);
+  }
+
   fs::path mDir, mShots;
 };
 
 TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
-  ASSERT_TRUE(fs::exists(VEXILORA_SERVER_BIN)) << VEXILORA_SERVER_BIN;
-  ReferenceServer server;
-  ASSERT_TRUE(server.Start(mDir, "2026-12-23 09:30:00")) << Slurp(mDir / "server-err.txt");
-  const std::string serverArgs = "--server " + server.Url() + " --images " + server.Url() + "/images/";
 
   const fs::path script = mDir / "firststart.txt";
   std::ofstream(script) << "wait-scene Top 10\n"
@@ -151,7 +111,7 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
                            "# never reached: the back key ended the run\n"
                            "expect-text Header/Coin/CoinText never\n";
 
-  const int code = RunGame(serverArgs, script);
+  const int code = RunGame(script);
   EXPECT_EQ(code, 0) << Slurp(mDir / "game-err.txt");
 
   // The server issued an id and the game kept it; both bonuses were paid.
@@ -164,6 +124,52 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   EXPECT_NE(Slurp(mDir / "data" / "analytics.jsonl").find("did_receive_daily_heart_gift"), std::string::npos);
   for (const char* shot : {"top.png", "login_bonus.png", "login_bonus_popup.png", "heart_gift.png"})
     EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+}
+
+TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  const fs::path collect = mDir / "collect.txt";
+  std::ofstream(collect) << "wait-scene Top 10\n"
+                            "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
+                            "wait 1\n"
+                            "tap DailyHeartGiftPopup/Panel/DoneButton\n"
+                            "wait 1\n"
+                            "tap LoginBonusScreen/Card/DoneButton\n"
+                            "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
+                            "wait 1\n"
+                            "tap LoginBonusPopup/Panel/DoneButton\n"
+                            "wait 2\n"
+                            "key back\n";
+  ASSERT_EQ(RunGame(collect), 0) << Slurp(mDir / "game-err.txt");
+  const std::string id = Slurp(mDir / "data" / "user_id.txt");
+  ASSERT_FALSE(id.empty());
+
+  const fs::path look = mDir / "look.txt";
+  // The play button downloads the catalogue and, with no favourite member
+  // yet, asks for one; by then the visit's other answers are in too.
+  std::ofstream(look) << "wait-scene Top 10\n"
+                         "tap LevelButton\n"
+                         "wait-for YesPopup/Panel/Button 30\n"
+                         "dump "
+                      << (mDir / "dump.json").string() << "\nkey back\n";
+  ASSERT_EQ(RunGame(look, "2026-12-23 21:00:00"), 0) << Slurp(mDir / "game-err.txt");
+  const auto dump = nlohmann::json::parse(Slurp(mDir / "dump.json"));
+  // The visit's answers had arrived: the election result is shown.
+  EXPECT_EQ(TextIn(dump, "CommentText").rfind("総選挙結果：", 0), 0u) << TextIn(dump, "CommentText");
+  EXPECT_FALSE(Shown(dump, "LoginBonusScreen"));
+  EXPECT_FALSE(Shown(dump, "DailyHeartGiftPopup"));
+  ASSERT_NE(NodeIn(dump, "YesPopup"), nullptr);
+  EXPECT_EQ(TextIn(*NodeIn(dump, "YesPopup"), "TitleText"), "推しメンを設定してください。");
+  // The same player, refreshed rather than created again.
+  EXPECT_EQ(Slurp(mDir / "data" / "user_id.txt"), id);
+  EXPECT_NE(Slurp(mDir / "data" / "user.txt").find("\"heartNum\":15"), std::string::npos);
+
+  ASSERT_EQ(RunGame(collect, "2026-12-24 08:00:00"), 0) << Slurp(mDir / "game-err.txt");
+  const std::string user = Slurp(mDir / "data" / "user.txt");
+  EXPECT_NE(user.find("\"heartNum\":25"), std::string::npos) << user;
+  // Day 1 of the card: three random play items, no coins.
+  EXPECT_NE(user.find("\"coinNum\":1000"), std::string::npos) << user;
+  EXPECT_NE(Slurp(mDir / "data" / "login_bonus.txt").find("\"bonusItemId\":2"), std::string::npos);
 }
 
 }  // namespace
