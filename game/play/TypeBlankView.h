@@ -23,7 +23,7 @@ class TypeBlankView : public TypeBaseView {
   static constexpr float SLOT_WIDTH = 60.0f;
   static constexpr float SLOT_STEP = 70.0f;
   // The widest the form may be on screen; longer words are scaled down.
-  static constexpr float FORM_MAX_SHOWN_WIDTH = 690.0f;
+  static constexpr float FORM_MAX_SHOWN_WIDTH = 650.0f;
 
   void OnLoad() override;
 
