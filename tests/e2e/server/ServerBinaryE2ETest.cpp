@@ -1,0 +1,209 @@
+// The vexilora-server binary end to end: serve on a free port, the admin
+// commands on the same data folder while it runs, and a clean stop.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kFixtureContent = std::string(VEX_SOURCE_DIR) + "/tests/unit/backend/fixtures/content";
+
+struct Output {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the binary with args and waits for it.
+Output RunServerBinary(const std::vector<std::string>& args) {
+  const fs::path outFile = fs::temp_directory_path() / ("vex-e2e-out-" + std::to_string(::getpid()));
+  const fs::path errFile = outFile.string() + ".err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(VEXILORA_SERVER_BIN)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VEXILORA_SERVER_BIN, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Output o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream o1(outFile), o2(errFile);
+  o.out.assign(std::istreambuf_iterator<char>(o1), {});
+  o.err.assign(std::istreambuf_iterator<char>(o2), {});
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return o;
+}
+
+class ServerBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vex-e2e-server-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    StopServer();
+    fs::remove_all(dir_);
+  }
+
+  // Starts `serve` on a free port and waits until it answers.
+  void StartServer() {
+    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
+      port_ = 20000 + static_cast<int>(std::random_device{}() % 30000);
+      const std::string listen = "127.0.0.1:" + std::to_string(port_);
+      const std::string data = DataDir();
+      const std::string log = (dir_ / "serve.log").string();
+      pid_ = ::fork();
+      if (pid_ == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execl(VEXILORA_SERVER_BIN, VEXILORA_SERVER_BIN, "serve", "--listen", listen.c_str(), "--data", data.c_str(),
+                "--now", "2026-12-23 10:00:00", "--content", kFixtureContent.c_str(), "--content-images",
+                "/nonexistent", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+      for (int i = 0; i < 200; ++i) {
+        if (auto res = client_->Get("/get_datetime.py"); res && res->status == 200) return;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) break;  // port taken: try another
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      StopServer();
+    }
+    FAIL() << "the server did not start";
+  }
+  int StopServer() {
+    client_.reset();
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  json Get(const std::string& target) {
+    auto res = client_->Get(target.c_str());
+    if (!res) return json();
+    return json::parse(res->body);
+  }
+  // Settings are read at most once a second by the running server.
+  json GetEventually(const std::string& target, const std::string& key, const std::string& want) {
+    json answer;
+    for (int i = 0; i < 40; ++i) {
+      answer = Get(target);
+      if (answer.value(key, std::string()) == want) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return answer;
+  }
+  std::vector<std::string> Admin(std::vector<std::string> args) {
+    args.insert(args.begin(), {"admin", "--data", DataDir()});
+    return args;
+  }
+  std::string DataDir() const { return (dir_ / "data").string(); }
+
+  fs::path dir_;
+  pid_t pid_ = 0;
+  int port_ = 0;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(ServerBinaryTest, AdminSettingsShowInTheUpdateCheckOfTheRunningServer) {
+  StartServer();
+  EXPECT_EQ(Get("/check_update.py?app_id=vexilora")["app_version"], "0.1.0");
+
+  Output set = RunServerBinary(Admin({"set", "app_version", "0.2.0"}));
+  EXPECT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(set.out, "app_version = 0.2.0\n");
+  EXPECT_EQ(RunServerBinary(Admin({"set", "app_release", "0"})).code, 0);
+  EXPECT_EQ(RunServerBinary(Admin({"set", "review", "0"})).code, 0);
+  EXPECT_EQ(RunServerBinary(Admin({"set", "demo_mode", "1"})).code, 0);
+
+  const json check = GetEventually("/check_update.py?app_id=vexilora", "app_version", "0.2.0");
+  EXPECT_EQ(check["app_version"], "0.2.0");
+  EXPECT_EQ(check["app_release"], "0");
+  EXPECT_EQ(check["use_demo_quiz_list"], "1");
+  EXPECT_EQ(Get("/ref.py?app_id=vexilora")["data"], "0");
+  EXPECT_EQ(Get("/get_quiz.py?app_id=vexilora")["mode"], 1);
+
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"set", "app_version", "two"},
+                                                               {"set", "app_release", "yes"},
+                                                               {"set", "colour", "blue"}}) {
+    Output refused = RunServerBinary(Admin(bad));
+    EXPECT_EQ(refused.code, 1) << bad[1];
+    EXPECT_FALSE(refused.err.empty());
+  }
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, ImportQuizRaisesTheQuizSetAndCloseElectionClosesOnce) {
+  StartServer();
+  const fs::path quizFile = dir_ / "new.json";
+  std::ofstream(quizFile) << R"({"quiz":[{"id":"9","type":"2","question":"はい？","question_ext":"です",
+    "choice_id":"yn","answer":"はい","question_image":"","answer_image":"","group":"1"}],
+    "choice":[{"choice_id":"yn","choice":"はい"}]})";
+  Output imported = RunServerBinary(Admin({"import-quiz", quizFile.string()}));
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.out, "imported quiz set 2: 1 quizzes, 1 choices\n");
+  EXPECT_EQ(Get("/check_update.py?app_id=vexilora")["quiz_update"], "2");
+  const json quiz = Get("/get_quiz.py?app_id=vexilora");
+  ASSERT_EQ(quiz["quiz"].size(), 1u);
+  EXPECT_EQ(quiz["quiz"][0]["id"], "9");
+
+  std::ofstream(dir_ / "broken.json") << R"({"quiz":[{"id":"x"}],"choice":[]})";
+  Output broken = RunServerBinary(Admin({"import-quiz", (dir_ / "broken.json").string()}));
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_NE(broken.err.find("quiz 0"), std::string::npos) << broken.err;
+  EXPECT_EQ(RunServerBinary(Admin({"import-quiz", (dir_ / "missing.json").string()})).code, 1);
+  EXPECT_EQ(Get("/check_update.py?app_id=vexilora")["quiz_update"], "2");
+
+  EXPECT_EQ(Get("/get_election_now.py?app_id=vexilora")["number"], "3");
+  Output closed = RunServerBinary(Admin({"--now", "2026-12-24 00:00:00", "close-election"}));
+  EXPECT_EQ(closed.code, 0) << closed.err;
+  EXPECT_EQ(closed.out, "closed election 3 (2026/12/01〜2026/12/23); election 4 runs 2026/12/24〜2026/12/31\n");
+  EXPECT_EQ(Get("/get_election_result.py?app_id=vexilora")["number"], "3");
+  EXPECT_EQ(Get("/get_election_now.py?app_id=vexilora")["number"], "4");
+
+  Output stats = RunServerBinary(Admin({"stats"}));
+  EXPECT_EQ(stats.code, 0) << stats.err;
+  EXPECT_NE(stats.out.find("closed elections: 3"), std::string::npos) << stats.out;
+  EXPECT_NE(stats.out.find("running election: 4"), std::string::npos) << stats.out;
+  EXPECT_NE(stats.out.find("quiz set: 2"), std::string::npos) << stats.out;
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, BadCommandLinesAreRefused) {
+  EXPECT_NE(RunServerBinary({"serve", "--listen", "nohost", "--data", DataDir()}).code, 0);
+  EXPECT_NE(RunServerBinary({"serve", "--listen", "127.0.0.1:1", "--data", DataDir(), "--now", "yesterday"}).code, 0);
+  EXPECT_NE(RunServerBinary({"serve"}).code, 0);
+  EXPECT_NE(RunServerBinary({"admin", "--data", DataDir(), "set", "review"}).code, 0);
+}
+
+}  // namespace
