@@ -131,6 +131,16 @@ TEST_F(ChoiceViewsTest, PassButtonGreyedWhenNoPassIsLeft) {
   EXPECT_EQ(outcomes.pass, 1);
 }
 
+TEST_F(ChoiceViewsTest, QuestionWithoutItsChoiceListShowsNothingAndIsWrong) {
+  SetChoices({{"list", kEight}});
+  auto& view = Place<TypeChoice4View>("TypeChoice4View");
+  Ask(view, MakeQuiz(QuizType::Choice4, "Q", "C", "missing"), 3);
+  EXPECT_EQ(view.GetShowButtonNum(), 0);
+  EXPECT_TRUE(Shown(view).empty());
+  ASSERT_TRUE(Tap(PathOf("TypeChoice4View", "OkButton")));
+  EXPECT_EQ(outcomes.lose, 1);
+}
+
 TEST_F(ChoiceViewsTest, YesNoStatementAndWhichButtonIsRight) {
   SetChoices({{"list", {"赤", "青", "黄"}}});
   auto& view = Place<TypeYesNoView>("TypeYesNoView");

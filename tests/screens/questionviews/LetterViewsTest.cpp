@@ -383,6 +383,15 @@ TEST_F(TextInputViewTest, TypedAnswerThroughThePanel) {
   EXPECT_EQ(outcomes.total(), 2);
 }
 
+TEST_F(TextInputViewTest, LeavingTheScreenWithThePanelOpen) {
+  auto& view = Place<TypeTextInputView>("TypeTextInputView");
+  Ask(view, MakeQuiz(QuizType::TextInput, "Q", "ひより"), 0);
+  ASSERT_NE(view.keyboard(), nullptr);
+  engine::SceneManager::Reset();
+  EXPECT_EQ(engine::TextInput::Focused(), nullptr);
+  EXPECT_FALSE(engine::Input::TypeText("x"));
+}
+
 TEST_F(TextInputViewTest, ComparisonIsExactUpToUnicodeComposition) {
   const std::vector<std::string> answers = {"ガーデン Party"};
   struct Case { std::string typed; bool right; };
