@@ -20,7 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/OpenUrl.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "game/foundation/AppManager.h"
+#include "game/foundation/AppSettings.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorageUtils.h"
 #include "game/progression/LoginBonusModel.h"
@@ -83,10 +85,13 @@ class TopScreenTest : public vextest::ScreenTest {
     for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) {
       server.Get(path, [this, p = std::string(path)](const httplib::Request&, httplib::Response& res) {
         std::pair<int, std::string> answer;
+        int delay = 0;
         {
           std::lock_guard lock(mMutex);
           answer = mAnswers[p];
+          delay = mDelays[p];
         }
+        if (delay > 0) server.Stall(std::chrono::milliseconds(delay));
         res.status = answer.first;
         res.set_content(answer.second, "application/json");
       });
@@ -105,6 +110,12 @@ class TopScreenTest : public vextest::ScreenTest {
   void SetAnswer(const std::string& path, int status, const std::string& body) {
     std::lock_guard lock(mMutex);
     mAnswers[path] = {status, body};
+  }
+
+  // The route answers only after this many real milliseconds.
+  void SetDelay(const std::string& path, int milliseconds) {
+    std::lock_guard lock(mMutex);
+    mDelays[path] = milliseconds;
   }
 
   // Today's login bonus and heart gift are already taken, so that no
@@ -196,6 +207,7 @@ class TopScreenTest : public vextest::ScreenTest {
  private:
   std::mutex mMutex;
   std::map<std::string, std::pair<int, std::string>> mAnswers;
+  std::map<std::string, int> mDelays;
   std::ostringstream mLog;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> mSink;
 };
@@ -649,3 +661,83 @@ TEST_F(TopScreenTest, PlayButtonPulsesWithoutEnd) {
 }
 
 }  // namespace
+
+// --- look ---
+
+class TopScreenLookTest : public TopScreenTest {
+ protected:
+  void SetUp() override {
+    TopScreenTest::SetUp();
+    try {
+      mRenderer = std::make_unique<engine::OffscreenRenderer>();
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no software renderer: " << e.what();
+    }
+    engine::Engine::Instance().SetRenderer(mRenderer.get());
+  }
+  void TearDown() override {
+    engine::Engine::Instance().SetRenderer(nullptr);
+    TopScreenTest::TearDown();
+    mRenderer.reset();
+  }
+
+  // Draws the screen into BUILD/screenshots/top/NAME.png.
+  void Screenshot(const std::string& name) {
+    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "top";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / (name + ".png");
+    ASSERT_TRUE(Command("screenshot " + file.string()).ok);
+    EXPECT_GT(std::filesystem::file_size(file), 10000u);
+  }
+
+  std::unique_ptr<engine::OffscreenRenderer> mRenderer;
+};
+
+TEST_F(TopScreenLookTest, ElectionResultFitsForEveryMember) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  StartServer();
+  for (const auto& member : vexilora::AppSettings::kMemberNames) {
+    SCOPED_TRACE(member);
+    SetAnswer(kElection, 200,
+              R"({"ret":1,"number":"12","period":"","ranking":[{"name":")" + member +
+                  R"(","point":"1","ranking":"1"}]})");
+    Visit();
+    auto* comment = Find("CommentText");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_LE(comment->text()->PreferredWidth(), comment->size().x);
+    EXPECT_LE(comment->text()->PreferredHeight(), comment->size().y);
+  }
+}
+
+TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"柚木 ななせ","user_level":"7","user_point":"3400"})");
+  StartServer();
+  Visit();
+  auto* board = Find("Board")->Get<vexilora::Board>();
+  ASSERT_NE(board, nullptr);
+  // The message well inside the board.
+  ASSERT_TRUE(RunUntil([&] { return board->TextPositionX() < 40.0f; }, 10.0));
+  EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "柚木 ななせ");
+  Screenshot("top_favorite");
+}
+
+TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  StartServer();
+  Visit();
+  Screenshot("top_no_favorite");
+  SetDelay(kGetQuiz, 300);
+  ASSERT_TRUE(Tap("LevelButton"));
+  Advance(0.4);
+  ASSERT_TRUE(IsActive("LoadingPopup"));
+  Screenshot("loading");
+  Settle();
+  Advance(0.5);
+  ASSERT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
+  Screenshot("no_favorite_popup");
+}
