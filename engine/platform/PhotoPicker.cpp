@@ -63,7 +63,9 @@ struct State {
 
   void StopChooser() {
     chooserStopped = true;
-    if (pid_t pid = chooserPid.load(); pid > 0) ::kill(pid, SIGTERM);
+    // The chooser runs in a process group of its own: ending the group ends
+    // whatever it started too, which might otherwise hold its output open.
+    if (pid_t pid = chooserPid.load(); pid > 0) ::kill(-pid, SIGTERM);
     if (chooser.joinable()) chooser.join();
     chooserRunning = false;
     chooserPid = 0;
@@ -226,11 +228,16 @@ ChooserResult RunChooser(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
@@ -239,6 +246,8 @@ ChooserResult RunChooser(const std::vector<std::string>& args) {
     return {};
   }
   s.chooserPid = pid;
+  // Stopped while it was being started: end it at once.
+  if (s.chooserStopped) ::kill(-pid, SIGTERM);
   std::string output;
   char buffer[4096];
   for (;;) {

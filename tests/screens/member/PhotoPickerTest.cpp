@@ -135,6 +135,21 @@ TEST_F(PhotoPickerTest, ACancelledChooserAnswersNothingAndABrokenOneFallsBackToT
   EXPECT_FALSE(answered);
 }
 
+TEST_F(PhotoPickerTest, UninstallEndsAChooserStillOpenAndDropsItsAnswer) {
+  const fs::path script = root / "slow.sh";
+  std::ofstream(script) << "#!/bin/sh\nsleep 30\necho /late.png\n";
+  ::chmod(script.c_str(), 0755);
+  PhotoPicker::Install({.useSystemChooser = true, .chooserProgram = script.string(), .folder = pictures.string()});
+  Pick();
+  EXPECT_TRUE(PhotoPicker::ChooserRunning());
+  const auto started = std::chrono::steady_clock::now();
+  PhotoPicker::Uninstall();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(PhotoPicker::ChooserRunning());
+  Advance(0.2);
+  EXPECT_FALSE(answered);
+}
+
 TEST_F(PhotoPickerTest, WithoutAChooserTheInGameListAnswers) {
   ::unsetenv("DISPLAY");
   PhotoPicker::Install({.useSystemChooser = true, .chooserProgram = FakeChooser("/x.png", 0), .folder = pictures.string()});
