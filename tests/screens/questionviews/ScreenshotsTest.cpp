@@ -5,6 +5,7 @@
 
 #include "engine/core/Components.h"
 #include "engine/core/Input.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TestPicture.h"
@@ -137,10 +138,20 @@ TEST_F(ScreenshotsTest, EveryPictureEffectHalfWay) {
 TEST_F(ScreenshotsTest, LetterViewsMidAnswer) {
   auto& blank = Place<vexilora::TypeBlankView>("TypeBlankView");
   Ask(blank, MakeQuiz(QuizType::Blank, "しずくのキャッチフレーズは？", "みずいろのかぜ", "a"), 2, true);
-  for (int i = 0; i < 18 && blank.GetChoicedText().size() < 6; ++i) {
-    const auto letter = blank.buttons()[i]->Find("Text")->text()->value;
-    if (blank.GetBlankAnswerText().rfind(letter, 0) == 0 || blank.GetChoicedText().empty()) blank.OnTapLetter(i);
+  // The first two blanks filled right.
+  const auto blanks = engine::utf8::Decode(blank.GetBlankAnswerText());
+  for (std::size_t k = 0; k < 2; ++k) {
+    std::string letter;
+    engine::utf8::Append(letter, blanks[k]);
+    for (int i = 0; i < 18; ++i) {
+      engine::Node* b = blank.buttons()[i];
+      if (b->button()->interactable && b->Find("Text")->text()->value == letter) {
+        blank.OnTapLetter(i);
+        break;
+      }
+    }
   }
+  EXPECT_EQ(engine::utf8::Length(blank.GetChoicedText()), 2u);
   Shot("blank");
   blank.FinishChoice();
   Advance(0.5);
