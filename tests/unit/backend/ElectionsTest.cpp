@@ -4,6 +4,9 @@
 #include "BackendTestSupport.h"
 
 #include "backend/Admin.h"
+#include "backend/SqliteStore.h"
+
+#include <thread>
 
 #include <sstream>
 
@@ -114,6 +117,17 @@ TEST_F(ElectionsTest, AnEndedPeriodClosesOnceFreezesAndOpensTheNext) {
   ASSERT_EQ(history.size(), 5u);
   EXPECT_EQ(history[3]["period"], "2027/01/01〜2027/01/31");
   EXPECT_EQ(history[4]["period"], "2027/02/01〜2027/02/28");
+}
+
+TEST_F(ElectionsTest, TheTimerClosesAnEndedPeriodWithoutAnyRequest) {
+  server.Server().AdvanceClock(std::chrono::hours(24 * 9));
+  // Nothing asks the server; its once-a-second timer has to notice.
+  vexilora::backend::SqliteStore store(server.DataDir() / "vexilora.db");
+  for (int i = 0; i < 50 && store.ClosedElections().size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(store.ClosedElections().size(), 3u);
+  EXPECT_EQ(store.RunningElection()->number, 4);
 }
 
 TEST_F(ElectionsTest, AdminCanCloseEarlyAndChangeTheLengthOfElections) {
