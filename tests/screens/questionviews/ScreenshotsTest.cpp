@@ -81,7 +81,9 @@ TEST_F(ScreenshotsTest, ToggleViewsMidAnswer) {
   yesno.FinishChoice();
   Advance(0.5);
 
+  // No pass left: the pass button is grey.
   auto& multi = Place<vexilora::TypeMultiView>("TypeMultiView");
+  multi.EnablePassButton(false);
   Ask(multi, MakeQuiz(QuizType::Multi, "ななせが好きな色をすべて選んでね", "黄色;オレンジ;白", "colors"), 3);
   TapOk(PathOf("TypeMultiView", "Toggle1"));
   TapOk(PathOf("TypeMultiView", "Toggle4"));
