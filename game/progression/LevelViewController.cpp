@@ -57,7 +57,7 @@ void LevelViewController::UnlockNextQuizLevel(int playLevel) {
 }
 
 void LevelViewController::OnLoad() {
-  canvas = &node().Root();
+  canvas = &node();  // the controller sits on the scene's canvas
   contentOfScrollView = node().Find(views::Prop(props(), "content", "LevelList/Content"));
   bakcButton = node().Find(views::Prop(props(), "backButton", "TitleBar/BackButton"));
   userModel.Load();

@@ -51,7 +51,7 @@ void Bind(engine::Node* node, std::function<void()> fn) {
 
 void StartViewController::OnLoad() {
   engine::Node& root = node();
-  canvas = &root.Root();
+  canvas = &root;  // the controller sits on the scene's canvas
   header = BehaviourAt<Header>(root, views::Prop(props(), "header", "Header"));
   noticeText = views::TextAt(root, views::Prop(props(), "noticeText", "NoticeText"));
 
