@@ -136,7 +136,10 @@ void MemberViewController::ApplyUserResponseData(const UserResponseData& data,
                                                  const std::function<void()>& onRefused) {
   if (data.ret == 1) {
     UserModel().SetFavorite(data.user_member);
-    LeaveByChooseRule();
+    // The screen the choice led to is loaded again so that it shows the new
+    // favourite. A player who has meanwhile gone on from there (into a
+    // play, say) is not pulled back: the next screens read the record.
+    if (engine::SceneManager::CurrentName() == ChooseDestination()) LeaveByChooseRule();
   } else if (data.ret == 110) {
     if (onRefused) onRefused();
   }
@@ -189,9 +192,13 @@ void MemberViewController::OnBackButtonClicked() {
   LeaveByBackRule();
 }
 
-std::string MemberViewController::LeaveByChooseRule() {
+std::string MemberViewController::ChooseDestination() {
   const std::string& prev = AppManager::GetPrevSceneName();
-  const std::string to = prev == "TopPopup" ? std::string("Level") : prev;
+  return prev == "TopPopup" ? std::string("Level") : prev;
+}
+
+std::string MemberViewController::LeaveByChooseRule() {
+  const std::string to = ChooseDestination();
   LoadScene(to);
   return to;
 }

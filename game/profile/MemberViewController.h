@@ -20,9 +20,10 @@ namespace vexilora {
 // A tapped row sends the choice to the server and leaves at once, by the
 // previous screen name: after the top screen's no-favourite popup
 // ("TopPopup") to level select, otherwise back to that screen. The server's
-// yes stores its member as the favourite and loads that screen again; its
-// refusal or a failed request shows a message while this screen is still
-// shown. The favourite never changes without the server's yes.
+// yes stores its member as the favourite and loads that screen again while
+// the player is still on it; its refusal or a failed request shows a
+// message while this screen is still shown. The favourite never changes
+// without the server's yes.
 //
 // Layout parts (props may name other paths): "MemberList/Content" (the
 // scrolled rows), "TitleBar/BackButton"; rows come from the template
@@ -51,8 +52,9 @@ class MemberViewController : public engine::Behaviour {
   void OnBackButtonClicked();
 
   // The destination after a choice (or the server's yes): "TopPopup" →
-  // "Level", another name → that screen, none → stay. Requested from the
-  // scene manager; empty when staying.
+  // "Level", another name → that screen, none (empty) → stay.
+  static std::string ChooseDestination();
+  // Loads ChooseDestination(); returns it.
   static std::string LeaveByChooseRule();
   // The destination of the back button: "TopPopup" → "Top", another name →
   // that screen, none → stay.

@@ -159,6 +159,25 @@ TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheS
   EXPECT_EQ(requests[0].Param("app_id"), "vexilora");
 }
 
+// A late yes stores the favourite but does not pull back a player who has
+// gone on from the screen the choice led to.
+TEST_F(MemberScreenTest, ALateYesDoesNotPullThePlayerBackFromFurtherOn) {
+  server.Get("/edit_user_member.py", [this](const httplib::Request&, httplib::Response& res) {
+    server.Stall(std::chrono::milliseconds(300));
+    res.set_content(Answer(1, "夏目 りんか"), "application/json");
+  });
+  StartServer();
+  Enter("Profile");
+  ASSERT_TRUE(Tap(Row(4) + "/Button"));
+  Advance(0.05);
+  ASSERT_EQ(Scene(), "Profile");
+  ASSERT_TRUE(Tap("TitleBar/BackButton"));
+  Settle();
+  EXPECT_EQ(Scene(), "Top");
+  EXPECT_EQ(Favorite(), "夏目 りんか");
+  EXPECT_EQ(loads, (std::vector<std::string>{"Profile", "Top"}));
+}
+
 TEST_F(MemberScreenTest, FromThePlayButtonAConfirmedChoiceEndsOnLevelSelect) {
   server.Answer("/edit_user_member.py", 200, Answer(1, "柚木 ななせ"));
   StartServer();
