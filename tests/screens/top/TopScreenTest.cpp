@@ -610,6 +610,26 @@ TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {
   }
 }
 
+TEST_F(TopScreenTest, CatalogueModeChoosesTheDemoDraw) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    Restart();
+    std::string answer = kQuizAnswer;
+    answer.replace(answer.find(R"("mode":0)"), 8, R"("mode":)" + std::to_string(mode));
+    SetAnswer(kGetQuiz, 200, answer);
+    Visit();
+    ASSERT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), "0");
+    ASSERT_TRUE(Tap("LevelButton"));
+    Settle();
+    ASSERT_TRUE(vexilora::QuizModel::IsQuizDataLoaded());
+    EXPECT_EQ(vexilora::QuizModel::useDemoQuizList, mode == 1);
+    EXPECT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), mode == 1 ? "0" : "1");
+  }
+}
+
 // --- other buttons and keys ---
 
 TEST_F(TopScreenTest, MemberButtonOpensMemberWithTopAsPrevious) {
