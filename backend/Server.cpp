@@ -128,7 +128,8 @@ int Server::Start(const Options& options) {
   // acknowledgements hold each one back by tens of milliseconds.
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(1000);
-  http.set_keep_alive_timeout(3);
+  // Stop() waits for idle keep-alive connections to time out, so keep them short.
+  http.set_keep_alive_timeout(1);
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
   Api* api = s->api.get();

@@ -29,7 +29,7 @@ struct ServerOptions {
   // pictures the build generated.
   std::filesystem::path contentDir;
   std::filesystem::path contentImagesDir;
-  int threads = 64;  // request threads; an idle keep-alive connection holds one
+  int threads = 64;  // request threads; an idle keep-alive connection holds one for up to 1 s
 };
 
 // The defaults of contentDir and contentImagesDir.
