@@ -209,7 +209,9 @@ TEST_F(LevelScreenTest, Screenshots) {
   Find("LevelList")->scrollList()->SetNormalizedPosition(0.0f);
   Advance(0.1);
   Screenshot("level", "end_of_list");
-  TapCard(4);
+  LevelViewController::UnlockNextQuizLevel(3);
+  Open();
+  ASSERT_TRUE(TapCard(4).ok);
   Screenshot("level", "level_message");
 }
 
