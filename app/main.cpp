@@ -17,6 +17,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
+#include "engine/platform/PhotoPicker.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/render/sdl/Gallery.h"
 #include "engine/render/sdl/MixerAudio.h"
