@@ -141,6 +141,43 @@ TEST(DurabilityTest, ARestartKeepsEverything) {
   EXPECT_GT(std::stoll(server.NewUser()), std::stoll(me));
 }
 
+TEST(DurabilityTest, MissingContentFilesAreSkippedAndBrokenOnesStopTheStart) {
+  TempDir dir;
+  const fs::path content = dir.Path() / "content";
+  fs::create_directories(content);
+  fs::copy_file(FixtureContent() / "groups.json", content / "groups.json");
+  {
+    vexilora::backend::Server server;
+    vexilora::backend::ServerOptions options;
+    options.dataDir = dir.Path() / "partial";
+    options.contentDir = content;
+    options.contentImagesDir = dir.Path() / "no-pictures";
+    const int port = server.Start(options);
+    httplib::Client client("127.0.0.1", port);
+    auto get = [&](const char* target) { return json::parse(client.Get(target)->body); };
+    EXPECT_EQ(get("/get_election_now.py?app_id=vexilora")["number"], "1");
+    EXPECT_EQ(get("/get_election_result.py?app_id=vexilora")["ret"], 131);  // nothing has closed yet
+    EXPECT_EQ(get("/get_election_history_list.py?app_id=vexilora")["history"], json::array());
+    const json quiz = get("/get_quiz.py?app_id=vexilora");
+    EXPECT_EQ(quiz["ret"], 1);
+    EXPECT_EQ(quiz["quiz"], json::array());
+    EXPECT_EQ(get("/check_update.py?app_id=vexilora")["quiz_update"], "1");
+  }
+
+  WriteFile(content / "quizzes.json", R"({"quiz":[{"id":"1"}],"choice":[]})");
+  vexilora::backend::Server server;
+  vexilora::backend::ServerOptions options;
+  options.dataDir = dir.Path() / "broken";
+  options.contentDir = content;
+  try {
+    server.Start(options);
+    ADD_FAILURE() << "a broken catalogue was seeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("quiz 0"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(server.Running());
+}
+
 TEST(DurabilityTest, TheSampleContentSeedsWithoutError) {
   const fs::path content = vexilora::backend::DefaultContentDir();
   if (!fs::exists(content / "groups.json") || !fs::exists(content / "elections.json") ||
