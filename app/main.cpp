@@ -79,6 +79,9 @@ int RunWindow(const vexilora::AppOptions& options) {
   std::shared_ptr<engine::AudioSource> audio = engine::MixerAudio::Create();
   engine::BehaviourRegistry::Register(
       "SoundManager", [audio] { return std::make_unique<vexilora::SoundManager>(audio); });
+  // In a window the player picks photos with the desktop's chooser (or the
+  // in-game list); headless runs are answered by automation's `pick`.
+  engine::PhotoPicker::Install();
   try {
     engine::SceneManager::LoadNow(options.scene);
   } catch (const engine::LayoutError& e) {
