@@ -25,6 +25,7 @@
 #include "game/foundation/AppSettings.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorageUtils.h"
+#include "game/profile/SoundManager.h"
 #include "game/progression/LoginBonusModel.h"
 #include "game/progression/UserModel.h"
 #include "game/quiz/ImageCache.h"
@@ -628,6 +629,31 @@ TEST_F(TopScreenTest, CatalogueModeChoosesTheDemoDraw) {
     EXPECT_EQ(vexilora::QuizModel::useDemoQuizList, mode == 1);
     EXPECT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), mode == 1 ? "0" : "1");
   }
+}
+
+TEST_F(TopScreenTest, StoredSoundSwitchesApplyBeforeTheTopMusicStarts) {
+  StoreUserId();
+  StartServer();
+  struct Case {
+    const char* se;
+    const char* bgm;
+    bool seOn, bgmOn;
+    const char* playing;
+  };
+  for (const Case& c : {Case{"", "", true, true, "Top"}, Case{"0", "1", false, true, "Top"},
+                        Case{"1", "0", true, false, ""}}) {
+    SCOPED_TRACE(std::string(c.se) + "/" + c.bgm);
+    Restart();
+    vexilora::SoundManager::ResetState();
+    LocalStorageUtils::Save("sound_se", c.se);
+    LocalStorageUtils::Save("sound_bgm", c.bgm);
+    Load("Top");
+    EXPECT_EQ(vexilora::SoundManager::IsPlaySe(), c.seOn);
+    EXPECT_EQ(vexilora::SoundManager::IsPlayBgm(), c.bgmOn);
+    EXPECT_EQ(vexilora::SoundManager::CurrentBgmName(), c.playing);
+    Settle();
+  }
+  vexilora::SoundManager::ResetState();
 }
 
 // --- other buttons and keys ---
