@@ -9,7 +9,7 @@
 namespace vexilora {
 
 // The scene the game starts on unless --scene says otherwise.
-inline constexpr const char* kDefaultStartScene = "Demo";
+inline constexpr const char* kDefaultStartScene = "Top";
 
 // The command line of the `vexilora` executable, parsed.
 struct AppOptions {

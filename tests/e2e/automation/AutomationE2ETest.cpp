@@ -48,8 +48,10 @@ class AutomationE2E : public ::testing::Test {
     return p;
   }
 
-  // Runs the game with `args`; `input` goes to its standard input.
-  GameRun Game(const std::string& args, const std::string& input = "") {
+  // Runs the game on the demo scene (unless `args` names another) with
+  // `args`; `input` goes to its standard input.
+  GameRun Game(std::string args, const std::string& input = "") {
+    if (args.find("--scene") == std::string::npos) args += " --scene Demo";
     fs::path in = WriteFile("stdin.txt", input), out = mDir / "stdout.txt", err = mDir / "stderr.txt";
     std::string cmd = std::string("'") + VEXILORA_BIN + "' " + args + " --data-dir '" + (mDir / "data").string() +
                       "' --cache-dir '" + (mDir / "cache").string() + "' <'" + in.string() + "' >'" + out.string() +
