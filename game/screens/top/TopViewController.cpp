@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 #include <exception>
 #include <utility>
@@ -68,13 +69,19 @@ std::int32_t TopViewController::VersionNumber(const std::string& version) {
     start = dot + 1;
   }
   const auto n = static_cast<int>(parts.size());
-  std::int32_t number = 0;
+  // A text whose number leaves the 32-bit range reads as no version at all,
+  // like one that does not parse.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  std::int64_t number = 0;
   for (int i = 0; i < n; ++i) {
     const int value = ParseServerInt(parts[static_cast<std::size_t>(i)], "version part");
-    const auto place = static_cast<std::int32_t>(std::pow(10.0f, static_cast<float>(n - 1 - i)));
-    number += value * place;
+    const float power = std::pow(10.0f, static_cast<float>(n - 1 - i));
+    if (power > static_cast<float>(kMax)) throw ResponseError("version \"" + version + "\" is too long");
+    number += static_cast<std::int64_t>(value) * static_cast<std::int64_t>(power);
+    if (number > kMax || number < kMin) throw ResponseError("version \"" + version + "\" is too large");
   }
-  return number;
+  return static_cast<std::int32_t>(number);
 }
 
 std::string TopViewController::AppVersion() { return kBuildVersion; }

@@ -340,6 +340,10 @@ TEST_F(TopScreenTest, VersionNumbers) {
   EXPECT_EQ(TopViewController::VersionNumber("7"), 7);
   EXPECT_THROW(TopViewController::VersionNumber("1.x.0"), vexilora::ResponseError);
   EXPECT_THROW(TopViewController::VersionNumber(""), vexilora::ResponseError);
+  // Numbers beyond 32 bits are refused rather than wrapped.
+  EXPECT_THROW(TopViewController::VersionNumber("3000000000"), vexilora::ResponseError);
+  EXPECT_THROW(TopViewController::VersionNumber("1.0.0.0.0.0.0.0.0.0.0"), vexilora::ResponseError);
+  EXPECT_THROW(TopViewController::VersionNumber("999.999.999.999.999.999.999.999"), vexilora::ResponseError);
 }
 
 TEST_F(TopScreenTest, NewVersionPopupOpensTheStorePageAndAskesAgainNextVisit) {
