@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/net/Reachability.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DemoManager.h"
 #include "game/play/ItemTypes.h"
@@ -437,6 +438,16 @@ TEST_F(StartScreenTest, TheReviewGateIsAskedAndBackLeadsToLevelSelect) {
   Advance(0.1);
   EXPECT_EQ(Scene(), "Level");
   EXPECT_TRUE(Played("sounds/off"));
+}
+
+TEST_F(StartScreenTest, OfflineTheNetworkNoticeIsShown) {
+  engine::Reachability::SetForcedOffline(true);
+  Open();
+  engine::Reachability::SetForcedOffline(false);
+  EXPECT_TRUE(IsActive("NetworkPopup"));
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  Advance(0.5);
+  EXPECT_FALSE(IsActive("NetworkPopup"));
 }
 
 TEST_F(StartScreenTest, Screenshots) {
