@@ -146,20 +146,27 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
   std::lock_guard lock(writeMutex_);
   writer_->Exec(kSchema);
   if (backgroundCheckpoints) {
-    // Each checkpoint waits for the disk, and a flood of votes rewrites the
-    // same few pages: checkpoint every 10,000 pages (about 40 MB of log)
-    // instead of every 1,000, and cut the log back to 64 MB once it restarts.
-    writer_->Exec("PRAGMA wal_autocheckpoint=10000");
-    writer_->Exec("PRAGMA journal_size_limit=67108864");
+    // A checkpoint waits for the disk; inside a write it would hold every
+    // queued vote back. Maintain() does them instead, and a log that grew is
+    // cut back to 16 MB once it starts afresh.
+    writer_->Exec("PRAGMA wal_autocheckpoint=0");
+    writer_->Exec("PRAGMA journal_size_limit=16777216");
     checkpointer_ = std::make_unique<sql::Connection>(file);
     checkpointer_->Exec("PRAGMA wal_autocheckpoint=0");
   }
 }
 
 void SqliteStore::Maintain() {
-  // A passive checkpoint between bursts copies the log back without blocking
-  // anyone, so that the writes themselves seldom have to.
-  if (checkpointer_) checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+  if (!checkpointer_) return;
+  // A passive checkpoint copies the log back without blocking anyone. While
+  // writes keep coming it never catches up with the end of the log, so the log
+  // could grow without end: past a size, a restarting checkpoint briefly holds
+  // the writes back, finishes, and the next write begins the log afresh.
+  std::error_code ec;
+  const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
+  constexpr std::uintmax_t kRestartAbove = 16u * 1024 * 1024;
+  checkpointer_->Exec(!ec && walSize > kRestartAbove ? "PRAGMA wal_checkpoint(RESTART)"
+                                                     : "PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 SqliteStore::~SqliteStore() = default;
