@@ -213,6 +213,11 @@ TEST_F(LevelScreenTest, Screenshots) {
   Open();
   ASSERT_TRUE(TapCard(4).ok);
   Screenshot("level", "level_message");
+
+  DemoManager::SetAppReview(vexilora::SHOW_APP_REVIEW_POPUP);
+  Open();
+  ASSERT_TRUE(TapCard(4).ok);
+  Screenshot("level", "review_question");
 }
 
 }  // namespace
