@@ -141,6 +141,24 @@ TEST(DurabilityTest, ARestartKeepsEverything) {
   EXPECT_GT(std::stoll(server.NewUser()), std::stoll(me));
 }
 
+TEST(DurabilityTest, TwoServersOnOneDataFolderShareItsData) {
+  TestServer first;
+  first.Start();
+  vexilora::backend::Server second;
+  const int port = second.Start(first.Options());
+  httplib::Client other("127.0.0.1", port);
+  other.set_url_encode(false);
+  const std::string me = first.NewUser();
+  first.Vote("柚木 ななせ", 11, me);
+  ASSERT_TRUE(other.Get(("/add_point.py?app_id=vexilora&name=" + Escape("柚木 ななせ") + "&point=4&user_id=" + me +
+                         "&user_point=4").c_str()));
+  EXPECT_EQ(first.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_point"], "15");
+  const json now = json::parse(other.Get("/get_election_now.py?app_id=vexilora")->body);
+  EXPECT_EQ(now["number"], "3");
+  EXPECT_EQ(PointsOf(now, "柚木 ななせ"), 15);
+  second.Stop();
+}
+
 TEST(DurabilityTest, MissingContentFilesAreSkippedAndBrokenOnesStopTheStart) {
   TempDir dir;
   const fs::path content = dir.Path() / "content";
