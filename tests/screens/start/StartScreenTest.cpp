@@ -264,6 +264,34 @@ TEST_F(StartScreenTest, StartingSpendsAHeartAndRestartsAFullCountdown) {
   }
 }
 
+TEST_F(StartScreenTest, TheFirstServerTimeCreditsTheHeartsDueSinceTheStoredAnchor) {
+  struct Case {
+    const char* anchor;
+    int hearts;
+    int heartsAfter;
+    const char* countText;
+    bool counting;
+  };
+  const Case cases[] = {
+      {"2026-12-23 07:50:00", 1, 5, "+0", false},  // 2 h 10 min: eight due, topped up to 5
+      {"2026-12-23 09:40:00", 3, 4, "15:00", true},  // 20 min: one due, a full countdown
+      {"2026-12-23 09:50:00", 3, 3, "05:00", true},  // 10 min: the counted time carries over
+      {"", 2, 2, "15:00", true},                     // fresh: the server time becomes the anchor
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    RecoverCounter::Reset();
+    RecoverCounter counter;
+    counter.Load();
+    counter.UpdateDate(c.anchor);
+    User().heartNum = c.hearts;
+    Open();
+    EXPECT_EQ(User().heartNum, c.heartsAfter);
+    EXPECT_EQ(TextOf("HeartCountView/CountText"), c.countText);
+    EXPECT_EQ(counter.IsCounting(), c.counting);
+  }
+}
+
 TEST_F(StartScreenTest, TheCountdownTicksAndTurnsIntoAHeart) {
   // Anchor ten minutes before the server's time: 300 s to the next heart.
   RecoverCounter counter;
