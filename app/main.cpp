@@ -50,7 +50,8 @@ int RunHeadless(const vexilora::AppOptions& options) {
   // flight each frame also gives the transfer a moment of real time, so a
   // script's waits see the server's answers as a player would.
   engine::AutomationRunner::SetFramePump([] {
-    const bool waiting = engine::Http::Instance().Pending() > 0;
+    const bool waiting =
+        engine::Http::Instance().Pending() > 0 && !engine::Engine::Instance().Paused();
     engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
     if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });

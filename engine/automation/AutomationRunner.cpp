@@ -191,11 +191,9 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
   if (cmd == "wait") {
     double s = 0;
     if (!need(1, 1) || !ParseSeconds(words[1], s)) return fail("usage: wait SECONDS");
-    if (Clock::Instance().IsVirtual()) {
-      Engine::Instance().Advance(s);
-    } else {
-      WaitUntil([] { return false; }, s);
-    }
+    // Frame by frame through the pump, so that the time a wait covers is the
+    // time frames (and the transfers they wait for) get.
+    WaitUntil([] { return false; }, s);
     return r;
   }
   if (cmd == "wait-scene") {
