@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <ctime>
-#include <sstream>
 
 namespace vexilora::backend {
 

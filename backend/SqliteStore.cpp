@@ -329,7 +329,13 @@ NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, c
     taken->Bind(1, appId).Bind(2, name).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
-  Query(*writer_, "UPDATE users SET name = ? WHERE id = ? AND app_id = ?")->Bind(1, name).Bind(2, id).Bind(3, appId).Run();
+  try {
+    Query(*writer_, "UPDATE users SET name = ? WHERE id = ? AND app_id = ?")->Bind(1, name).Bind(2, id).Bind(3, appId).Run();
+  } catch (const sql::Error& e) {
+    // Another process took the name between the check and the update.
+    if (e.IsConstraint()) return NameChange::Taken;
+    throw;
+  }
   if (writer_->Changes() == 0) return NameChange::UnknownUser;
   tx.Commit();
   return NameChange::Stored;
