@@ -51,16 +51,17 @@ void Unpress() {
 }
 
 void TapHandler(Node& h) {
+  // A tap away from the focused field takes the focus off it before the tap
+  // acts, so a button that opens and focuses a field keeps that focus.
+  TextInput* own = h.textInput();
+  if (TextInput* focused = TextInput::Focused(); focused && focused != own) focused->Blur();
   if (Button* b = h.button()) {
     b->SetPressed(false);
     b->Click();
   } else if (Toggle* t = h.toggle()) {
     t->Tap();
   }
-  if (TextInput* in = h.textInput())
-    in->Focus();
-  else if (TextInput* focused = TextInput::Focused())
-    focused->Blur();
+  if (own) own->Focus();
 }
 
 }  // namespace
