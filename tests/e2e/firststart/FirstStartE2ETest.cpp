@@ -39,8 +39,6 @@ class FirstStartE2E : public ::testing::Test {
     fs::remove_all(mDir);
     fs::create_directories(mDir);
     fs::create_directories(mShots);
-    for (const char* shot : {"top.png", "login_bonus.png", "login_bonus_popup.png", "heart_gift.png"})
-      fs::remove(mShots / shot);
   }
 
   // Runs the game on the top screen with the embedded server, the phone's
@@ -78,6 +76,10 @@ class FirstStartE2E : public ::testing::Test {
 
 TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  // Only this test writes these screenshots; the suite's other tests may run
+  // at the same time, so they leave the folder alone.
+  for (const char* shot : {"top.png", "login_bonus.png", "login_bonus_popup.png", "heart_gift.png"})
+    fs::remove(mShots / shot);
 
   const fs::path script = mDir / "firststart.txt";
   std::ofstream(script) << "wait-scene Top 10\n"
