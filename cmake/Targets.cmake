@@ -43,6 +43,13 @@ function(vex_test name dir)
     VEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   vex_warnings(${name})
+  # Tests see the game as a player does: the generated sprites and sounds and
+  # the server's sample pictures are built first.
+  foreach(generated vex_assets vex_content)
+    if(TARGET ${generated})
+      add_dependencies(${name} ${generated})
+    endif()
+  endforeach()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
