@@ -101,14 +101,16 @@ std::optional<std::int64_t> ParseId(const std::string& text) {
   return v;
 }
 
-// Points: a whole number from 1 to max.
+// Points: a whole number from 0 to max. A play can end with no points (every
+// answer wrong), and the game still sends that play's vote: it counts, adding
+// nothing, so the play's other rewards are not refused with it.
 std::optional<std::int64_t> ParsePoints(const std::string& text, std::int64_t max) {
   if (text.empty() || text.size() > 12) return std::nullopt;
   for (char c : text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
   }
   const std::int64_t v = std::stoll(text);
-  if (v < 1 || v > max) return std::nullopt;
+  if (v < 0 || v > max) return std::nullopt;
   return v;
 }
 

@@ -72,14 +72,13 @@ TEST_F(ElectionsTest, VotesCountForTheMemberAndThePlayerOnlyWhenValid) {
       {"name=" + Escape("星 ひかる") + "&point=10", 120},  // another group's member
       {"name=nobody&point=10", 120},
       {"point=10", 120},
-      {"name=" + member + "&point=0", 121},
       {"name=" + member + "&point=-5", 121},
       {"name=" + member + "&point=1.5", 121},
       {"name=" + member + "&point=abc", 121},
       {"name=" + member + "&point=10001", 121},  // above the ceiling
       {"name=" + member, 121},
       {"name=" + member + "&point=10&user_id=x1&user_point=10", 100},
-      {"name=" + member + "&point=10&user_id=" + me + "&user_point=0", 121},
+      {"name=" + member + "&point=10&user_id=" + me + "&user_point=-1", 121},
   };
   for (const Case& c : refused) EXPECT_EQ(server.Ret("/add_point.py?app_id=vexilora&" + c.query), c.ret) << c.query;
   EXPECT_EQ(server.Ret("/add_point.py?app_id=nosuch&name=" + member + "&point=10"), 101);
@@ -87,6 +86,9 @@ TEST_F(ElectionsTest, VotesCountForTheMemberAndThePlayerOnlyWhenValid) {
   EXPECT_EQ(server.Get("/add_point.py?app_id=vexilora&name=" + member + "&point=10000"),
             json::parse(R"({"ret":1,"ret_user":0})"));
   EXPECT_EQ(server.Get("/add_point.py?app_id=vexilora&name=" + member + "&point=30&user_id=" + me + "&user_point=30"),
+            json::parse(R"({"ret":1,"ret_user":1})"));
+  // A play that scored nothing is still a vote: accepted, adding nothing.
+  EXPECT_EQ(server.Get("/add_point.py?app_id=vexilora&name=" + member + "&point=0&user_id=" + me + "&user_point=0"),
             json::parse(R"({"ret":1,"ret_user":1})"));
   // An unknown player's vote still counts for the member.
   EXPECT_EQ(server.Get("/add_point.py?app_id=vexilora&name=" + member + "&point=5&user_id=9999&user_point=5"),
