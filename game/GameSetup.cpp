@@ -29,6 +29,9 @@
 #include "game/progression/StartViewController.h"
 #include "game/progression/LoginBonusPopupPresenter.h"
 #include "game/progression/LoginBonusScreen.h"
+#include "game/progression/BonusScreen.h"
+#include "game/progression/LevelupScreen.h"
+#include "game/progression/ScoreViewController.h"
 #include "game/progression/ProgressionState.h"
 #include "game/quiz/QuizImage.h"
 #include "game/quiz/QuizImages.h"
@@ -65,6 +68,9 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(ExchangeHeartScreen);
   VEX_REGISTER_BEHAVIOUR(FavoriteSettingButton);
   VEX_REGISTER_BEHAVIOUR(LoginBonusScreen);
+  VEX_REGISTER_BEHAVIOUR(ScoreViewController);
+  VEX_REGISTER_BEHAVIOUR(BonusScreen);
+  VEX_REGISTER_BEHAVIOUR(LevelupScreen);
   VEX_REGISTER_BEHAVIOUR(LoginBonusPopupPresenter);
   VEX_REGISTER_BEHAVIOUR(DailyHeartGiftPopupPresenter);
   VEX_REGISTER_BEHAVIOUR(LevelViewController);

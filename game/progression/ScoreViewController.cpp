@@ -1,0 +1,381 @@
+#include "game/progression/ScoreViewController.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Components.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "game/foundation/AppManager.h"
+#include "game/play/ItemTypes.h"
+#include "game/profile/SoundManager.h"
+#include "game/progression/BonusScreen.h"
+#include "game/progression/ExchangeCoinScreen.h"
+#include "game/progression/Header.h"
+#include "game/progression/LevelupScreen.h"
+#include "game/progression/UserLevel.h"
+#include "game/progression/ViewHelpers.h"
+#include "game/server/Election.h"
+#include "game/server/Endpoints.h"
+#include "game/server/InternetAccess.h"
+#include "game/ui/DialogParts.h"
+#include "game/ui/NetworkPopup.h"
+#include "game/ui/Popup.h"
+
+namespace vexilora {
+
+namespace {
+
+template <typename T>
+T* BehaviourAt(engine::Node& root, const std::string& path) {
+  engine::Node* n = root.Find(path);
+  return n ? n->FindBehaviourInChildren<T>() : nullptr;
+}
+
+void Bind(engine::Node* node, std::function<void()> fn) {
+  if (!node || !node->button()) return;
+  node->button()->RemoveAllListeners();
+  node->button()->OnClick(std::move(fn));
+}
+
+void Show(engine::Node* node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+
+std::string Count(std::int32_t n) { return std::to_string(n); }
+
+}  // namespace
+
+// --- load ---
+
+void ScoreViewController::OnLoad() {
+  engine::Node& root = node();
+  canvas = &root;  // the controller sits on the scene's canvas
+  const auto& p = props();
+  header = BehaviourAt<Header>(root, views::Prop(p, "header", "Header"));
+
+  const std::string card = views::Prop(p, "resultCard", "ResultCard") + "/";
+  pointText = views::TextAt(root, card + "PointText");
+  mPointItemNode = root.Find(card + "PointItemText");
+  pointItemText = mPointItemNode ? mPointItemNode->text() : nullptr;
+  coinText = views::TextAt(root, card + "CoinText");
+  mCoinItemNode = root.Find(card + "CoinItemText");
+  coinItemText = mCoinItemNode ? mCoinItemNode->text() : nullptr;
+  expText = views::TextAt(root, card + "ExpText");
+  mExpItemNode = root.Find(card + "ExpItemText");
+  expItemText = mExpItemNode ? mExpItemNode->text() : nullptr;
+  correctText = views::TextAt(root, card + "CorrectText");
+  correctRateText = views::TextAt(root, card + "CorrectRateText");
+  wrongText = views::TextAt(root, card + "WrongText");
+  passText = views::TextAt(root, card + "PassText");
+  excellentText = views::TextAt(root, card + "ExcellentText");
+  maxComboText = views::TextAt(root, card + "MaxComboText");
+
+  const std::string favorite = views::Prop(p, "favoritePanel", "FavoritePanel") + "/";
+  if (auto* icon = root.Find(favorite + "IconImage"))
+    favoriteIconImage = icon->image() ? icon->image() : &icon->AddImage();
+  favoriteNameText = views::TextAt(root, favorite + "NameText");
+  favoritePointText = views::TextAt(root, favorite + "PointText");
+  favoriteRankingText = views::TextAt(root, favorite + "RankingText");
+
+  const std::string buttons = views::Prop(p, "buttons", "Buttons") + "/";
+  backButton = root.Find(buttons + "BackButton");
+  retryButton = root.Find(buttons + "RetryButton");
+  rankingButton = root.Find(buttons + "RankingButton");
+
+  networkPopup = BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
+  bonusScreen = BehaviourAt<BonusScreen>(root, views::Prop(p, "bonusScreen", "BonusScreen"));
+  levelupScreen = BehaviourAt<LevelupScreen>(root, views::Prop(p, "levelupScreen", "LevelupScreen"));
+  gameClearSE = DialogParts::ClipProp(*this, "gameClearSE", "sounds/gameclear");
+
+  userModel.Load();
+  if (playModel.IsWeekChallenge())
+    weekChallengeModel.Load();
+  else
+    challengeModel.Load();
+
+  SetupPopups();
+  Bind(backButton, [this] { DidTapBack(); });
+  Bind(retryButton, [this] { DidTapRetry(); });
+  Bind(rankingButton, [this] { DidTapRanking(); });
+}
+
+void ScoreViewController::SetupPopups() {
+  if (bonusScreen) {
+    bonusScreen->onTapDone = [this](BonusScreen::BonusType type) {
+      if (type == BonusScreen::BonusType::Challenge) {
+        PayChallengeStep(playModel.IsWeekChallenge());
+      } else {
+        userModel.AddLevelupBonus(bonusScreen->bonusId);
+      }
+      UpdateHeader();
+      bonusScreen->ScreenExit();
+    };
+    bonusScreen->onDidExit = [this](BonusScreen::BonusType type) {
+      // The level-up offer waits for the challenge reward; nothing follows
+      // the level-up reward.
+      if (type == BonusScreen::BonusType::Challenge) OpenLevelupIfNeeded();
+    };
+  }
+  if (levelupScreen) {
+    levelupScreen->onDidExit = [this](bool isTapYes) {
+      if (isTapYes) RequestLevelup();
+    };
+    levelupScreen->onFailedTapYes = [this] {
+      Popup::OpenNoCoinPopup(*canvas, [this] { OpenExchangeCoin(); });
+    };
+    levelupScreen->onDidTapCoin = [this] { OpenExchangeCoin(); };
+  }
+}
+
+// --- start ---
+
+void ScoreViewController::OnStart() {
+  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_CLEAR);
+  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+
+  const std::string& favorite = userModel.Entity().favorite;
+  views::SetText(favoriteNameText, favorite);
+  if (favoriteIconImage && !favorite.empty()) {
+    if (auto picture = AppManager::GetMemberIconImage(favorite)) favoriteIconImage->texture = picture;
+  }
+
+  UpdateResultUIs();
+
+  if (AppManager::IsPrevSceneName("Quiz")) {
+    DialogParts::PlaySe(gameClearSE);
+    SendVote();
+  } else if (!Election::ranking.empty()) {
+    SetFavoriteUIs();
+  } else {
+    LoadRankingNow();
+  }
+}
+
+void ScoreViewController::OnBackKey() {
+  if (!OverlayShown()) DidTapBack();
+}
+
+bool ScoreViewController::OverlayShown() const {
+  return (bonusScreen && bonusScreen->IsShown()) || (levelupScreen && levelupScreen->IsShown());
+}
+
+void ScoreViewController::UpdateHeader() {
+  if (header) header->UpdateParams();
+}
+
+// --- figures ---
+
+void ScoreViewController::UpdateResultUIs() {
+  const PlayModel::Bonus& bonus = playModel.GetBonus();
+  const PlayEntity& play = playModel.Entity();
+  views::SetText(pointText, Count(bonus.pointNum) + " pt");
+  views::SetText(coinText, Count(bonus.coinNum));
+  views::SetText(expText, Count(bonus.expNum));
+  views::SetText(excellentText, Count(play.excellentCount));
+  views::SetText(maxComboText, Count(play.maxComboCount));
+  views::SetText(correctText, Count(play.correctCount));
+  views::SetText(wrongText, Count(play.wrongCount));
+  views::SetText(passText, Count(play.passCount));
+  views::SetText(correctRateText, Count(playModel.GetCorrectRate()) + " %");
+
+  const int rate = playModel.GetPointUpRate();
+  views::SetText(pointItemText, "(" + Count(rate) + "%up)");
+  Show(mPointItemNode, rate > 0);
+  Show(mCoinItemNode, playModel.IsItemSelected(ItemTypes::PlusCoin));
+  Show(mExpItemNode, playModel.IsItemSelected(ItemTypes::PlusExp));
+}
+
+void ScoreViewController::SetFavoriteUIs() {
+  const std::string& favorite = userModel.Entity().favorite;
+  if (favorite.empty()) return;
+  for (const MemberData& member : Election::ranking) {
+    if (member.name != favorite) continue;
+    views::SetText(favoritePointText, member.point + " pt");
+    views::SetText(favoriteRankingText, "現在" + member.ranking + "位");
+    return;
+  }
+  views::SetText(favoritePointText, NO_VALUE);
+  views::SetText(favoriteRankingText, NO_VALUE);
+}
+
+// --- the vote ---
+
+void ScoreViewController::SendVote() {
+  if (mVoteSent) return;
+  const std::string favorite = userModel.Entity().favorite;
+  if (favorite.empty()) return;
+  mVoteSent = true;
+
+  const PlayModel::Bonus bonus = playModel.GetBonus();
+  const PlayEntity play = playModel.Entity();
+  const bool isWeek = playModel.IsWeekChallenge();
+  std::optional<std::string> userId;
+  if (userModel.ExistId()) userId = userModel.GetId();
+
+  // Not bound to the screen: once the server has counted the points for
+  // this player they belong in the record, even when the player has left
+  // the screen meanwhile (the popups are then skipped, their rewards paid).
+  const engine::LifeToken self = Token();
+  networkUtils.Request<UpdatePointsResponseData>(
+      "add_point", Endpoints::AddPoint(favorite, bonus.pointNum, userId),
+      [this, self, bonus, play, isWeek](const UpdatePointsResponseData& answer) {
+        const bool onScreen = !engine::IsExpired(self);
+        if (answer.ret != 1) {
+          if (onScreen) OpenServerErrorPopup();
+          return;
+        }
+        if (answer.ret_user == 1) {
+          if (onScreen)
+            DidUpdateServerDB();
+          else if (CreditPlay(bonus, play, isWeek))
+            PayChallengeStep(isWeek);
+        }
+        if (onScreen) LoadRankingNow();
+      },
+      [this, self] {
+        if (!engine::IsExpired(self)) OpenServerErrorPopup();
+      });
+}
+
+bool ScoreViewController::CreditPlay(const PlayModel::Bonus& bonus, const PlayEntity& play, bool isWeek) {
+  UserModel().AddPlayBonus(bonus);
+  const std::int32_t perfect = play.correctCount == PlayModel::QUIZ_STEP_NUM ? 1 : 0;
+  const std::int32_t noWrong = play.wrongCount <= 0 ? 1 : 0;
+  const std::int32_t noPass = play.passCount <= 0 ? 1 : 0;
+  if (isWeek) {
+    return WeekChallengeModel().ChallengeFinish(play.correctCount, bonus.coinNum, play.sumComboCount,
+                                                play.excellentCount, bonus.expNum, bonus.pointNum, 1,
+                                                perfect, noWrong, noPass);
+  }
+  return ChallengeModel().ChallengeFinish(play.correctCount, bonus.coinNum, play.maxComboCount,
+                                          play.sumComboCount, play.excellentCount, bonus.expNum,
+                                          bonus.pointNum, 1, perfect, noWrong, noPass);
+}
+
+void ScoreViewController::PayChallengeStep(bool isWeek) {
+  UserModel user;
+  if (isWeek) {
+    WeekChallengeModel model;
+    user.AddWeekChallengeBonus(model.GetBonus());
+    model.ChallengeNext();
+  } else {
+    ChallengeModel model;
+    user.AddChallengeBonus(model.GetBonus());
+    model.ChallengeNext();
+  }
+}
+
+void ScoreViewController::DidUpdateServerDB() {
+  const bool isWeek = playModel.IsWeekChallenge();
+  const bool stepFinished = CreditPlay(playModel.GetBonus(), playModel.Entity(), isWeek);
+  UpdateHeader();
+  if (stepFinished) {
+    const int stepId = isWeek ? weekChallengeModel.CurrentStepId() : challengeModel.CurrentStepId();
+    if (bonusScreen) {
+      bonusScreen->ScreenStart(BonusScreen::BonusType::Challenge, isWeek, stepId);
+      return;  // the level-up offer follows when the popup has closed
+    }
+    PayChallengeStep(isWeek);
+    UpdateHeader();
+  }
+  OpenLevelupIfNeeded();
+}
+
+void ScoreViewController::OpenServerErrorPopup() { Popup::OpenYesPopup(*canvas, SERVER_ACCESS_ERROR); }
+
+// --- election ---
+
+void ScoreViewController::LoadRankingNow() {
+  Election::ResetResponseData();
+  networkUtils.Request<ElectionResponseData>(
+      "get_election_now", Endpoints::ElectionNow(),
+      [this](const ElectionResponseData& answer) {
+        if (Election::StoreResponse(answer)) SetFavoriteUIs();
+      },
+      nullptr, Token());
+}
+
+// --- level-up ---
+
+void ScoreViewController::OpenLevelupIfNeeded() {
+  if (!levelupScreen) return;
+  if (userModel.Entity().levelId >= UserLevel::MAX_USER_LEVEL || !userModel.IsLevelup()) return;
+  levelupScreen->ScreenStart(userModel.Entity().levelId, userModel.GetLevelInfo().needCoinNum);
+}
+
+void ScoreViewController::RequestLevelup() {
+  if (!userModel.ExistId()) return;
+  // Like the vote, the server's yes is kept when the screen was left
+  // meanwhile: the level is paid and raised and its reward drawn and paid.
+  const engine::LifeToken self = Token();
+  networkUtils.Request<ResponseData>(
+      "add_level", Endpoints::AddLevel(userModel.GetId()),
+      [this, self](const ResponseData& answer) {
+        const bool onScreen = !engine::IsExpired(self);
+        if (answer.ret != 1) {
+          if (onScreen) OpenServerErrorPopup();
+          return;
+        }
+        if (answer.data != "1") return;
+        if (onScreen) {
+          DidLevelup();
+          return;
+        }
+        UserModel user;
+        const std::int32_t before = user.Entity().levelId;
+        user.IncrementLevel();
+        if (user.Entity().levelId != before) user.AddLevelupBonus(engine::Random::Shared().Range(0, 3));
+      },
+      [this, self] {
+        if (!engine::IsExpired(self)) OpenServerErrorPopup();
+      });
+}
+
+void ScoreViewController::DidLevelup() {
+  const std::int32_t before = userModel.Entity().levelId;
+  userModel.IncrementLevel();
+  UpdateHeader();
+  if (userModel.Entity().levelId == before) {
+    // The coins no longer pay for the level: no level, so no reward.
+    engine::Log::Warn("add_level: accepted, but the coins held do not pay for level {}", before + 1);
+    return;
+  }
+  const int bonusId = engine::Random::Shared().Range(0, 3);
+  if (bonusScreen)
+    bonusScreen->ScreenStart(BonusScreen::BonusType::Levelup, true, bonusId);
+  else {
+    userModel.AddLevelupBonus(bonusId);
+    UpdateHeader();
+  }
+}
+
+void ScoreViewController::OpenExchangeCoin() {
+  ExchangeCoinScreen::Open(*canvas, [this] { UpdateHeader(); });
+}
+
+// --- buttons ---
+
+void ScoreViewController::DidTapBack() {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
+  playModel.Reset();
+  engine::SceneManager::Load("Top");
+}
+
+void ScoreViewController::DidTapRetry() {
+  playModel.Reset();
+  appLog.logType(AppLog::Tap, {{"name", "retry"}});
+  views::PlayClick();
+  engine::SceneManager::Load("Start");
+}
+
+void ScoreViewController::DidTapRanking() {
+  views::PlayClick();
+  AppManager::SetPrevSceneName("Score");
+  Election::InitRequestData(Election::Request::Now, Election::number);
+  engine::SceneManager::Load("Ranking");
+}
+
+}  // namespace vexilora
