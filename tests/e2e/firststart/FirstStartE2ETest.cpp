@@ -174,4 +174,51 @@ TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
   EXPECT_NE(Slurp(mDir / "data" / "login_bonus.txt").find("\"bonusItemId\":2"), std::string::npos);
 }
 
+TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScreens) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  for (const char* shot : {"member.png", "top_favourite.png", "profile.png"}) fs::remove(mShots / shot);
+  const fs::path script = mDir / "favourite.txt";
+  std::ofstream(script) << "wait-scene Top 10\n"
+                           "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
+                           "wait 1\n"
+                           "tap DailyHeartGiftPopup/Panel/DoneButton\n"
+                           "wait 1\n"
+                           "tap LoginBonusScreen/Card/DoneButton\n"
+                           "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
+                           "wait 1\n"
+                           "tap LoginBonusPopup/Panel/DoneButton\n"
+                           "wait 2\n"
+                           "expect-text FavoriteCard/FavoriteNameText 未設定\n"
+                           "tap UserMemberButton\n"
+                           "wait-scene Member 10\n"
+                           "wait 1\n"
+                           "screenshot "
+                        << (mShots / "member.png").string()
+                        << "\n"
+                           "tap MemberList/Content/MemberRow3/Button\n"
+                           "wait-scene Top 30\n"
+                           "wait 2\n"
+                           "expect-text FavoriteCard/FavoriteNameText \"氷室 あおい\"\n"
+                           "screenshot "
+                        << (mShots / "top_favourite.png").string()
+                        << "\n"
+                           "tap Header/ProfileButton\n"
+                           "wait-scene Profile 10\n"
+                           "wait 1\n"
+                           "expect-text FavoriteCard/FavoriteNameText \"氷室 あおい\"\n"
+                           "screenshot "
+                        << (mShots / "profile.png").string()
+                        << "\n"
+                           "tap TitleBar/BackButton\n"
+                           "wait-scene Top 10\n"
+                           "wait 1\n"
+                           "key back\n";
+  ASSERT_EQ(RunGame(script), 0) << Slurp(mDir / "game-err.txt");
+  // The server confirmed the choice and the game stored what it answered.
+  const std::string user = Slurp(mDir / "data" / "user.txt");
+  EXPECT_NE(user.find("氷室 あおい"), std::string::npos) << user;
+  for (const char* shot : {"member.png", "top_favourite.png", "profile.png"})
+    EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+}
+
 }  // namespace
