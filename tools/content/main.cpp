@@ -91,7 +91,7 @@ class Generator {
     const json pictures = ReadJson(contentDir / "pictures.json");
     mQuizzes = ReadJson(contentDir / "quizzes.json");
     mGroups = ReadJson(contentDir / "groups.json");
-    for (auto& [name, spec] : pictures.at("looks").items()) mLooks[name] = ParseLook(name, spec);
+    for (auto& [name, entry] : pictures.at("looks").items()) mLooks[name] = ParseLook(name, entry);
     for (auto& [name, id] : pictures.at("objects").items()) {
       if (!IsKnownObject(id.get<std::string>())) throw ContentError("unknown object '" + id.get<std::string>() + "' for " + name);
       mObjects[name] = id.get<std::string>();
@@ -150,13 +150,13 @@ class Generator {
   }
 
  private:
-  static Look ParseLook(const std::string& name, const json& spec) {
+  static Look ParseLook(const std::string& name, const json& entry) {
     Look look;
-    look.hair = Hex(Str(spec, "hair"));
-    look.accent = Hex(Str(spec, "accent"));
-    look.eyes = Hex(Str(spec, "eyes", "#4A3B5C"));
-    if (!ParseHairStyle(Str(spec, "style"), look.style)) throw ContentError("unknown hair style for " + name);
-    if (!ParseAccessory(Str(spec, "accessory", "none"), look.accessory))
+    look.hair = Hex(Str(entry, "hair"));
+    look.accent = Hex(Str(entry, "accent"));
+    look.eyes = Hex(Str(entry, "eyes", "#4A3B5C"));
+    if (!ParseHairStyle(Str(entry, "style"), look.style)) throw ContentError("unknown hair style for " + name);
+    if (!ParseAccessory(Str(entry, "accessory", "none"), look.accessory))
       throw ContentError("unknown accessory for " + name);
     return look;
   }
