@@ -3,7 +3,13 @@
 #include "engine/core/Behaviour.h"
 #include "game/foundation/FoundationState.h"
 #include "game/foundation/LocalStorage.h"
+#include "game/play/AnswerScreen.h"
+#include "game/play/GameOverScreen.h"
+#include "game/play/LifesView.h"
 #include "game/play/OnScreenKeyboard.h"
+#include "game/play/QuizHeader.h"
+#include "game/play/QuizViewController.h"
+#include "game/play/TextAnim.h"
 #include "game/play/TypeBlankView.h"
 #include "game/play/TypeChoice4View.h"
 #include "game/play/TypeMulti4ImageView.h"
@@ -108,6 +114,12 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(TypeOrderView);
   VEX_REGISTER_BEHAVIOUR(TypeTextInputView);
   VEX_REGISTER_BEHAVIOUR(OnScreenKeyboard);
+  VEX_REGISTER_BEHAVIOUR(QuizViewController);
+  VEX_REGISTER_BEHAVIOUR(AnswerScreen);
+  VEX_REGISTER_BEHAVIOUR(GameOverScreen);
+  VEX_REGISTER_BEHAVIOUR(QuizHeader);
+  VEX_REGISTER_BEHAVIOUR(TextAnim);
+  VEX_REGISTER_BEHAVIOUR(LifesView);
   VEX_REGISTER_BEHAVIOUR(HouseRewardVideo);
   VEX_REGISTER_BEHAVIOUR(RewardMovie);
   VEX_REGISTER_BEHAVIOUR(TopViewController);
