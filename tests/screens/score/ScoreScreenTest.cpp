@@ -1,0 +1,460 @@
+// The results screen: the vote and what the server's answer credits, the
+// challenge step and level-up popups with their rewards, the paid level-up
+// confirmed or refused by the server, no favourite, arriving from another
+// screen than the quiz, leaving before the answer, and the three ways out.
+#include "tests/screens/score/ScoreScreenTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/net/Reachability.h"
+#include "game/foundation/AppManager.h"
+#include "game/play/ItemTypes.h"
+#include "game/progression/BonusScreen.h"
+#include "game/progression/ScoreViewController.h"
+#include "game/server/Election.h"
+
+namespace {
+
+using vexilora::BonusScreen;
+using vexilora::ItemTypes;
+using vexilora::PlayModel;
+using vexilora::ScoreViewController;
+using vextest::ScoreScreenTest;
+
+int ItemStock(const vexilora::UserEntity& u) {
+  return u.plusPointNum + u.plusCoinNum + u.plusExpNum + u.plusTimeNum + u.plusPassNum + u.plusLifeNum +
+         u.minusAnswerNum;
+}
+
+BonusScreen* Bonus() {
+  auto* n = engine::SceneManager::Canvas().Find("BonusScreen");
+  return n ? n->Get<BonusScreen>() : nullptr;
+}
+
+TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLevelup) {
+  UseRenderer();
+  vexilora::UserModel().SetId("42");
+  auto& user = User();
+  user.favorite = kFavorite;
+  user.levelId = 5;  // needs 105 experience and no coins
+  user.expNum = 90;
+  user.coinNum = 1000;
+  user.pointNum = 500;
+  user.heartNum = 3;
+  Daily().steps = {1, 6, 8};  // first goal: 7 or more right in one play
+  SetPlay(120, 40, 300, 10, 0, 0);
+  PlayModel::pointUpRate = 5;
+
+  Open();
+
+  const auto votes = server.RequestsFor("/add_point.py");
+  ASSERT_EQ(votes.size(), 1u);
+  EXPECT_EQ(votes[0].Param("app_id"), "vexilora");
+  EXPECT_EQ(votes[0].Param("name"), kFavorite);
+  EXPECT_EQ(votes[0].Param("point"), "120");
+  EXPECT_EQ(votes[0].Param("user_id"), "42");
+  EXPECT_EQ(votes[0].Param("user_point"), "120");
+  EXPECT_TRUE(Played("sounds/gameclear"));
+
+  // Credited: points and coins in full, experience up to the level's need.
+  EXPECT_EQ(user.pointNum, 620);
+  EXPECT_EQ(user.coinNum, 1300);
+  EXPECT_EQ(user.expNum, 105);
+  EXPECT_EQ(Daily().sumCorrectCount, 10);
+  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1300");
+
+  EXPECT_EQ(TextOf("ResultCard/PointText"), "120 pt");
+  EXPECT_EQ(TextOf("ResultCard/CoinText"), "300");
+  EXPECT_EQ(TextOf("ResultCard/ExpText"), "40");
+  EXPECT_EQ(TextOf("ResultCard/CorrectRateText"), "100 %");
+  EXPECT_EQ(TextOf("ResultCard/PointItemText"), "(5%up)");
+  EXPECT_TRUE(IsActive("ResultCard/PointItemText"));
+  EXPECT_FALSE(IsActive("ResultCard/CoinItemText"));
+
+  // The running election was loaded after the vote.
+  EXPECT_EQ(Requests("/get_election_now.py"), 1u);
+  EXPECT_EQ(TextOf("FavoritePanel/NameText"), kFavorite);
+  EXPECT_EQ(TextOf("FavoritePanel/PointText"), "18230 pt");
+  EXPECT_EQ(TextOf("FavoritePanel/RankingText"), "現在2位");
+
+  // The challenge reward comes first; the level-up offer waits for it.
+  ASSERT_TRUE(Shown("BonusScreen"));
+  EXPECT_FALSE(Shown("LevelupScreen"));
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/challenge_bonus1");
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/challenge");
+  EXPECT_EQ(Daily().stepId, 0);
+  Advance(0.5);
+  Screenshot("bonus_challenge");
+
+  ASSERT_TRUE(Tap("BonusScreen/Popup/DoneButton"));
+  EXPECT_EQ(user.heartNum, 4);
+  EXPECT_EQ(user.coinNum, 1800);
+  EXPECT_EQ(ItemStock(user), 1);
+  EXPECT_EQ(Daily().stepId, 1);
+  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1800");
+  Advance(0.5);
+  EXPECT_FALSE(Shown("BonusScreen"));
+
+  ASSERT_TRUE(Shown("LevelupScreen"));
+  EXPECT_TRUE(IsActive("LevelupScreen/Popup/NotNeedCoin"));
+  EXPECT_FALSE(IsActive("LevelupScreen/Popup/NeedCoin"));
+  EXPECT_EQ(SpriteOf("LevelupScreen/Popup/BaseImage"), "images/popup/levelopen_base_lv1-5");
+  EXPECT_EQ(TextOf("LevelupScreen/Popup/NotNeedCoin/LevelIdText"), "Lv 5");
+  EXPECT_EQ(TextOf("LevelupScreen/Popup/NotNeedCoin/NextLevelIdText"), "Lv 6");
+  Advance(0.5);
+  Screenshot("levelup_offer_free");
+
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Advance(0.5);
+  Settle();
+  const auto levelups = server.RequestsFor("/add_level.py");
+  ASSERT_EQ(levelups.size(), 1u);
+  EXPECT_EQ(levelups[0].Param("app_id"), "vexilora");
+  EXPECT_EQ(levelups[0].Param("user_id"), "42");
+  EXPECT_EQ(user.levelId, 6);
+  EXPECT_EQ(user.expNum, 0);
+  EXPECT_EQ(user.coinNum, 1800);
+
+  ASSERT_TRUE(Shown("BonusScreen"));
+  const int bonusId = Bonus()->bonusId;
+  ASSERT_GE(bonusId, 0);
+  ASSERT_LE(bonusId, 2);
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/levelup_bonus" + std::to_string(bonusId + 1));
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/levelup");
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/BaseImage"), "images/stageclear/levelup_base");
+  Advance(0.5);
+  Screenshot("bonus_levelup");
+
+  ASSERT_TRUE(Tap("BonusScreen/Popup/DoneButton"));
+  EXPECT_EQ(user.gemNum, 1);
+  EXPECT_EQ(user.heartNum, bonusId == 0 ? 15 : 5);  // topped up to 5 first
+  EXPECT_EQ(user.coinNum, bonusId == 2 ? 6800 : 1800);
+  EXPECT_EQ(ItemStock(user), bonusId == 1 ? 2 : 1);
+  EXPECT_EQ(TextOf("Header/LevelBadge/LevelText"), "Lv 6");
+  Advance(0.5);
+  EXPECT_FALSE(Shown("BonusScreen"));
+  EXPECT_FALSE(Shown("LevelupScreen"));
+}
+
+TEST_F(ScoreScreenTest, VoteNotCountedForThePlayerCreditsNothingButReloadsTheElection) {
+  UseRenderer();
+  auto& user = User();
+  user.favorite = kFavorite;  // no user id stored
+  user.levelId = 3;
+  user.coinNum = 1000;
+  user.pointNum = 500;
+  user.expNum = 80;  // of 81: the play would fill the level
+  Daily().steps = {1, 6, 8};
+  SetPlay(120, 40, 300, 8, 1, 1);
+  PlayModel().SetItemSelected(ItemTypes::PlusCoin, true);
+  PlayModel().SetItemSelected(ItemTypes::PlusExp, true);
+  SetAnswer(voteAnswer, {200, R"({"ret":1,"ret_user":0})"});
+
+  Open();
+
+  const auto votes = server.RequestsFor("/add_point.py");
+  ASSERT_EQ(votes.size(), 1u);
+  EXPECT_EQ(votes[0].Param("point"), "120");
+  EXPECT_FALSE(votes[0].HasParam("user_id"));
+  EXPECT_FALSE(votes[0].HasParam("user_point"));
+
+  EXPECT_EQ(user.pointNum, 500);
+  EXPECT_EQ(user.coinNum, 1000);
+  EXPECT_EQ(user.expNum, 80);
+  EXPECT_EQ(Daily().sumPlayCount, 0);
+  EXPECT_FALSE(Shown("BonusScreen"));
+  EXPECT_FALSE(Shown("LevelupScreen"));
+  EXPECT_FALSE(Shown("YesPopup"));
+
+  EXPECT_EQ(Requests("/get_election_now.py"), 1u);
+  EXPECT_EQ(vexilora::Election::number, "12");
+  EXPECT_EQ(TextOf("FavoritePanel/PointText"), "18230 pt");
+  EXPECT_EQ(TextOf("FavoritePanel/RankingText"), "現在2位");
+
+  EXPECT_EQ(TextOf("ResultCard/CorrectText"), "8");
+  EXPECT_EQ(TextOf("ResultCard/WrongText"), "1");
+  EXPECT_EQ(TextOf("ResultCard/PassText"), "1");
+  EXPECT_EQ(TextOf("ResultCard/CorrectRateText"), "80 %");
+  EXPECT_FALSE(IsActive("ResultCard/PointItemText"));
+  EXPECT_TRUE(IsActive("ResultCard/CoinItemText"));
+  EXPECT_TRUE(IsActive("ResultCard/ExpItemText"));
+  Screenshot("results");
+}
+
+// A vote that fails or is refused: the failure message, nothing credited,
+// no election reloaded.
+class ScoreVoteFailureTest : public ScoreScreenTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(ScoreVoteFailureTest, ShowsTheServerErrorAndCreditsNothing) {
+  vexilora::UserModel().SetId("42");
+  auto& user = User();
+  user.favorite = kFavorite;
+  user.coinNum = 1000;
+  user.pointNum = 500;
+  Daily().steps = {1, 6, 8};
+  SetPlay(120, 40, 300, 10, 0, 0);
+  SetAnswer(voteAnswer, {GetParam().first, GetParam().second});
+
+  Open();
+
+  EXPECT_EQ(Requests("/add_point.py"), 1u);
+  ASSERT_TRUE(Shown("YesPopup"));
+  EXPECT_EQ(Message(), ScoreViewController::SERVER_ACCESS_ERROR);
+  EXPECT_EQ(user.pointNum, 500);
+  EXPECT_EQ(user.coinNum, 1000);
+  EXPECT_EQ(user.expNum, 0);
+  EXPECT_EQ(Daily().sumPlayCount, 0);
+  EXPECT_EQ(Requests("/get_election_now.py"), 0u);
+  EXPECT_FALSE(Shown("BonusScreen"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScoreVoteFailureTest,
+                         ::testing::Values(std::make_pair(200, R"({"ret":0,"ret_user":1})"),
+                                           std::make_pair(500, R"({"ret":1,"ret_user":1})"),
+                                           std::make_pair(200, "<html>busy</html>"),
+                                           std::make_pair(200, R"({"ret":1,"ret_user":"one"})")));
+
+// A level-up offered at level 6 (118 experience, 500 coins) and accepted.
+class ScoreLevelupTest : public ScoreScreenTest {
+ protected:
+  void SetUpLevelSix(int coins) {
+    vexilora::UserModel().SetId("42");
+    auto& user = User();
+    user.favorite = kFavorite;
+    user.levelId = 6;
+    user.expNum = 100;
+    user.coinNum = coins;
+    SetPlay(120, 40, 300, 6, 2, 2);  // no challenge goal is drawn
+  }
+};
+
+class ScoreLevelupAnswerTest : public ScoreLevelupTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(ScoreLevelupAnswerTest, RefusedOrFailedLeavesLevelAndCoins) {
+  SetUpLevelSix(1000);
+  SetAnswer(levelAnswer, {GetParam().first, GetParam().second});
+  Open();
+  ASSERT_TRUE(Shown("LevelupScreen"));
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Advance(0.5);
+  Settle();
+
+  EXPECT_EQ(Requests("/add_level.py"), 1u);
+  EXPECT_EQ(User().levelId, 6);
+  EXPECT_EQ(User().coinNum, 1300);
+  EXPECT_EQ(User().expNum, 118);
+  EXPECT_FALSE(Shown("BonusScreen"));
+  EXPECT_FALSE(Shown("LevelupScreen"));
+  // Only a failure or a refusal is an error; "not accepted" is silent.
+  const bool silent = std::string(GetParam().second) == R"({"ret":1,"data":"0"})";
+  EXPECT_EQ(Shown("YesPopup"), !silent);
+  if (!silent) {
+    EXPECT_EQ(Message(), ScoreViewController::SERVER_ACCESS_ERROR);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScoreLevelupAnswerTest,
+                         ::testing::Values(std::make_pair(200, R"({"ret":0,"data":"1"})"),
+                                           std::make_pair(500, R"({"ret":1,"data":"1"})"),
+                                           std::make_pair(200, R"({"ret":1,"data":"0"})")));
+
+TEST_F(ScoreLevelupTest, NoTwiceForOneOfferWhenYesAndNoAreTappedTogether) {
+  SetUpLevelSix(1000);
+  Open();
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Tap("LevelupScreen/Popup/NoButton");
+  Advance(0.5);
+  Settle();
+  EXPECT_EQ(Requests("/add_level.py"), 1u);
+  EXPECT_EQ(User().levelId, 7);
+  EXPECT_EQ(User().coinNum, 800);
+}
+
+TEST_F(ScoreLevelupTest, TooFewCoinsKeepsTheOfferAndLeadsToTheCoinExchange) {
+  UseRenderer();
+  SetUpLevelSix(100);  // 400 after the play, 500 needed
+  User().gemNum = 10;
+  Open();
+  ASSERT_TRUE(Shown("LevelupScreen"));
+  EXPECT_TRUE(IsActive("LevelupScreen/Popup/NeedCoin"));
+  EXPECT_FALSE(IsActive("LevelupScreen/Popup/NotNeedCoin"));
+  EXPECT_EQ(SpriteOf("LevelupScreen/Popup/BaseImage"), "images/popup/levelopen_base");
+  EXPECT_EQ(TextOf("LevelupScreen/Popup/NeedCoin/LevelIdText"), "Lv 6");
+  EXPECT_EQ(TextOf("LevelupScreen/Popup/NeedCoin/NextLevelIdText"), "Lv 7");
+  EXPECT_EQ(TextOf("LevelupScreen/Popup/NeedCoin/NeedCoinText"), "500");
+  Advance(0.5);
+  Screenshot("levelup_offer_paid");
+
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Advance(0.5);
+  EXPECT_TRUE(Shown("NoCoinPopup"));
+  EXPECT_TRUE(Shown("LevelupScreen"));
+  EXPECT_EQ(Requests("/add_level.py"), 0u);
+  Screenshot("levelup_no_coin");
+
+  ASSERT_TRUE(Tap("NoCoinPopup/Panel/YesButton"));
+  Advance(0.5);
+  ASSERT_TRUE(Shown("ExchangeCoinScreen"));
+  ASSERT_TRUE(Tap("ExchangeCoinScreen/Panel/Row1/ExchangeButton"));
+  EXPECT_EQ(User().coinNum, 6400);
+  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "6400");
+  ASSERT_TRUE(Tap("ExchangeCoinScreen/Panel/CloseButton"));
+  Advance(1.0);
+  EXPECT_FALSE(Shown("ExchangeCoinScreen"));
+
+  // The coin button opens the exchange too, without closing the offer.
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/NeedCoin/CoinButton"));
+  Advance(0.5);
+  EXPECT_TRUE(Shown("ExchangeCoinScreen"));
+  EXPECT_TRUE(Played("sounds/popup_open"));
+  ASSERT_TRUE(Tap("ExchangeCoinScreen/Panel/CloseButton"));
+  Advance(1.0);
+
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Advance(0.5);
+  Settle();
+  EXPECT_EQ(Requests("/add_level.py"), 1u);
+  EXPECT_EQ(User().levelId, 7);
+  EXPECT_EQ(User().coinNum, 5900);
+  EXPECT_TRUE(Shown("BonusScreen"));
+}
+
+TEST_F(ScoreLevelupTest, NoClosesTheOfferWithoutAsking) {
+  SetUpLevelSix(1000);
+  Open();
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/NoButton"));
+  Advance(0.5);
+  Settle();
+  EXPECT_FALSE(Shown("LevelupScreen"));
+  EXPECT_EQ(Requests("/add_level.py"), 0u);
+  EXPECT_EQ(User().levelId, 6);
+}
+
+TEST_F(ScoreScreenTest, WeeklyStepFourShowsItsPictureAndTopLevelIsNeverOffered) {
+  vexilora::UserModel().SetId("42");
+  auto& user = User();
+  user.favorite = kFavorite;
+  user.levelId = 99;
+  user.expNum = 3921;  // the whole of level 99
+  user.heartNum = 5;
+  PlayModel().SetPlayLevel(6);
+  PlayModel().SetWeekChallenge(true);
+  Weekly().steps = {2, 3, 4, 1, 5, 6, 7, 8, 9, 10};
+  Weekly().stepId = 3;  // fourth goal: 9 or more right in one play
+  SetPlay(150, 100, 700, 9, 1, 0);
+
+  Open();
+
+  ASSERT_TRUE(Shown("BonusScreen"));
+  EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/weekly_bonus2");
+  EXPECT_EQ(Daily().sumPlayCount, 0);  // a weekly play leaves the daily ladder alone
+  Advance(0.5);
+  ASSERT_TRUE(Tap("BonusScreen/Popup/DoneButton"));
+  EXPECT_EQ(user.heartNum, 8);
+  EXPECT_EQ(user.coinNum, 700 + 2000);
+  EXPECT_EQ(ItemStock(user), 3);
+  EXPECT_EQ(Weekly().stepId, 4);
+  Advance(0.5);
+  EXPECT_FALSE(Shown("BonusScreen"));
+  EXPECT_FALSE(Shown("LevelupScreen"));
+}
+
+TEST_F(ScoreScreenTest, NoFavouriteSendsNothingAndCreditsNothing) {
+  engine::Reachability::SetForcedOffline(true);
+  User().coinNum = 1000;
+  SetPlay(120, 40, 300, 10, 0, 0);
+  Open();
+  engine::Reachability::SetForcedOffline(false);
+
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_TRUE(Played("sounds/gameclear"));
+  EXPECT_EQ(User().coinNum, 1000);
+  EXPECT_EQ(User().pointNum, 0);
+  EXPECT_EQ(TextOf("FavoritePanel/NameText"), "");
+  EXPECT_EQ(TextOf("FavoritePanel/PointText"), "-");
+  EXPECT_TRUE(Shown("NetworkPopup"));
+  EXPECT_EQ(TextOf("ResultCard/PointText"), "120 pt");
+}
+
+TEST_F(ScoreScreenTest, BackFromTheRankingOnlyRedrawsTheElection) {
+  User().favorite = kFavorite;
+  SetPlay(120, 40, 300, 10, 0, 0);
+  vexilora::AppManager::SetPrevSceneName("Score");
+
+  // An election in memory: shown as it is, even without the favourite.
+  vexilora::Election::ranking = {{"朝凪 ひより", "20480", "1"}};
+  Open();
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_FALSE(Played("sounds/gameclear"));
+  EXPECT_EQ(TextOf("FavoritePanel/PointText"), "-");
+  EXPECT_EQ(TextOf("FavoritePanel/RankingText"), "-");
+  EXPECT_EQ(TextOf("ResultCard/PointText"), "120 pt");
+
+  // None in memory: the running election is loaded, still no vote.
+  vexilora::Election::ranking.clear();
+  Load("Score");
+  Settle();
+  EXPECT_EQ(Requests("/get_election_now.py"), 1u);
+  EXPECT_EQ(Requests("/add_point.py"), 0u);
+  EXPECT_EQ(TextOf("FavoritePanel/PointText"), "18230 pt");
+  EXPECT_EQ(User().pointNum, 0);
+}
+
+TEST_F(ScoreScreenTest, ConfirmationAfterLeavingIsStillCredited) {
+  vexilora::UserModel().SetId("42");
+  auto& user = User();
+  user.favorite = kFavorite;
+  user.coinNum = 1000;
+  Daily().steps = {1, 6, 8};
+  SetPlay(120, 40, 300, 10, 0, 0);
+  voteStallMs = 300;
+  StartServer();
+  Load("Score");
+  ASSERT_TRUE(server.WaitForRequests(1));
+  ASSERT_TRUE(Tap("Buttons/BackButton"));
+  Advance(0.1);
+  EXPECT_EQ(Scene(), "Top");
+  EXPECT_EQ(PlayModel::bonus.pointNum, 0);  // the session was reset on leaving
+  Settle();
+
+  EXPECT_EQ(user.pointNum, 120);
+  EXPECT_EQ(user.coinNum, 1000 + 300 + 500);  // the play and the finished step's reward
+  EXPECT_EQ(Daily().stepId, 1);
+  EXPECT_EQ(Requests("/get_election_now.py"), 0u);
+}
+
+TEST_F(ScoreScreenTest, ButtonsLeaveForTopStartAndRanking) {
+  struct Case {
+    const char* button;
+    const char* scene;
+  };
+  for (const Case& c : {Case{"Buttons/BackButton", "Top"}, Case{"Buttons/RetryButton", "Start"},
+                        Case{"Buttons/RankingButton", "Ranking"}}) {
+    SCOPED_TRACE(c.button);
+    SetPlay(120, 40, 300, 10, 0, 0);
+    vexilora::AppManager::SetPrevSceneName("Top");
+    vexilora::Election::InitRequestData(vexilora::Election::Request::None, "12");
+    if (!server.Port()) StartServer();
+    Load("Score");
+    Settle();
+    ASSERT_TRUE(Tap(c.button));
+    Advance(0.1);
+    EXPECT_EQ(Scene(), c.scene);
+    const bool toRanking = std::string(c.scene) == "Ranking";
+    // Leaving for the ranking keeps the play on show for the way back.
+    EXPECT_EQ(PlayModel::bonus.pointNum, toRanking ? 120 : 0);
+    EXPECT_EQ(PlayModel::entity.correctCount, toRanking ? 10 : 0);
+    if (toRanking) {
+      EXPECT_EQ(vexilora::AppManager::GetPrevSceneName(), "Score");
+      EXPECT_EQ(vexilora::Election::request, vexilora::Election::Request::Now);
+      EXPECT_EQ(vexilora::Election::number, "12");
+    }
+  }
+}
+
+}  // namespace
