@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/net/Reachability.h"
@@ -14,6 +16,7 @@
 #include "game/progression/BonusScreen.h"
 #include "game/progression/ScoreViewController.h"
 #include "game/server/Election.h"
+#include "game/ui/AnalyticsClient.h"
 
 namespace {
 
@@ -85,6 +88,7 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/challenge_bonus1");
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/challenge");
   EXPECT_EQ(Daily().stepId, 0);
+  EXPECT_TRUE(Played("sounds/bonus"));
   Advance(0.5);
   Screenshot("bonus_challenge");
 
@@ -449,6 +453,11 @@ TEST_F(ScoreScreenTest, ButtonsLeaveForTopStartAndRanking) {
     // Leaving for the ranking keeps the play on show for the way back.
     EXPECT_EQ(PlayModel::bonus.pointNum, toRanking ? 120 : 0);
     EXPECT_EQ(PlayModel::entity.correctCount, toRanking ? 10 : 0);
+    if (std::string(c.scene) == "Start") {
+      std::ifstream log(vexilora::AnalyticsClient::LogPath());
+      const std::string events((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_NE(events.find(R"("event":"tap","parameters":{"name":"retry"})"), std::string::npos) << events;
+    }
     if (toRanking) {
       EXPECT_EQ(vexilora::AppManager::GetPrevSceneName(), "Score");
       EXPECT_EQ(vexilora::Election::request, vexilora::Election::Request::Now);
