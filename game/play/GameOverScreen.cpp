@@ -68,7 +68,7 @@ void GameOverScreen::OnPause(bool paused) {
   if (!paused && mOpen) RecoveryCheck();
 }
 
-engine::Node& GameOverScreen::Canvas() const { return node().Root(); }
+engine::Node& GameOverScreen::Canvas() const { return engine::SceneManager::Canvas(); }
 
 void GameOverScreen::ShowParts(bool shown) {
   if (mBackground) mBackground->SetActive(shown);

@@ -9,9 +9,9 @@
 namespace vexilora {
 
 void QuizHeader::OnLoad() {
-  pointText = views::TextAt(node(), views::Prop(props(), "pointText", "PointText"));
-  excellentText = views::TextAt(node(), views::Prop(props(), "excellentText", "ExcellentText"));
-  comboText = views::TextAt(node(), views::Prop(props(), "comboText", "ComboText"));
+  pointText = views::TextAt(node(), views::Prop(props(), "pointText", "Points/PointText"));
+  excellentText = views::TextAt(node(), views::Prop(props(), "excellentText", "Excellent/ExcellentText"));
+  comboText = views::TextAt(node(), views::Prop(props(), "comboText", "Combo/ComboText"));
 }
 
 void QuizHeader::UpdateParams() {

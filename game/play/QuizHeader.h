@@ -11,7 +11,7 @@ namespace vexilora {
 
 // The running totals of the play on the quiz screen: points, excellent
 // answers and the current combo. Parts (props may name other paths):
-// "PointText", "ExcellentText", "ComboText".
+// "Points/PointText", "Excellent/ExcellentText", "Combo/ComboText".
 class QuizHeader : public engine::Behaviour {
  public:
   engine::Text* pointText = nullptr;
