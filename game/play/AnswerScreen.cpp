@@ -35,6 +35,8 @@ void AnswerScreen::OnLoad() {
   mComboNode = root.Find(combo);
   mAdditionalNode = root.Find(additional);
   mPointNode = root.Find(point);
+  mPassMark = root.Find(views::Prop(props(), "passMark", panel + "/PassMark"));
+  mLostMark = root.Find(views::Prop(props(), "lostMark", panel + "/LostMark"));
   winLostImage = ImageOf(mWinLostNode);
   comboPointImage = ImageOf(mComboNode);
   additionalPointImage = ImageOf(mAdditionalNode);
@@ -95,6 +97,8 @@ void AnswerScreen::SetState(State value, int plusPoint, int comboCount, bool isA
   setPicture(mAdditionalNode, additionalPointImage, isAddtionalPoint ? EXCELLENT_SPRITE : GOOD_SPRITE,
              mShowAdditional);
   setPicture(mPointNode, pointImage, mShowPoint ? PointSprite(plusPoint) : "", mShowPoint);
+  if (mPassMark) mPassMark->SetActive(value == State::None);
+  if (mLostMark) mLostMark->SetActive(value == State::Lost);
   switch (value) {
     case State::Win: setPicture(mWinLostNode, winLostImage, WIN_SPRITE, true); break;
     case State::Lost: setPicture(mWinLostNode, winLostImage, LOST_SPRITE, true); break;

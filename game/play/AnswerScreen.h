@@ -29,7 +29,9 @@ class PopupAnimation;
 // "WinLostImage" (PopupAnimation), "ComboPointImage" (ComboAnimation),
 // "AdditionalPointImage" (AdditionalAnimation), "PointImage"
 // (PointAnimation), "Panel" (PopupAnimation) with "Panel/AnswerText",
-// "Panel/NextButton", "Panel/TopButton", "Panel/ReportButton".
+// "Panel/NextButton", "Panel/TopButton", "Panel/ReportButton", and
+// "Panel/PassMark" and "Panel/LostMark", the words shown on the card after a
+// pass and after a wrong answer.
 class AnswerScreen : public engine::Behaviour {
  public:
   enum class State : std::int32_t { None = 0, Win = 1, Lost = 2 };
@@ -88,6 +90,8 @@ class AnswerScreen : public engine::Behaviour {
   engine::Node* mComboNode = nullptr;
   engine::Node* mAdditionalNode = nullptr;
   engine::Node* mPointNode = nullptr;
+  engine::Node* mPassMark = nullptr;
+  engine::Node* mLostMark = nullptr;
   State mState = State::None;
   bool mShowCombo = false;
   bool mShowAdditional = false;
