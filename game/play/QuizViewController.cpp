@@ -1,6 +1,7 @@
 #include "game/play/QuizViewController.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/Components.h"
 #include "engine/core/Log.h"
@@ -128,7 +129,17 @@ void QuizViewController::StartQuiz() {
   if (mCurrentStepId > 0)
     if (TypeBaseView* previous = CurrentView()) previous->FinishChoice();
 
-  mQuiz = QuizModel::GetPlayQuiz();
+  try {
+    mQuiz = QuizModel::GetPlayQuiz();
+  } catch (const std::out_of_range&) {
+    // The screen is opened only after a play was drawn; without one there is
+    // nothing to ask, and the player goes back to the top screen.
+    engine::Log::Error("quiz screen: no drawn question for step {}", mCurrentStepId + 1);
+    mAbandoned = true;
+    StopTimer();
+    engine::SceneManager::Load("Top");
+    return;
+  }
   const int serial = ++mQuestionSerial;
   mAnswered = false;
   mAwaitingNext = false;

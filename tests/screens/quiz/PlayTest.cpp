@@ -234,5 +234,11 @@ TEST_F(PlayTest, TwoQuickTapsOnNextCountOnce) {
   EXPECT_EQ(TextOf("QuizBar/StepText"), "2 / 10");
 }
 
+TEST_F(PlayTest, WithoutADrawnPlayTheScreenGoesBackToTheTop) {
+  Load("Quiz");
+  Advance(0.1);
+  EXPECT_EQ(Scene(), "Top");
+}
+
 }  // namespace
 }  // namespace quizscreen
