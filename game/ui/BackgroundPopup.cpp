@@ -21,28 +21,16 @@ void BackgroundPopup::Open(engine::Node& parent, const std::string& title, std::
   node().SetParent(parent);
   if (titleText) titleText->value = title;
   onPopupClosed = std::move(onClosed);
-  if (bgImageAnim) bgImageAnim->Open();
-  if (popupAnim) {
-    popupAnim->Open(std::move(onOpened));
-  } else if (onOpened) {
-    onOpened();
-  }
+  DialogParts::OpenAnimated(popupAnim, bgImageAnim, std::move(onOpened));
 }
 
 void BackgroundPopup::Close() {
   if (mClosing) return;
   mClosing = true;
-  auto finish = [this] {
+  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, [this] {
     auto closed = onPopupClosed;
     if (closed) closed();
-    node().Destroy();
-  };
-  if (bgImageAnim) bgImageAnim->Close();
-  if (popupAnim) {
-    popupAnim->Close(finish);
-  } else {
-    finish();
-  }
+  });
 }
 
 }  // namespace vexilora

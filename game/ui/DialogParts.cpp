@@ -58,4 +58,27 @@ void PlaySe(const engine::AudioClip& clip) {
   if (auto* sound = SoundManager::Instance()) sound->PlaySe(clip);
 }
 
+void OpenAnimated(PopupAnimation* panel, FadeAnimation* background, std::function<void()> onOpened) {
+  if (background) background->Open();
+  if (panel) {
+    panel->Open(std::move(onOpened));
+  } else if (onOpened) {
+    onOpened();
+  }
+}
+
+void CloseAnimated(engine::Behaviour& dialog, PopupAnimation* panel, FadeAnimation* background,
+                   std::function<void()> onClosed) {
+  auto finish = [&dialog, onClosed = std::move(onClosed)] {
+    if (onClosed) onClosed();
+    dialog.node().Destroy();
+  };
+  if (background) background->Close();
+  if (panel) {
+    panel->Close(finish);
+  } else {
+    finish();
+  }
+}
+
 }  // namespace vexilora::DialogParts

@@ -37,5 +37,16 @@ engine::AudioClip ClipProp(const engine::Behaviour& dialog, const char* key, con
 // Plays an effect through the sound player; nothing when there is none.
 void PlaySe(const engine::AudioClip& clip);
 
+// The open animation of a dialog: the background fades in while the panel
+// pops up; `onOpened` (may be empty) runs when the panel is open, at once
+// when there is no panel animation.
+void OpenAnimated(PopupAnimation* panel, FadeAnimation* background, std::function<void()> onOpened = {});
+
+// The close animation of a dialog: the background fades out while the panel
+// shrinks away; then `onClosed` (may be empty) runs and the dialog's node is
+// destroyed. At once when there is no panel animation. Callers close once.
+void CloseAnimated(engine::Behaviour& dialog, PopupAnimation* panel, FadeAnimation* background,
+                   std::function<void()> onClosed);
+
 }  // namespace DialogParts
 }  // namespace vexilora

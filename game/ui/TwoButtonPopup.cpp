@@ -34,8 +34,7 @@ void TwoButtonPopup::Tap(bool yes) {
 void TwoButtonPopup::ScreenStart() {
   node().SetActive(true);
   DialogParts::PlaySe(openClip);
-  if (popupAnim) popupAnim->Open();
-  if (bgImageAnim) bgImageAnim->Open();
+  DialogParts::OpenAnimated(popupAnim, bgImageAnim);
 }
 
 void TwoButtonPopup::ScreenExit() { Exit(true); }
@@ -46,20 +45,11 @@ void TwoButtonPopup::Exit(bool runExitCallback) {
   if (mClosing) return;
   mClosing = true;
   DialogParts::PlaySe(closeClip);
-  auto finish = [this, runExitCallback] {
-    if (runExitCallback) {
-      auto exited = isTapYes ? onDidExitYes : onDidExitNo;
-      if (exited) exited();
-    }
-    node().SetActive(false);
-    node().Destroy();
-  };
-  if (bgImageAnim) bgImageAnim->Close();
-  if (popupAnim) {
-    popupAnim->Close(finish);
-  } else {
-    finish();
-  }
+  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, [this, runExitCallback] {
+    if (!runExitCallback) return;
+    auto exited = isTapYes ? onDidExitYes : onDidExitNo;
+    if (exited) exited();
+  });
 }
 
 }  // namespace vexilora

@@ -29,24 +29,16 @@ void YesNoPopup::Press(bool yes) {
 void YesNoPopup::Open(engine::Node& parent, const std::string& title) {
   node().SetParent(parent);
   if (titleText) titleText->value = title;
-  if (mBackgroundAnim) mBackgroundAnim->Open();
-  if (viewAnim) viewAnim->Open();
+  DialogParts::OpenAnimated(viewAnim, mBackgroundAnim);
 }
 
 void YesNoPopup::Close() {
   if (mClosing) return;
   mClosing = true;
-  auto finish = [this] {
+  DialogParts::CloseAnimated(*this, viewAnim, mBackgroundAnim, [this] {
     auto closed = isPressedYes ? onYesClosed : onNoClosed;
     if (closed) closed();
-    node().Destroy();
-  };
-  if (mBackgroundAnim) mBackgroundAnim->Close();
-  if (viewAnim) {
-    viewAnim->Close(finish);
-  } else {
-    finish();
-  }
+  });
 }
 
 }  // namespace vexilora

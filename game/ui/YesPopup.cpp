@@ -21,28 +21,16 @@ void YesPopup::Open(engine::Node& parent, const std::string& title, std::functio
   node().SetParent(parent);
   if (titleText) titleText->value = title;
   onPopupClosed = std::move(onClosed);
-  if (mBackgroundAnim) mBackgroundAnim->Open();
-  if (viewAnim) {
-    viewAnim->Open(std::move(onOpened));
-  } else if (onOpened) {
-    onOpened();
-  }
+  DialogParts::OpenAnimated(viewAnim, mBackgroundAnim, std::move(onOpened));
 }
 
 void YesPopup::Close() {
   if (mClosing) return;
   mClosing = true;
-  auto finish = [this] {
+  DialogParts::CloseAnimated(*this, viewAnim, mBackgroundAnim, [this] {
     auto closed = onPopupClosed;
     if (closed) closed();
-    node().Destroy();
-  };
-  if (mBackgroundAnim) mBackgroundAnim->Close();
-  if (viewAnim) {
-    viewAnim->Close(finish);
-  } else {
-    finish();
-  }
+  });
 }
 
 }  // namespace vexilora
