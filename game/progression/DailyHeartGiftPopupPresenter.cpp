@@ -28,25 +28,16 @@ void DailyHeartGiftPopupPresenter::OnLoad() {
 void DailyHeartGiftPopupPresenter::ScreenStart() {
   node().SetActive(true);
   DialogParts::PlaySe(bonusClip);
-  if (popupAnim) popupAnim->Open();
-  if (bgImageAnim) bgImageAnim->Open();
+  DialogParts::OpenAnimated(popupAnim, bgImageAnim);
 }
 
 void DailyHeartGiftPopupPresenter::ScreenExit() {
   if (mExiting) return;
   mExiting = true;
   if (doneButton && doneButton->button()) doneButton->button()->interactable = false;
-  auto finish = [this] {
+  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, [this] {
     if (onExitComplete) onExitComplete();
-    node().SetActive(false);
-    node().Destroy();
-  };
-  if (bgImageAnim) bgImageAnim->Close();
-  if (popupAnim) {
-    popupAnim->Close(finish);
-  } else {
-    finish();
-  }
+  });
 }
 
 }  // namespace vexilora

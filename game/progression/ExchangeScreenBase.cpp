@@ -48,24 +48,14 @@ void ExchangeScreenBase::Begin(engine::Node& parent, std::function<void()> onExc
   canvas = &parent;
   onDidExchange = std::move(onExchanged);
   node().SetActive(true);
-  if (popupAnim) popupAnim->Open();
-  if (bgImageAnim) bgImageAnim->Open();
+  DialogParts::OpenAnimated(popupAnim, bgImageAnim);
 }
 
 void ExchangeScreenBase::ScreenExit() {
   if (mExiting) return;
   mExiting = true;
   EableUI(false);
-  auto finish = [this] {
-    node().SetActive(false);
-    node().Destroy();
-  };
-  if (bgImageAnim) bgImageAnim->Close();
-  if (popupAnim) {
-    popupAnim->Close(finish);
-  } else {
-    finish();
-  }
+  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, {});
 }
 
 void ExchangeScreenBase::EableUI(bool enable) {

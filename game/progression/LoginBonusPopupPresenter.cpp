@@ -40,8 +40,7 @@ void LoginBonusPopupPresenter::ScreenStart() {
     }
     if (bonusText) bonusText->value = LoginBonusModel::TEXTS[index];
   }
-  if (popupAnim) popupAnim->Open();
-  if (bgImageAnim) bgImageAnim->Open();
+  DialogParts::OpenAnimated(popupAnim, bgImageAnim);
 }
 
 void LoginBonusPopupPresenter::DidTapDone() {
@@ -55,17 +54,9 @@ void LoginBonusPopupPresenter::ScreenExit() {
   if (mExiting) return;
   mExiting = true;
   if (doneButton && doneButton->button()) doneButton->button()->interactable = false;
-  auto finish = [this] {
+  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, [this] {
     if (onExitComplete) onExitComplete();
-    node().SetActive(false);
-    node().Destroy();
-  };
-  if (bgImageAnim) bgImageAnim->Close();
-  if (popupAnim) {
-    popupAnim->Close(finish);
-  } else {
-    finish();
-  }
+  });
 }
 
 }  // namespace vexilora
