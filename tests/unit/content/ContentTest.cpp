@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "game/foundation/AppSettings.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -30,22 +32,11 @@ const fs::path kContentDir = fs::path(VEX_SOURCE_DIR) / "backend" / "content";
 const fs::path kImagesDir = fs::path(VEX_BINARY_DIR) / "content" / "images";
 const fs::path kGenerator = fs::path(VEX_BINARY_DIR) / "tools" / "content" / "vex_content_gen";
 
-const std::vector<std::string> kMembers = {"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"};
-
-// Draw tables of the game: quizzes per group (columns 1..11) for levels 0..6.
-using Table = std::array<std::array<int, 11>, 7>;
-const Table kGroupNumOfLevel = {{
-    {2, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1},
-    {2, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 6},
-    {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 6},
-    {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-}};
-const std::array<int, 11> kDemoText = {2, 2, 2, 0, 2, 2, 0, 0, 0, 0, 0};
-const std::array<int, 11> kDemoPicture = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 6};
-const Table kGroupNumOfLevelDemo = {{kDemoText, kDemoText, kDemoText, kDemoText, kDemoPicture, kDemoPicture, kDemoText}};
+// The game's own members and draw tables: the content must fit them.
+const std::vector<std::string>& kMembers = vexilora::AppSettings::kMemberNames;
+using Table = vexilora::AppSettings::GroupNumTable;
+const Table& kGroupNumOfLevel = vexilora::AppSettings::kGroupNumOfLevel;
+const Table& kGroupNumOfLevelDemo = vexilora::AppSettings::kGroupNumOfLevelDemo;
 
 json ReadJson(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
