@@ -30,6 +30,20 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
+// The first visit of the day: the heart gift, then the stamp card and its
+// reward, each closed as a player would.
+const char* const kCollectBonuses =
+    "wait-scene Top 10\n"
+    "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
+    "wait 1\n"
+    "tap DailyHeartGiftPopup/Panel/DoneButton\n"
+    "wait 1\n"
+    "tap LoginBonusScreen/Card/DoneButton\n"
+    "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
+    "wait 1\n"
+    "tap LoginBonusPopup/Panel/DoneButton\n"
+    "wait 2\n";
+
 class FirstStartE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,17 +145,7 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
 TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
   const fs::path collect = mDir / "collect.txt";
-  std::ofstream(collect) << "wait-scene Top 10\n"
-                            "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
-                            "wait 1\n"
-                            "tap DailyHeartGiftPopup/Panel/DoneButton\n"
-                            "wait 1\n"
-                            "tap LoginBonusScreen/Card/DoneButton\n"
-                            "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
-                            "wait 1\n"
-                            "tap LoginBonusPopup/Panel/DoneButton\n"
-                            "wait 2\n"
-                            "key back\n";
+  std::ofstream(collect) << kCollectBonuses << "key back\n";
   ASSERT_EQ(RunGame(collect), 0) << Slurp(mDir / "game-err.txt");
   const std::string id = Slurp(mDir / "data" / "user_id.txt");
   ASSERT_FALSE(id.empty());
@@ -178,17 +182,7 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
   for (const char* shot : {"member.png", "top_favourite.png", "profile.png"}) fs::remove(mShots / shot);
   const fs::path script = mDir / "favourite.txt";
-  std::ofstream(script) << "wait-scene Top 10\n"
-                           "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
-                           "wait 1\n"
-                           "tap DailyHeartGiftPopup/Panel/DoneButton\n"
-                           "wait 1\n"
-                           "tap LoginBonusScreen/Card/DoneButton\n"
-                           "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
-                           "wait 1\n"
-                           "tap LoginBonusPopup/Panel/DoneButton\n"
-                           "wait 2\n"
-                           "expect-text FavoriteCard/FavoriteNameText 未設定\n"
+  std::ofstream(script) << kCollectBonuses << "expect-text FavoriteCard/FavoriteNameText 未設定\n"
                            "tap UserMemberButton\n"
                            "wait-scene Member 10\n"
                            "wait 1\n"
