@@ -537,6 +537,8 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
     EXPECT_GT(points, 0);
     EXPECT_GT(coins, 0);
     EXPECT_EQ(Text(d, "FavoritePanel/NameText"), "氷室 あおい");
+    // A fresh server: the member's election total is this play's vote.
+    EXPECT_EQ(Text(d, "FavoritePanel/PointText"), pointText);
     // Coins credited to the wallet the header shows (a challenge reward
     // may come on top, below).
     EXPECT_EQ(Text(d, "Header/Coin/CoinText"), std::to_string(1000 + coins));
