@@ -1,0 +1,317 @@
+// The play's two timings, on the real layouts and behaviours, headless on
+// virtual time:
+//
+//   BM_QuizFrameCircleMask/draw:1 — one frame of the real quiz screen while
+//     a circle-mask picture question is being answered (the answer timer
+//     running, the effect opening up every frame), drawn by the software
+//     renderer into its 750 x 1334 picture. /draw:0 is the same frame with
+//     no drawing, for comparison. Aim: under 4 ms a frame with drawing.
+//   BM_StartTapToFirstQuestion — from the start tap on the pre-play screen
+//     to the first question's choices on screen, the ten pictures of a
+//     picture level coming from an image store on loopback (the sample
+//     pictures the server ships), on the real clock as a player waits. The
+//     benchmark's time is the whole wait; the counters split it: to_quiz_ms
+//     (the tap until the quiz screen is up: heart spent, pictures
+//     downloaded and decoded, scene built) and to_text_ms (until the first
+//     letter of the question shows, after the screen's one-second pause);
+//     the rest is the letter-by-letter question and the choices' entrance.
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/automation/AutomationRunner.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Components.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/Http.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Screen.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "game/GameSetup.h"
+#include "game/foundation/DateTimeUtils.h"
+#include "game/play/PlayModel.h"
+#include "game/play/QuizViewController.h"
+#include "game/play/TypeBaseView.h"
+#include "game/progression/UserModel.h"
+#include "game/quiz/QuizImages.h"
+#include "game/quiz/QuizModel.h"
+#include "game/quiz/QuizResponseData.h"
+#include "game/server/ServerSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPhotos = fs::path(VEX_BINARY_DIR) / "content" / "images" / "vexilora" / "photos";
+// Ten sample pictures: two for group 9, two for group 10, six for group 11,
+// the draw of level 4.
+const char* const kPictures[] = {"p_aoi_wink",    "p_shizuku_smile", "st_pink",       "st_green",
+                                 "st_blue",       "x_mic_star_ribbon", "x_camera_flower", "x_moon_star_heart",
+                                 "g_hiyori_nanase_aoi", "p_rinka_calm"};
+constexpr int kPictureLevel = 4;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A fresh game process state on virtual time with the real assets and an
+// empty data and cache folder.
+void FreshGame(const fs::path& root, bool realTime = false) {
+  engine::Engine::Instance().Reset();
+  engine::Http::Instance().Reset();
+  engine::BehaviourRegistry::Reset();
+  vexilora::RegisterBehaviours();
+  vexilora::ResetAllState();
+  engine::MainThreadQueue::Instance().Clear();
+  const auto now = vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00");
+  if (realTime)
+    engine::Clock::Instance().UseRealTime(now);
+  else
+    engine::Clock::Instance().UseVirtualTime(now);
+  engine::Random::Shared().Seed(1);
+  engine::Resources::SetAssetsRoot(fs::path(VEX_SOURCE_DIR) / "assets");
+  engine::Resources::SetGeneratedRoot(fs::path(VEX_BINARY_DIR) / "assets");
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  fs::create_directories(root / "cache");
+  engine::Paths::SetDataDir((root / "data").string());
+  engine::Paths::SetCacheDir((root / "cache").string());
+}
+
+// Circle-mask picture quizzes (four choices of the members), group 9 to 11
+// as level 4 draws them, one sample picture each.
+void LoadPictureCatalogue() {
+  vexilora::QuizResponseData data;
+  data.ret = 1;
+  const int groups[] = {9, 9, 10, 10, 11, 11, 11, 11, 11, 11};
+  for (int i = 0; i < 10; ++i) {
+    vexilora::QuizData q;
+    q.id = std::to_string(i + 1);
+    q.type = "18";  // Multi4ImageCircleMask
+    q.question = "スポットライトの中にいるメンバーは誰？";
+    q.answer = "朝凪 ひより";
+    q.choice_id = "member";
+    q.question_image = kPictures[i];
+    q.group = std::to_string(groups[i]);
+    data.quiz.push_back(q);
+  }
+  for (const char* m : {"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"})
+    data.choice.push_back({"member", m});
+  vexilora::QuizModel::LoadQuizData(data);
+  vexilora::QuizModel::LoadChoiceData(data);
+}
+
+vexilora::QuizViewController* Quiz() {
+  return engine::SceneManager::Canvas().Get<vexilora::QuizViewController>();
+}
+bool Choosing() {
+  auto* quiz = Quiz();
+  auto* view = quiz ? quiz->CurrentView() : nullptr;
+  return view && view->IsChoosing() && quiz->IsTimerRunning();
+}
+
+// One frame on virtual time; while requests are in flight the transfer gets
+// a little real time too, as the automation runner gives it.
+void Step() {
+  const bool waiting = engine::Http::Instance().Pending() > 0;
+  engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
+  if (waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+template <typename Pred>
+bool RunUntil(Pred done, double virtualSeconds) {
+  const int frames = static_cast<int>(virtualSeconds / engine::Engine::kFixedStep);
+  for (int i = 0; i <= frames; ++i) {
+    if (done()) return true;
+    Step();
+  }
+  return done();
+}
+
+// Frames on the real clock, about a thousand a second, each with the time
+// that really passed, until `done` holds or `seconds` have passed.
+template <typename Pred>
+bool RunRealUntil(Pred done, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  while (!done()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto now = std::chrono::steady_clock::now();
+    if (std::chrono::duration<double>(now - start).count() > seconds) return done();
+    engine::Engine::Instance().Frame(std::chrono::duration<double>(now - last).count());
+    last = now;
+  }
+  return true;
+}
+
+void TearDown() {
+  engine::Engine::Instance().SetRenderer(nullptr);
+  engine::Engine::Instance().Reset();
+  engine::Http::Instance().Reset();
+  engine::MainThreadQueue::Instance().Clear();
+  vexilora::ResetAllState();
+}
+
+void BM_QuizFrameCircleMask(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
+  const fs::path root = fs::path(VEX_BINARY_DIR) / "bench_play" / "frame";
+  FreshGame(root);
+  engine::OffscreenRenderer renderer(draw);
+  engine::Engine::Instance().SetRenderer(&renderer);
+
+  const std::string bytes = Slurp(kPhotos / (std::string(kPictures[0]) + ".jpg"));
+  auto texture = vexilora::QuizImages::DecodeTexture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  if (!texture) {
+    state.SkipWithError("the sample pictures are not built (target vex_content)");
+    return;
+  }
+  LoadPictureCatalogue();
+  for (const char* key : kPictures) vexilora::QuizImages::textures[key] = texture;
+  vexilora::UserModel().SetId("bench");
+  vexilora::PlayModel play;
+  play.SetPlayLevel(kPictureLevel);
+  play.SetWeekChallenge(false);
+  play.Reset();
+  play.PlayStart();
+  vexilora::QuizModel::SetupPlayQuiz(kPictureLevel);
+  engine::SceneManager::LoadNow("Quiz");
+  if (!RunUntil(Choosing, 20)) {
+    state.SkipWithError("the first question did not open");
+    TearDown();
+    return;
+  }
+  // The picture under its effect.
+  bool masked = false;
+  std::function<void(engine::Node&)> find = [&](engine::Node& n) {
+    if (n.ActiveInHierarchy() && n.image() && n.image()->material == "CircleMask") masked = true;
+    for (auto& c : n.children()) find(*c);
+  };
+  find(engine::SceneManager::Canvas());
+  if (!masked) {
+    state.SkipWithError("no circle-mask picture on screen");
+    TearDown();
+    return;
+  }
+
+  // A picture question gives 15 s (900 frames) at this level; the iterations
+  // stay inside it so that every frame is one of answering.
+  for (auto _ : state) engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
+  if (!Choosing()) state.SkipWithError("the question ended during the measurement");
+  TearDown();
+}
+BENCHMARK(BM_QuizFrameCircleMask)->ArgName("draw")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_StartTapToFirstQuestion(benchmark::State& state) {
+  // The image store and the two game-server calls the pre-play screen makes.
+  httplib::Server server;
+  server.Get("/get_datetime.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ret":1,"datetime_now":"2026-12-23 10:00:00"})", "application/json");
+  });
+  server.Get("/ref.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ret":1,"data":"0"})", "application/json");
+  });
+  std::map<std::string, std::string> pictures;
+  for (const char* key : kPictures) pictures[key] = Slurp(kPhotos / (std::string(key) + ".jpg"));
+  if (pictures.begin()->second.empty()) {
+    state.SkipWithError("the sample pictures are not built (target vex_content)");
+    return;
+  }
+  server.Get(R"(/images/vexilora/photos/(.+)\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
+    auto it = pictures.find(req.matches[1].str());
+    if (it == pictures.end()) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(it->second, "image/jpeg");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const std::string savedServer = vexilora::AppSettings::kServerUrl, savedImages = vexilora::AppSettings::kS3Path;
+
+  double toQuiz = 0, toText = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    FreshGame(fs::path(VEX_BINARY_DIR) / "bench_play" / "start", true);
+    vexilora::AppSettings::kServerUrl = base;
+    vexilora::AppSettings::kS3Path = base + "/images/";
+    LoadPictureCatalogue();
+    vexilora::UserModel user;
+    user.SetId("bench");
+    user.Entity().heartNum = 5;
+    vexilora::PlayModel play;
+    play.SetPlayLevel(kPictureLevel);
+    play.SetWeekChallenge(false);
+    engine::SceneManager::LoadNow("Start");
+    RunRealUntil([] { return engine::Http::Instance().Pending() == 0 && engine::MainThreadQueue::Instance().Empty(); },
+                 10);
+    RunRealUntil([] { return false; }, 0.1);
+
+    engine::AutomationRunner runner;
+    const auto start = std::chrono::steady_clock::now();
+    if (!runner.Execute("tap StartButton").ok) {
+      state.SkipWithError("the start button did not take the tap");
+      break;
+    }
+    if (!RunRealUntil([] { return engine::SceneManager::CurrentName() == "Quiz" && Quiz(); }, 30)) {
+      state.SkipWithError("the quiz screen did not open");
+      break;
+    }
+    const auto atQuiz = std::chrono::steady_clock::now();
+    auto* questionText = engine::SceneManager::Canvas().Find("QuestionCard/QuestionText");
+    if (!RunRealUntil([&] { return questionText && questionText->text() && !questionText->text()->value.empty(); },
+                      10)) {
+      state.SkipWithError("the first question's text did not start");
+      break;
+    }
+    const auto atText = std::chrono::steady_clock::now();
+    if (!RunRealUntil(Choosing, 10)) {
+      state.SkipWithError("the first question did not open");
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    toQuiz += std::chrono::duration<double, std::milli>(atQuiz - start).count();
+    toText += std::chrono::duration<double, std::milli>(atText - start).count();
+    ++runs;
+    if (vexilora::QuizImages::textures.size() != 10) {
+      state.SkipWithError("not ten pictures loaded");
+      break;
+    }
+    TearDown();
+  }
+  TearDown();
+  if (runs > 0) {
+    state.counters["to_quiz_ms"] = toQuiz / runs;
+    state.counters["to_text_ms"] = toText / runs;
+  }
+  vexilora::AppSettings::kServerUrl = savedServer;
+  vexilora::AppSettings::kS3Path = savedImages;
+  server.stop();
+  serving.join();
+}
+BENCHMARK(BM_StartTapToFirstQuestion)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
