@@ -279,7 +279,7 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
   int lives = 3, passes = 3;
   int right = 0, wrong = 0, passed = 0;
   bool sawGameOver = false;
-  std::set<std::string> viewsMet, rightKinds;
+  std::set<std::string> rightKinds;
   std::vector<std::string> notes;
 
   try {
@@ -323,7 +323,6 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
       for (const auto* r : q.candidates) answers.insert(r->answer);
       const bool ambiguous = answers.size() > 1;
       const QuizRecord& quiz = *q.candidates.front();
-      viewsMet.insert(q.view);
 
       const int needWrong = 3 - wrong, needPass = passed == 0 ? 1 : 0, left = 10 - step;
       const bool kindDone = rightKinds.count(q.view) > 0;
