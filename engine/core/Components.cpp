@@ -53,6 +53,17 @@ TextMetrics Text::Preferred() const {
 
 void Text::SetMeasurer(Measurer measurer) { CurrentMeasurer() = std::move(measurer); }
 
+void Text::FitFontSize(float maxSize, float minSize) {
+  fontSize = maxSize;
+  if (!mNode) return;
+  const Vec2 box = mNode->size();
+  while (fontSize > minSize) {
+    const TextMetrics needed = Preferred();
+    if (needed.height <= box.y && needed.width <= box.x) return;
+    fontSize = std::max(minSize, fontSize - 1.0f);
+  }
+}
+
 TextMetrics Text::EstimateMetrics(const Text& text, float wrapWidth) {
   float lineHeight = text.fontSize * 1.4f * text.lineSpacing;
   float widest = 0.0f;

@@ -76,6 +76,10 @@ class Text {
   TextMetrics Preferred() const;
   float PreferredWidth() const { return Preferred().width; }
   float PreferredHeight() const { return Preferred().height; }
+  // Sets the font size to the largest whole size from `maxSize` down to
+  // `minSize` at which the laid-out text fits the node's rectangle (the
+  // smallest when none does). For labels whose text varies, such as answers.
+  void FitFontSize(float maxSize, float minSize);
 
   // Text measurement, filled in by the render backend. Without one, an
   // estimate is used (half the font size for ASCII, the full size for other

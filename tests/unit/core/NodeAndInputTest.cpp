@@ -37,6 +37,31 @@ TEST_F(NodeTest, FindWalksNamesAndPathNamesTheChain) {
   EXPECT_EQ(root.Path(), "");
 }
 
+TEST_F(NodeTest, FitFontSizeShrinksLongTextIntoItsBoxAndKeepsShortTextLarge) {
+  Node root("Root");
+  Node& label = root.CreateChild("Label");
+  label.SetSize({300, 90});
+  engine::Text& text = label.AddText();
+  text.value = "短い";
+  text.FitFontSize(32, 20);
+  EXPECT_EQ(text.fontSize, 32);
+
+  text.value = "とても長い答えがここに入って三行を超えてしまうほどの長さになっています";
+  text.FitFontSize(32, 16);
+  EXPECT_LT(text.fontSize, 32);
+  EXPECT_GE(text.fontSize, 16);
+  EXPECT_LE(text.PreferredHeight(), 90);
+  // One size larger would not fit.
+  engine::Text larger = text;
+  larger.fontSize = text.fontSize + 1;
+  EXPECT_GT(engine::Text::EstimateMetrics(larger, 300).height, 90);
+
+  // A text that fits at no size gets the smallest.
+  text.value = std::string(400, 'W');
+  text.FitFontSize(32, 20);
+  EXPECT_EQ(text.fontSize, 20);
+}
+
 TEST_F(NodeTest, PlacementScaleAndOpacityCombineDownTheTree) {
   Node root("Root");
   root.SetSize({750, 1334});
