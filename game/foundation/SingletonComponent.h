@@ -30,7 +30,7 @@ class SingletonComponent {
   static T* Instance() {
     if (instance != nullptr && !IsAlive(instance)) instance = nullptr;
     if (instance == nullptr) {
-      for (T* candidate : Live()) {
+      for (SingletonComponent* candidate : Live()) {
         if (IsAlive(candidate)) {
           instance = candidate;
           break;
@@ -38,7 +38,8 @@ class SingletonComponent {
       }
       if (instance == nullptr) engine::Log::Error("{}is nothing", TypeName());
     }
-    return instance;
+    // Only fully built components are handed out, so the cast is to a T.
+    return static_cast<T*>(instance);
   }
 
   // Empties the slot and forgets every component (tests, process reset).
@@ -58,30 +59,32 @@ class SingletonComponent {
   }
 
  protected:
-  SingletonComponent() { Live().push_back(static_cast<T*>(this)); }
+  // The base keeps its own address: while the base is being built or torn
+  // down the object is not yet (or no longer) a T.
+  SingletonComponent() { Live().push_back(this); }
   SingletonComponent(const SingletonComponent&) : SingletonComponent() {}
   SingletonComponent& operator=(const SingletonComponent&) { return *this; }
   ~SingletonComponent() {
     auto& live = Live();
-    T* self = static_cast<T*>(this);
-    live.erase(std::remove(live.begin(), live.end(), self), live.end());
-    if (instance == self) instance = nullptr;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (instance == this) instance = nullptr;
   }
 
  private:
-  // A behaviour whose node is being destroyed no longer counts.
-  static bool IsAlive(const T* component) {
+  // A behaviour whose node is being destroyed no longer counts. Called only
+  // on components in the live list, which are fully built.
+  static bool IsAlive(SingletonComponent* component) {
     if constexpr (std::is_base_of_v<engine::Behaviour, T>) {
-      return !component->destroyed();
+      return !static_cast<T*>(component)->destroyed();
     } else {
       return true;
     }
   }
-  static std::vector<T*>& Live() {
-    static std::vector<T*> live;
+  static std::vector<SingletonComponent*>& Live() {
+    static std::vector<SingletonComponent*> live;
     return live;
   }
-  static inline T* instance = nullptr;
+  static inline SingletonComponent* instance = nullptr;
 };
 
 }  // namespace vexilora
