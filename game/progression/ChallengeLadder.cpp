@@ -1,21 +1,15 @@
 #include "game/progression/ChallengeLadder.h"
 
-#include <limits>
 #include <numeric>
 
 #include "engine/core/Random.h"
 #include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/SaturatingAdd.h"
 
 namespace vexilora {
 
 namespace {
 
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(sum);
-}
 
 // The value a "Sum" goal (7 … 16) compares and its title shows.
 std::int32_t SumOf(const ChallengeRecord& r, std::int32_t goal) {
@@ -60,16 +54,16 @@ bool ChallengeLadder::Finish(ChallengeRecord& r, const ChallengeRules& rules,
                              const ChallengePlay& p) {
   if (IsFinished(r, rules)) return false;
   const std::int32_t goal = CurrentGoal(r);
-  r.sumCorrectCount = Add(r.sumCorrectCount, p.correctCount);
-  r.sumCoinNum = Add(r.sumCoinNum, p.coinNum);
-  r.sumComboCount = Add(r.sumComboCount, p.sumComboCount);
-  r.sumExcellentCount = Add(r.sumExcellentCount, p.excellentCount);
-  r.sumExpNum = Add(r.sumExpNum, p.expNum);
-  r.sumPointNum = Add(r.sumPointNum, p.pointNum);
-  r.sumPlayCount = Add(r.sumPlayCount, p.playCount);
-  r.sumPerfectCount = Add(r.sumPerfectCount, p.perfectCount);
-  r.sumNoWrongCount = Add(r.sumNoWrongCount, p.noWrongCount);
-  r.sumNoPassCount = Add(r.sumNoPassCount, p.noPassCount);
+  r.sumCorrectCount = SaturatingAdd(r.sumCorrectCount, p.correctCount);
+  r.sumCoinNum = SaturatingAdd(r.sumCoinNum, p.coinNum);
+  r.sumComboCount = SaturatingAdd(r.sumComboCount, p.sumComboCount);
+  r.sumExcellentCount = SaturatingAdd(r.sumExcellentCount, p.excellentCount);
+  r.sumExpNum = SaturatingAdd(r.sumExpNum, p.expNum);
+  r.sumPointNum = SaturatingAdd(r.sumPointNum, p.pointNum);
+  r.sumPlayCount = SaturatingAdd(r.sumPlayCount, p.playCount);
+  r.sumPerfectCount = SaturatingAdd(r.sumPerfectCount, p.perfectCount);
+  r.sumNoWrongCount = SaturatingAdd(r.sumNoWrongCount, p.noWrongCount);
+  r.sumNoPassCount = SaturatingAdd(r.sumNoPassCount, p.noPassCount);
   if (goal >= 1 && goal <= 6) return PlayValueOf(p, goal) >= rules.aims[static_cast<size_t>(goal)];
   if (goal >= 7 && goal <= 16) return SumOf(r, goal) >= rules.aims[static_cast<size_t>(goal)];
   if (goal >= 17 && goal <= 19) return PlayValueOf(p, goal) % 10 == r.lastDigitNumber;

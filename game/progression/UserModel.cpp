@@ -1,24 +1,13 @@
 #include "game/progression/UserModel.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/foundation/RecordStore.h"
+#include "game/foundation/SaturatingAdd.h"
 
 namespace vexilora {
-
-namespace {
-
-// a + b held within int32, so a long-running wallet never wraps around.
-std::int32_t Add(std::int32_t a, std::int64_t b) {
-  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
 
 void UserModel::Load() {
   if (entity) return;
@@ -59,12 +48,12 @@ void UserModel::Update(const std::string& name, const std::string& favorite,
 }
 
 void UserModel::IncrementHeart() {
-  Entity().heartNum = Add(Entity().heartNum, 1);
+  Entity().heartNum = SaturatingAdd(Entity().heartNum, 1);
   Save();
 }
 
 void UserModel::DecrementHeart() {
-  Entity().heartNum = Add(Entity().heartNum, -1);
+  Entity().heartNum = SaturatingAdd(Entity().heartNum, -1);
   Save();
 }
 
@@ -76,39 +65,39 @@ void UserModel::RecoverHeart() {
 void UserModel::RecoverHearts(std::int32_t heartNum) {
   auto& e = Entity();
   if (e.heartNum >= 5) return;
-  e.heartNum = std::min<std::int32_t>(5, Add(e.heartNum, heartNum));
+  e.heartNum = std::min<std::int32_t>(5, SaturatingAdd(e.heartNum, heartNum));
   Save();
 }
 
 void UserModel::IncrementHearts(std::int32_t num) {
-  Entity().heartNum = Add(Entity().heartNum, num);
+  Entity().heartNum = SaturatingAdd(Entity().heartNum, num);
   Save();
 }
 
 void UserModel::IncrementGems(std::int32_t num) {
-  Entity().gemNum = Add(Entity().gemNum, num);
+  Entity().gemNum = SaturatingAdd(Entity().gemNum, num);
   Save();
 }
 
 void UserModel::DecrementGems(std::int32_t num) {
-  Entity().gemNum = Add(Entity().gemNum, -static_cast<std::int64_t>(num));
+  Entity().gemNum = SaturatingAdd(Entity().gemNum, -static_cast<std::int64_t>(num));
   Save();
 }
 
 void UserModel::IncrementCoins(std::int32_t num) {
-  Entity().coinNum = Add(Entity().coinNum, num);
+  Entity().coinNum = SaturatingAdd(Entity().coinNum, num);
   Save();
 }
 
 void UserModel::DecrementCoins(std::int32_t num) {
-  Entity().coinNum = Add(Entity().coinNum, -static_cast<std::int64_t>(num));
+  Entity().coinNum = SaturatingAdd(Entity().coinNum, -static_cast<std::int64_t>(num));
   Save();
 }
 
 bool UserModel::DecrementCoin(std::int32_t coinNum) {
   auto& e = Entity();
   if (coinNum > e.coinNum) return false;
-  e.coinNum = Add(e.coinNum, -static_cast<std::int64_t>(coinNum));
+  e.coinNum = SaturatingAdd(e.coinNum, -static_cast<std::int64_t>(coinNum));
   Save();
   return true;
 }
@@ -142,7 +131,7 @@ void UserModel::DecrementItem(int itemId) {
 }
 
 void UserModel::DecrementStock(std::int32_t& stock) {
-  stock = std::max<std::int32_t>(0, Add(stock, -1));
+  stock = std::max<std::int32_t>(0, SaturatingAdd(stock, -1));
   Save();
 }
 
@@ -173,7 +162,7 @@ void UserModel::UpdateNoAd(const std::string& nowStr) {
 }
 
 void UserModel::IncrementPlayCount() {
-  Entity().playCount = Add(Entity().playCount, 1);
+  Entity().playCount = SaturatingAdd(Entity().playCount, 1);
   Save();
 }
 
@@ -225,30 +214,30 @@ void UserModel::ResetHeartGemCoinItems() {
 
 void UserModel::AddPlayReward(std::int32_t pointNum, std::int32_t expNum, std::int32_t coinNum) {
   auto& e = Entity();
-  e.pointNum = Add(e.pointNum, pointNum);
-  e.expNum = Add(e.expNum, expNum);
+  e.pointNum = SaturatingAdd(e.pointNum, pointNum);
+  e.expNum = SaturatingAdd(e.expNum, expNum);
   const std::int32_t needExpNum = GetLevelInfo().needExpNum;
   if (e.expNum > needExpNum) e.expNum = needExpNum;
-  e.coinNum = Add(e.coinNum, coinNum);
+  e.coinNum = SaturatingAdd(e.coinNum, coinNum);
   Save();
 }
 
 void UserModel::AddItems(const PlayItem& item) {
   auto& e = Entity();
-  e.plusPointNum = Add(e.plusPointNum, item.plusPointNum);
-  e.plusCoinNum = Add(e.plusCoinNum, item.plusCoinNum);
-  e.plusExpNum = Add(e.plusExpNum, item.plusExpNum);
-  e.plusTimeNum = Add(e.plusTimeNum, item.plusTimeNum);
-  e.plusPassNum = Add(e.plusPassNum, item.plusPassNum);
-  e.plusLifeNum = Add(e.plusLifeNum, item.plusLifeNum);
-  e.minusAnswerNum = Add(e.minusAnswerNum, item.minusAnswerNum);
+  e.plusPointNum = SaturatingAdd(e.plusPointNum, item.plusPointNum);
+  e.plusCoinNum = SaturatingAdd(e.plusCoinNum, item.plusCoinNum);
+  e.plusExpNum = SaturatingAdd(e.plusExpNum, item.plusExpNum);
+  e.plusTimeNum = SaturatingAdd(e.plusTimeNum, item.plusTimeNum);
+  e.plusPassNum = SaturatingAdd(e.plusPassNum, item.plusPassNum);
+  e.plusLifeNum = SaturatingAdd(e.plusLifeNum, item.plusLifeNum);
+  e.minusAnswerNum = SaturatingAdd(e.minusAnswerNum, item.minusAnswerNum);
 }
 
 void UserModel::AddItemBonus(const ItemBonus& bonus) {
   auto& e = Entity();
-  e.heartNum = Add(e.heartNum, bonus.heartNum);
-  e.gemNum = Add(e.gemNum, bonus.gemNum);
-  e.coinNum = Add(e.coinNum, bonus.coinNum);
+  e.heartNum = SaturatingAdd(e.heartNum, bonus.heartNum);
+  e.gemNum = SaturatingAdd(e.gemNum, bonus.gemNum);
+  e.coinNum = SaturatingAdd(e.coinNum, bonus.coinNum);
   AddItems(bonus.item);
   Save();
 }
@@ -257,9 +246,9 @@ void UserModel::AddLevelupBonus(int randomId) {
   const UserLevel::Bonus bonus = userLevel.GetBonus(randomId);
   auto& e = Entity();
   if (e.heartNum <= 4) e.heartNum = 5;
-  e.gemNum = Add(e.gemNum, bonus.gemNum);
-  e.heartNum = Add(e.heartNum, bonus.heartNum);
-  e.coinNum = Add(e.coinNum, bonus.coinNum);
+  e.gemNum = SaturatingAdd(e.gemNum, bonus.gemNum);
+  e.heartNum = SaturatingAdd(e.heartNum, bonus.heartNum);
+  e.coinNum = SaturatingAdd(e.coinNum, bonus.coinNum);
   AddItems(bonus.item);
   Save();
 }
