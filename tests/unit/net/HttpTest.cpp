@@ -11,6 +11,7 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/media/PictureCodec.h"
+#include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
 
 namespace engine {
@@ -32,16 +33,7 @@ class HttpTest : public ::testing::Test {
   }
 
   // Runs frames (queue drains) until `done` holds or 10 s pass.
-  template <typename Pred>
-  bool Frames(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      MainThreadQueue::Instance().Drain();
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
-  }
+  bool Frames(const std::function<bool()>& done) { return vextest::DrainUntil(done); }
 
   // Waits for the client to hand every result to the queue, without draining.
   bool Settled() {

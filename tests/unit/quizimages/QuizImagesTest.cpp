@@ -12,6 +12,7 @@
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizModel.h"
 #include "game/server/ServerSettings.h"
+#include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
 
 namespace {
@@ -25,20 +26,11 @@ std::string Png(int w, int h) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Runs the main-thread queue until `done` holds or `seconds` of real time pass.
-bool PumpUntil(const std::function<bool()>& done, double seconds = 5.0) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    engine::MainThreadQueue::Instance().Drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using vextest::DrainUntil;
 
 // Lets every request that is still under way end and its answer be handled.
 void Settle() {
-  PumpUntil([] { return engine::Http::Instance().Pending() == 0; });
+  DrainUntil([] { return engine::Http::Instance().Pending() == 0; });
   engine::MainThreadQueue::Instance().Drain();
 }
 
@@ -87,7 +79,7 @@ TEST_F(QuizImagesTest, NoKeysReportsLoadedAtOnceWithoutADownload) {
 
 TEST_F(QuizImagesTest, EveryPictureArrivesUnderItsKey) {
   images.Load({"q1", "answer1", "q2"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   Settle();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(failed, 0);
@@ -109,7 +101,7 @@ TEST_F(QuizImagesTest, EveryPictureArrivesUnderItsKey) {
 
 TEST_F(QuizImagesTest, OneMissingPictureFailsTheLoadOnce) {
   images.Load({"q1", "missing", "q2", "q3"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   Settle();  // the other pictures still arrive, and count for nothing
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(loaded, 0);
@@ -119,7 +111,7 @@ TEST_F(QuizImagesTest, OneMissingPictureFailsTheLoadOnce) {
 
 TEST_F(QuizImagesTest, AnAnswerThatIsNotAPictureFailsTheLoad) {
   images.Load({"q1", "garbage"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   Settle();
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(loaded, 0);
@@ -129,7 +121,7 @@ TEST_F(QuizImagesTest, APictureSlowerThanTheLimitFailsTheLoad) {
   images.timeOut = 0.3;
   const auto started = std::chrono::steady_clock::now();
   images.Load({"q1", "slow"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
   Settle();
   EXPECT_EQ(failed, 1);
@@ -138,7 +130,7 @@ TEST_F(QuizImagesTest, APictureSlowerThanTheLimitFailsTheLoad) {
 
 TEST_F(QuizImagesTest, ARepeatedKeyIsFetchedTwiceAndKeptOnce) {
   images.Load({"q1", "q1", "q2"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   Settle();
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(store.RequestsFor("/images/vexilora/photos/q1.jpg").size(), 2u);
@@ -150,7 +142,7 @@ TEST_F(QuizImagesTest, ANewLoadMakesTheEarlierOneCountForNothing) {
   images.timeOut = 5.0;
   images.Load({"slow"});
   images.Load({"q1"});
-  ASSERT_TRUE(PumpUntil([&] { return Ended(); }));
+  ASSERT_TRUE(DrainUntil([&] { return Ended(); }));
   EXPECT_EQ(loaded, 1);
   store.Stop();  // ends the stalled answer
   Settle();
@@ -208,7 +200,7 @@ TEST_F(QuizImagesTest, CatalogueListsThePlaysPicturesInOrderAndLoadsThem) {
   EXPECT_DOUBLE_EQ(QuizModel::quizImageStorage.timeOut, 20.0);
   int ok = 0, bad = 0;
   QuizModel::SetupPlayQuizImages([&] { ++ok; }, [&] { ++bad; });
-  ASSERT_TRUE(PumpUntil([&] { return ok + bad > 0; }));
+  ASSERT_TRUE(DrainUntil([&] { return ok + bad > 0; }));
   Settle();
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(bad, 0);

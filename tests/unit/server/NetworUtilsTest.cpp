@@ -8,22 +8,13 @@
 #include "game/server/Endpoints.h"
 #include "game/server/NetworUtils.h"
 #include "game/server/ServerSettings.h"
+#include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
 
 namespace vexilora {
 namespace {
 
-// Runs main-thread work until `done` holds (the test's frame loop).
-template <typename Pred>
-bool PumpUntil(Pred done, std::chrono::seconds limit = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    engine::MainThreadQueue::Instance().Drain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using vextest::DrainUntil;
 
 class NetworUtilsTest : public ::testing::Test {
  protected:
@@ -57,7 +48,7 @@ class NetworUtilsTest : public ::testing::Test {
     bool finished = false;
     NetworUtils().Get(url, [&](const std::string&) { finished = true; },
                       [&](const std::string&) { finished = true; });
-    EXPECT_TRUE(PumpUntil([&] { return finished; })) << url;
+    EXPECT_TRUE(DrainUntil([&] { return finished; })) << url;
     EXPECT_EQ(server.RequestCount(), 1u) << url;
     return server.LastRequest();
   }
@@ -134,7 +125,7 @@ TEST_F(NetworUtilsTest, EveryFailureEndsInTheOneFailurePath) {
           ++applied;
         },
         [&] { ++failures; });
-    EXPECT_TRUE(PumpUntil([&] { return failures + applied > 0; })) << c.path;
+    EXPECT_TRUE(DrainUntil([&] { return failures + applied > 0; })) << c.path;
     EXPECT_EQ(failures, 1) << c.path;
     EXPECT_EQ(applied, 0) << c.path;
   }
@@ -143,7 +134,7 @@ TEST_F(NetworUtilsTest, EveryFailureEndsInTheOneFailurePath) {
   int failures = 0;
   NetworUtils().Request<ResponseData>("test call", "http://127.0.0.1:1/ref.py",
                                       [](const ResponseData&) {}, [&] { ++failures; });
-  EXPECT_TRUE(PumpUntil([&] { return failures > 0; }));
+  EXPECT_TRUE(DrainUntil([&] { return failures > 0; }));
 }
 
 TEST_F(NetworUtilsTest, TheIconUploadSendsItsFormAndReadsTheAnswerWhateverItsStatus) {
@@ -152,7 +143,7 @@ TEST_F(NetworUtilsTest, TheIconUploadSendsItsFormAndReadsTheAnswerWhateverItsSta
   bool failed = false;
   NetworUtils().PostUserImage("1234", jpeg, [&](const std::string& b) { body = b; },
                               [&](const std::string&) { failed = true; });
-  ASSERT_TRUE(PumpUntil([&] { return !body.empty() || failed; }));
+  ASSERT_TRUE(DrainUntil([&] { return !body.empty() || failed; }));
   EXPECT_FALSE(failed);
   EXPECT_EQ(ReadResponse<ResponseData>(body).data, "stored");
 
