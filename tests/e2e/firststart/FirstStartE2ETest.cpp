@@ -152,10 +152,13 @@ TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
 
   const fs::path look = mDir / "look.txt";
   // The play button downloads the catalogue and, with no favourite member
-  // yet, asks for one; by then the visit's other answers are in too.
+  // yet, asks for one. The visit's other answers may still be on their way:
+  // each frame of the wait gives a request in flight real time, so five
+  // seconds of waiting let them arrive before the dump.
   std::ofstream(look) << "wait-scene Top 10\n"
                          "tap LevelButton\n"
                          "wait-for YesPopup/Panel/Button 30\n"
+                         "wait 5\n"
                          "dump "
                       << (mDir / "dump.json").string() << "\nkey back\n";
   ASSERT_EQ(RunGame(look, "2026-12-23 21:00:00"), 0) << Slurp(mDir / "game-err.txt");
