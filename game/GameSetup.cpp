@@ -20,9 +20,12 @@
 #include "game/play/TypeViewButtonAnimation.h"
 #include "game/play/TypeViewFadeAnimation.h"
 #include "game/play/TypeYesNoView.h"
+#include "game/profile/EditUserPopup.h"
 #include "game/profile/MemberViewController.h"
 #include "game/profile/ProfileViewController.h"
 #include "game/profile/SoundManager.h"
+#include "game/profile/UserSettingsPopup.h"
+#include "game/profile/UserSettingsView.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/ExchangeCoinScreen.h"
 #include "game/progression/ExchangeHeartScreen.h"
@@ -44,7 +47,13 @@
 #include "game/quiz/QuizPlayState.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/BoardAnimation.h"
+#include "game/rankings/OverallHistoryViewController.h"
+#include "game/rankings/OverallRankingHeader.h"
+#include "game/rankings/OverallViewController.h"
 #include "game/rankings/RankingHeader.h"
+#include "game/rankings/RankingHistoryViewController.h"
+#include "game/rankings/RankingViewController.h"
+#include "game/rankings/UserRankingViewController.h"
 #include "game/screens/top/TopViewController.h"
 #include "game/server/Election.h"
 #include "game/ui/AdditionalAnimation.h"
@@ -87,8 +96,17 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(RankingHeader);
   VEX_REGISTER_BEHAVIOUR(Board);
   VEX_REGISTER_BEHAVIOUR(BoardAnimation);
+  VEX_REGISTER_BEHAVIOUR(RankingViewController);
+  VEX_REGISTER_BEHAVIOUR(RankingHistoryViewController);
+  VEX_REGISTER_BEHAVIOUR(OverallViewController);
+  VEX_REGISTER_BEHAVIOUR(OverallHistoryViewController);
+  VEX_REGISTER_BEHAVIOUR(OverallRankingHeader);
+  VEX_REGISTER_BEHAVIOUR(UserRankingViewController);
   VEX_REGISTER_BEHAVIOUR(MemberViewController);
   VEX_REGISTER_BEHAVIOUR(ProfileViewController);
+  VEX_REGISTER_BEHAVIOUR(EditUserPopup);
+  VEX_REGISTER_BEHAVIOUR(UserSettingsPopup);
+  VEX_REGISTER_BEHAVIOUR(UserSettingsView);
   VEX_REGISTER_BEHAVIOUR(BgImage);
   VEX_REGISTER_BEHAVIOUR(PopupAnimation);
   VEX_REGISTER_BEHAVIOUR(FadeAnimation);

@@ -22,6 +22,7 @@
 #include "game/foundation/LocalStorage.h"
 #include "game/foundation/LocalStorageUtils.h"
 #include "game/profile/SoundManager.h"
+#include "game/profile/EditUserPopup.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/FavoriteSettingButton.h"
 #include "game/progression/Header.h"
@@ -115,9 +116,11 @@ void TopViewController::OnLoad() {
   levelButtonObj = levelButton;
   userMemberButton = Child(root, "UserMemberButton");
   storeButton = Child(root, "StoreButton");
-  rankingButton = Child(root, "RankingButton");
-  rankingHistoryButton = Child(root, "RankingHistoryButton");
-  overallRankingButton = Child(root, "OverallRankingButton");
+  rankingButton = Child(root, "RankingButtons/RankingButton");
+  rankingHistoryButton = Child(root, "RankingButtons/RankingHistoryButton");
+  userRankingButton = Child(root, "RankingButtons/UserRankingButton");
+  userMemberRankingButton = Child(root, "RankingButtons/UserMemberRankingButton");
+  overallRankingButton = Child(root, "RankingButtons/OverallRankingButton");
   loginBonusScreen = BehaviourAt<LoginBonusScreen>(root, "LoginBonusScreen");
 }
 
@@ -315,6 +318,8 @@ void TopViewController::ConnectButtons() {
   Connect(storeButton, [this] { DidTapStore(); });
   Connect(rankingButton, [this] { DidTapRanking(); });
   Connect(rankingHistoryButton, [this] { DidTapRankingHistory(); });
+  Connect(userRankingButton, [this] { DidTapUserRanking(); });
+  Connect(userMemberRankingButton, [this] { DidTapUserMemberRanking(); });
   Connect(overallRankingButton, [this] { DidTapOverallRanking(); });
 }
 
@@ -394,6 +399,39 @@ void TopViewController::DidTapRankingHistory() {
   appLog.logType(AppLog::TapRanking, {{"type", "members_history_ranking"}});
   PlayClickSound();
   engine::SceneManager::Load("RankingHistory");
+}
+
+void TopViewController::DidTapUserRanking() {
+  appLog.logType(AppLog::TapRanking, {{"type", "user_ranking"}});
+  AppManager::userRankingType = 0;
+  OpenUserRanking();
+}
+
+void TopViewController::DidTapUserMemberRanking() {
+  appLog.logType(AppLog::TapRanking, {{"type", "user_favorite_ranking"}});
+  AppManager::userRankingType = 1;
+  OpenUserRanking();
+}
+
+void TopViewController::OpenUserRanking() {
+  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+  PlayClickSound();
+  if (userModel.IsNoFavorite()) {
+    OpenYesPopup(Popup::NoUserMemberMessage);
+    return;
+  }
+  const auto load = [] {
+    AppManager::SetPrevSceneName(engine::SceneManager::CurrentName());
+    engine::SceneManager::Load("UserRanking");
+  };
+  if (userModel.IsNoName()) {
+    if (!canvas) return;
+    engine::Node& dialog = Popup::Create(EditUserPopup::TEMPLATE, *canvas);
+    if (auto* popup = dialog.Get<EditUserPopup>())
+      popup->Open(*canvas, NICKNAME_FOR_RANKING_TITLE, "", nullptr, load, nullptr);
+    return;
+  }
+  load();
 }
 
 void TopViewController::DidTapOverallRanking() {

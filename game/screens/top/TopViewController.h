@@ -43,8 +43,9 @@ struct ElectionResponseData;
 // out): "Header", "CommentText", "RankingHeader", "Board",
 // "FavoriteSettingButton", "FavoriteCard/FavoriteNameText", "LoadingPopup", "NetworkPopup", "LevelButton"
 // (the pulsing play button, which is also `levelButtonObj`),
-// "UserMemberButton", "StoreButton", "RankingButton", "RankingHistoryButton",
-// "OverallRankingButton", "LoginBonusScreen".
+// "UserMemberButton", "StoreButton", the round buttons "RankingButtons/" +
+// "RankingButton", "RankingHistoryButton", "UserRankingButton",
+// "UserMemberRankingButton" and "OverallRankingButton", "LoginBonusScreen".
 class TopViewController : public engine::Behaviour {
  public:
   static constexpr const char* SCENE_NAME = "Top";
@@ -53,6 +54,9 @@ class TopViewController : public engine::Behaviour {
   static constexpr const char* TOP_POPUP = "TopPopup";
   static constexpr const char* LOADING_TITLE = "ロード中";
   static constexpr const char* NO_FAVORITE_TEXT = "未設定";
+  // Title of the nickname dialog a player without a nickname meets before
+  // the player ranking.
+  static constexpr const char* NICKNAME_FOR_RANKING_TITLE = "ニックネームを入力すると見れます";
   static constexpr std::int32_t DAILY_HEART_GIFT_NUM = 10;
   // Seconds between granting the heart gift and showing its popup.
   static constexpr double HEART_GIFT_POPUP_DELAY = 0.1;
@@ -88,6 +92,8 @@ class TopViewController : public engine::Behaviour {
   void DidTapStore();
   void DidTapRanking();
   void DidTapRankingHistory();
+  void DidTapUserRanking();
+  void DidTapUserMemberRanking();
   void DidTapOverallRanking();
 
   std::int32_t ServerQuizUpdateId() const { return mServerQuizUpdateId; }
@@ -106,6 +112,8 @@ class TopViewController : public engine::Behaviour {
   engine::Node* levelButtonObj = nullptr;
   engine::Node* rankingButton = nullptr;
   engine::Node* rankingHistoryButton = nullptr;
+  engine::Node* userRankingButton = nullptr;
+  engine::Node* userMemberRankingButton = nullptr;
   engine::Node* overallRankingButton = nullptr;
   engine::Node* levelButton = nullptr;
   engine::Node* userMemberButton = nullptr;
@@ -128,6 +136,9 @@ class TopViewController : public engine::Behaviour {
   void GrantDailyHeartGift();
   void DownloadQuizData();
   void CheckFavorite();
+  // The player ranking (after userRankingType is set): a favourite is
+  // needed, and a nickname, asked for first when missing.
+  void OpenUserRanking();
   void ConnectButtons();
   void StartLevelButtonPulse();
   void PlayClickSound();

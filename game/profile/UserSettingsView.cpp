@@ -1,0 +1,7 @@
+#include "game/profile/UserSettingsView.h"
+
+namespace vexilora {
+
+void UserSettingsView::OnLoad() {}
+
+}  // namespace vexilora

@@ -1,0 +1,7 @@
+#include "game/rankings/OverallHistoryViewController.h"
+
+namespace vexilora {
+
+void OverallHistoryViewController::OnLoad() {}
+
+}  // namespace vexilora

@@ -1,0 +1,7 @@
+#include "game/rankings/OverallRankingHeader.h"
+
+namespace vexilora {
+
+void OverallRankingHeader::OnLoad() {}
+
+}  // namespace vexilora

@@ -1,0 +1,7 @@
+#include "game/rankings/OverallViewController.h"
+
+namespace vexilora {
+
+void OverallViewController::OnLoad() {}
+
+}  // namespace vexilora

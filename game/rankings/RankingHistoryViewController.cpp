@@ -1,0 +1,7 @@
+#include "game/rankings/RankingHistoryViewController.h"
+
+namespace vexilora {
+
+void RankingHistoryViewController::OnLoad() {}
+
+}  // namespace vexilora

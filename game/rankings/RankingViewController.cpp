@@ -1,0 +1,7 @@
+#include "game/rankings/RankingViewController.h"
+
+namespace vexilora {
+
+void RankingViewController::OnLoad() {}
+
+}  // namespace vexilora

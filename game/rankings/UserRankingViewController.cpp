@@ -1,0 +1,7 @@
+#include "game/rankings/UserRankingViewController.h"
+
+namespace vexilora {
+
+void UserRankingViewController::OnLoad() {}
+
+}  // namespace vexilora
