@@ -791,3 +791,67 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   ASSERT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
   Screenshot("no_favorite_popup");
 }
+
+// --- the ranking buttons ---
+
+struct RankingButtonCase {
+  const char* button;
+  const char* event;     // the "type" of the TapRanking event
+  const char* scene;     // the scene asked for
+  const char* previous;  // the previous screen recorded ("" when none is)
+  int userRankingType;   // -1 where the button leaves it alone
+};
+
+TEST_F(TopScreenTest, RankingButtonsLogTheirEventAndOpenTheirScreen) {
+  const RankingButtonCase cases[] = {
+      {"RankingButtons/RankingButton", "members_ranking", "Ranking", "Top", -1},
+      {"RankingButtons/RankingHistoryButton", "members_history_ranking", "RankingHistory", "", -1},
+      {"RankingButtons/OverallRankingButton", "overall_history_ranking", "OverallHistory", "", -1},
+      {"RankingButtons/UserRankingButton", "user_ranking", "UserRanking", "Top", 0},
+      {"RankingButtons/UserMemberRankingButton", "user_favorite_ranking", "UserRanking", "Top", 1},
+  };
+  TakeTodaysBonuses();
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  StartServer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    AppManager::SetPrevSceneName("");
+    AppManager::userRankingType = 7;
+    Visit();
+    ASSERT_TRUE(Find(c.button)->button()->Click());
+    EXPECT_EQ(engine::SceneManager::PendingName(), c.scene);
+    EXPECT_EQ(AppManager::GetPrevSceneName(), c.previous);
+    EXPECT_EQ(AppManager::userRankingType, c.userRankingType < 0 ? 7 : c.userRankingType);
+    EXPECT_NE(AnalyticsLines().find(std::string(R"("type":")") + c.event + "\""), std::string::npos);
+    Settle();
+  }
+  // The running election is the one the ranking button asks for.
+  EXPECT_EQ(vexilora::Election::request, vexilora::Election::Request::Now);
+}
+
+TEST_F(TopScreenTest, PlayerRankingNeedsAFavouriteFirst) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Find("RankingButtons/UserRankingButton")->button()->Click());
+  EXPECT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
+  Advance(0.5);
+  CloseYesPopup();
+  EXPECT_EQ(Scene(), "Top");
+  EXPECT_EQ(engine::SceneManager::PendingName(), "");
+}
+
+TEST_F(TopScreenTest, PlayerRankingWithoutANicknameAsksForOne) {
+  TakeTodaysBonuses();
+  StoreUserId();
+  SetAnswer(kGetUser, 200,
+            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Find("RankingButtons/UserMemberRankingButton")->button()->Click());
+  EXPECT_NE(Find("EditUserPopup"), nullptr);
+  EXPECT_EQ(engine::SceneManager::PendingName(), "");
+}
