@@ -183,7 +183,8 @@ class PlayE2E : public ::testing::Test {
       const auto from = at + mark.size();
       httplib::Client server(log.substr(from, log.find_first_of("\r\n\x1b ", from) - from));
       if (auto res = server.Get("/get_election_now.py?app_id=vexilora")) {
-        for (const auto& m : json::parse(res->body)["ranking"])
+        const json election = json::parse(res->body);
+        for (const auto& m : election["ranking"])
           if (m["name"] == member) return std::stoi(m["point"].get<std::string>());
       }
     }
