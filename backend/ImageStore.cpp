@@ -42,6 +42,19 @@ std::string RandomHex(int bytes) {
   return out;
 }
 
+// Icon names are "<user id>_<32 hex digits>".
+bool IsUserImageName(const std::string& name) {
+  const auto underscore = name.find('_');
+  if (underscore == std::string::npos || underscore == 0 || name.size() - underscore - 1 != 32) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i < underscore ? !(c >= '0' && c <= '9')
+                       : i > underscore && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ImageStore::ImageStore(fs::path root) : root_(std::move(root)) {
@@ -77,18 +90,6 @@ std::optional<fs::path> ImageStore::Resolve(const std::string& relative) const {
 
 std::string ImageStore::ContentType(const fs::path& file) {
   return file.extension() == ".png" ? "image/png" : "image/jpeg";
-}
-
-bool ImageStore::IsUserImageName(const std::string& name) {
-  const auto underscore = name.find('_');
-  if (underscore == std::string::npos || underscore == 0 || name.size() - underscore - 1 != 32) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (i < underscore ? !(c >= '0' && c <= '9')
-                       : i > underscore && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-      return false;
-  }
-  return true;
 }
 
 std::optional<std::int64_t> ImageStore::UserOfImage(const std::string& name) {

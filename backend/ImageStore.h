@@ -36,9 +36,8 @@ class ImageStore {
   // Writes a player's icon under a new server-chosen name, atomically, and
   // answers that name (without ".jpg").
   std::string SaveUserImage(const std::string& appId, std::int64_t userId, const std::string& bytes) const;
-  // True for a name SaveUserImage gives: "<user id>_<32 hex digits>".
-  static bool IsUserImageName(const std::string& name);
-  // The user id an icon name starts with; none for other names.
+  // The user id of an icon name SaveUserImage gives ("<user id>_<32 hex
+  // digits>"); none for other names.
   static std::optional<std::int64_t> UserOfImage(const std::string& name);
   // Deletes an icon written by SaveUserImage; other names are left alone.
   void RemoveUserImage(const std::string& appId, const std::string& name) const;
