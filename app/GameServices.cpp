@@ -49,6 +49,8 @@ GameServices::GameServices(const AppOptions& options) {
     server.port = 0;
     server.dataDir = std::filesystem::path(engine::Paths::DataDir()) / "server";
     server.threads = 8;
+    // The game on its own plays against invented rivals in the player ranking.
+    server.samplePlayers = true;
     if (options.now) {
       server.now = date::format("%Y-%m-%d %H:%M:%S",
                                 std::chrono::floor<std::chrono::seconds>(*options.now));

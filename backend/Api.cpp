@@ -114,8 +114,15 @@ std::optional<std::int64_t> ParsePoints(const std::string& text, std::int64_t ma
   return v;
 }
 
-// Nickname rules: valid UTF-8, not empty or blank, no control or line
-// separator characters, at most 40 characters (code points, not bytes).
+bool IsMember(const Group& g, const std::string& name) {
+  for (const auto& m : g.members) {
+    if (m == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CheckNickname(const std::string& name) {
   if (name.empty()) return ret::kNameInvalid;
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
@@ -138,15 +145,6 @@ int CheckNickname(const std::string& name) {
   if (count > kMaxNameLength) return ret::kNameTooLong;
   return ret::kOk;
 }
-
-bool IsMember(const Group& g, const std::string& name) {
-  for (const auto& m : g.members) {
-    if (m == name) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 Api::Api(Store& store, ServerClock& clock, ImageStore& images) : store_(store), clock_(clock), images_(images) {}
 

@@ -1,5 +1,8 @@
 #include "backend/Content.h"
 
+#include "backend/Api.h"
+#include "backend/ImageStore.h"
+
 #include <spdlog/spdlog.h>
 
 #include <cctype>
@@ -31,6 +34,52 @@ json ReadJsonFile(const std::filesystem::path& file) {
   } catch (const json::exception& e) {
     throw ContentError(file.string() + " is not valid JSON: " + e.what());
   }
+}
+
+// players.json: {"app_id": ..., "players": [{"id", "name", "member", "level",
+// "point", "point_m", "point_w", "image"}, ...]}, checked as the endpoints
+// would check a real player's values.
+std::vector<User> ReadSamplePlayers(const std::filesystem::path& file,
+                                    const std::map<std::string, std::set<std::string>>& members) {
+  const json doc = ReadJsonFile(file);
+  const std::string where = file.string() + ": ";
+  if (!doc.contains("app_id") || !doc["app_id"].is_string() || !doc.contains("players") ||
+      !doc["players"].is_array())
+    throw ContentError(where + "needs \"app_id\" and a \"players\" array");
+  const std::string appId = doc["app_id"].get<std::string>();
+  const auto group = members.find(appId);
+  if (group == members.end()) throw ContentError(where + "no group has the app id " + appId);
+  std::vector<User> players;
+  std::set<std::int64_t> ids;
+  std::set<std::string> names;
+  for (const json& p : doc["players"]) {
+    User u;
+    u.appId = appId;
+    try {
+      u.id = p.at("id").get<std::int64_t>();
+      u.name = p.at("name").get<std::string>();
+      u.favorite = p.at("member").get<std::string>();
+      u.level = p.at("level").get<int>();
+      u.pointTotal = p.at("point").get<std::int64_t>();
+      u.pointMonth = p.at("point_m").get<std::int64_t>();
+      u.pointWeek = p.at("point_w").get<std::int64_t>();
+      u.image = p.at("image").get<std::string>();
+    } catch (const json::exception& e) {
+      throw ContentError(where + "a player is incomplete: " + e.what());
+    }
+    const std::string who = where + "player " + std::to_string(u.id) + ": ";
+    if (u.id <= 0 || !ids.insert(u.id).second) throw ContentError(who + "the id is not positive or used twice");
+    if (!u.name.empty() && (CheckNickname(u.name) != ret::kOk || !names.insert(u.name).second))
+      throw ContentError(who + "the nickname is not one a player could take, or used twice");
+    if (!group->second.count(u.favorite)) throw ContentError(who + u.favorite + " is not a member of " + appId);
+    if (u.level < 1 || u.level > kMaxLevel) throw ContentError(who + "the level is out of range");
+    if (u.pointWeek < 0 || u.pointMonth < u.pointWeek || u.pointTotal < u.pointMonth)
+      throw ContentError(who + "points need total >= month >= week >= 0");
+    if (!u.image.empty() && ImageStore::UserOfImage(u.image) != u.id)
+      throw ContentError(who + "the icon is not named \"<id>_<32 hex digits>\"");
+    players.push_back(std::move(u));
+  }
+  return players;
 }
 
 }  // namespace
@@ -83,7 +132,7 @@ std::string NormalizeQuizSet(const json& catalogue) {
   return out.dump();
 }
 
-SeedContent LoadSeedContent(const std::filesystem::path& dir) {
+SeedContent LoadSeedContent(const std::filesystem::path& dir, bool samplePlayers) {
   SeedContent content;
   const auto groupsFile = dir / "groups.json";
   std::map<std::string, std::set<std::string>> known;
@@ -148,6 +197,15 @@ SeedContent LoadSeedContent(const std::filesystem::path& dir) {
     content.quizSet = NormalizeQuizSet(ReadJsonFile(quizFile));
   } else {
     spdlog::warn("sample content: {} is missing; quiz set 1 is empty", quizFile.string());
+  }
+
+  if (samplePlayers) {
+    const auto playersFile = dir / "players.json";
+    if (std::filesystem::exists(playersFile)) {
+      content.samplePlayers = ReadSamplePlayers(playersFile, known);
+    } else {
+      spdlog::warn("sample content: {} is missing; the server starts without sample players", playersFile.string());
+    }
   }
   return content;
 }

@@ -26,9 +26,9 @@ std::string NormalizeQuizSet(const nlohmann::json& catalogue);
 // App ids name a folder of the image store, so nothing else may pass.
 bool IsValidAppId(const std::string& appId);
 
-// Reads groups.json, elections.json and quizzes.json under dir. A missing
-// file is skipped with a warning; a file that is present but broken throws
-// ContentError.
-SeedContent LoadSeedContent(const std::filesystem::path& dir);
+// Reads groups.json, elections.json and quizzes.json under dir, and with
+// samplePlayers also players.json. A missing file is skipped with a warning;
+// a file that is present but broken throws ContentError.
+SeedContent LoadSeedContent(const std::filesystem::path& dir, bool samplePlayers);
 
 }  // namespace vexilora::backend

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -91,7 +92,14 @@ std::string ImageStore::ContentType(const fs::path& file) {
   return file.extension() == ".png" ? "image/png" : "image/jpeg";
 }
 
-int ImageStore::CopyMissingFrom(const fs::path& source) const {
+std::optional<std::int64_t> ImageStore::UserOfImage(const std::string& name) {
+  if (!IsUserImageName(name)) return std::nullopt;
+  const std::string digits = name.substr(0, name.find('_'));
+  if (digits.size() > 18) return std::nullopt;
+  return std::stoll(digits);
+}
+
+int ImageStore::CopyMissingFrom(const fs::path& source, const IconFilter& isPlayerIcon) const {
   std::error_code ec;
   if (source.empty() || !fs::is_directory(source, ec)) {
     spdlog::warn("sample pictures: {} is missing; the image store starts without them", source.string());
@@ -101,7 +109,14 @@ int ImageStore::CopyMissingFrom(const fs::path& source) const {
   for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file() || !IsPictureExtension(it->path())) continue;
-    const fs::path target = root_ / fs::relative(it->path(), source);
+    const fs::path relative = fs::relative(it->path(), source);
+    if (*relative.begin() == "user_image") {
+      const auto parts = std::distance(relative.begin(), relative.end());
+      if (parts != 3 || relative.extension() != ".jpg" ||
+          !isPlayerIcon(std::next(relative.begin())->string(), relative.stem().string()))
+        continue;
+    }
+    const fs::path target = root_ / relative;
     if (fs::exists(target)) continue;
     fs::create_directories(target.parent_path());
     if (fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec)) ++copied;

@@ -37,7 +37,7 @@ fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
 fs::path DefaultContentImagesDir() { return VEX_BACKEND_CONTENT_IMAGES_DIR; }
 
 std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& contentDir, ServerClock& clock,
-                                 bool backgroundHousekeeping) {
+                                 bool backgroundHousekeeping, bool samplePlayers) {
   if (dataDir.empty()) throw std::runtime_error("no data folder given");
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -46,13 +46,14 @@ std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& conten
   if (!store->IsSeeded()) {
     SeedContent content;
     if (!contentDir.empty()) {
-      content = LoadSeedContent(contentDir);
+      content = LoadSeedContent(contentDir, samplePlayers);
     } else {
       spdlog::warn("no sample content given; the server starts empty");
     }
     store->Seed(content, clock.Now(), ElectionSchedule::Monthly());
-    spdlog::info("seeded {} from {}: {} groups, {} past elections", dataDir.string(), contentDir.string(),
-                 content.groups.size(), content.pastElections.size());
+    spdlog::info("seeded {} from {}: {} groups, {} past elections, {} sample players", dataDir.string(),
+                 contentDir.string(), content.groups.size(), content.pastElections.size(),
+                 content.samplePlayers.size());
   }
   for (const auto& [key, value] : setting::Defaults()) store->DefaultSetting(key, value);
   return store;
@@ -108,13 +109,23 @@ int Server::Start(const Options& options) {
     s->clock = std::make_unique<ServerClock>();
   }
   try {
-    s->store = OpenStore(options.dataDir, s->options.contentDir, *s->clock, true);
+    s->store = OpenStore(options.dataDir, s->options.contentDir, *s->clock, true, options.samplePlayers);
     s->images = std::make_unique<ImageStore>(options.dataDir / "images");
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("cannot open the server data: ") + e.what());
   }
   if (!s->options.contentImagesDir.empty()) {
-    const int copied = s->images->CopyMissingFrom(s->options.contentImagesDir);
+    // The sample tree holds the icons of the sample players; a store gets
+    // those of the players it holds.
+    Store& store = *s->store;
+    const LocalSeconds now = s->clock->Now();
+    auto isPlayerIcon = [&store, now](const std::string& appId, const std::string& name) {
+      const auto id = ImageStore::UserOfImage(name);
+      if (!id) return false;
+      const auto user = store.FindUser(appId, *id, now);
+      return user && user->image == name;
+    };
+    const int copied = s->images->CopyMissingFrom(s->options.contentImagesDir, isPlayerIcon);
     if (copied > 0) spdlog::info("copied {} sample pictures into {}", copied, s->images->Root().string());
   }
   s->api = std::make_unique<Api>(*s->store, *s->clock, *s->images);

@@ -29,6 +29,10 @@ struct ServerOptions {
   // pictures the build generated.
   std::filesystem::path contentDir;
   std::filesystem::path contentImagesDir;
+  // Seeds a new data folder with the invented rival players of the content's
+  // players.json as well (a demo server: the game's embedded one). Only the
+  // first start of a folder seeds; a real deployment leaves it off.
+  bool samplePlayers = false;
   int threads = 64;  // request threads; an idle keep-alive connection holds one for up to 1 s
 };
 
@@ -36,12 +40,13 @@ struct ServerOptions {
 std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultContentImagesDir();
 
-// Opens the store in dataDir, seeding it from the content on first use, and
-// fills in the default settings. Shared by the server and the admin commands;
-// the server, which runs Store::Maintain on its timer, asks for background
-// housekeeping.
+// Opens the store in dataDir, seeding it from the content on first use (with
+// the sample players when asked), and fills in the default settings. Shared
+// by the server and the admin commands; the server, which runs
+// Store::Maintain on its timer, asks for background housekeeping.
 std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
-                                 ServerClock& clock, bool backgroundHousekeeping = false);
+                                 ServerClock& clock, bool backgroundHousekeeping = false,
+                                 bool samplePlayers = false);
 
 class Server {
  public:

@@ -232,6 +232,31 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   const LocalSeconds runningStart = schedule.AlignedStart(now);
   Query(db, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
       ->Bind(1, past + 1).Bind(2, ToInt(runningStart)).Bind(3, ToInt(schedule.EndFor(runningStart))).Run();
+  // Sample players keep their ids; AUTOINCREMENT then issues real players
+  // ids above the highest of them.
+  for (const User& u : content.samplePlayers) {
+    Query(db,
+          "INSERT INTO users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, "
+          "point_month, month_key, created) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        ->Bind(1, u.id)
+        .Bind(2, u.appId)
+        .Bind(3, u.name)
+        .Bind(4, u.favorite)
+        .Bind(5, u.level)
+        .Bind(6, u.image)
+        .Bind(7, u.pointTotal)
+        .Bind(8, u.pointWeek)
+        .Bind(9, WeekKey(now))
+        .Bind(10, u.pointMonth)
+        .Bind(11, MonthKey(now))
+        .Bind(12, FormatDateTime(now))
+        .Run();
+    // What they earned this month they cast as votes for their favourite.
+    Query(db,
+          "INSERT INTO votes(election, member_id, points) SELECT ?, id, ? FROM members WHERE app_id = ? AND name = ? "
+          "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
+        ->Bind(1, past + 1).Bind(2, u.pointMonth).Bind(3, u.appId).Bind(4, u.favorite).Run();
+  }
   Query(db, "INSERT INTO quiz_sets(number, imported, body) VALUES(1, ?, ?)")
       ->Bind(1, FormatDateTime(now))
       .Bind(2, content.quizSet.value_or(R"({"quiz":[],"choice":[]})"))

@@ -94,6 +94,9 @@ struct SeedContent {
   // Closed past elections, oldest first: app id → member → points.
   std::vector<std::map<std::string, std::map<std::string, std::int64_t>>> pastElections;
   std::optional<std::string> quizSet;  // body as in QuizSet
+  // Invented players of a demo server, with their ids and their points of
+  // the week and month of the seeding moment; empty for a real deployment.
+  std::vector<User> samplePlayers;
 };
 
 struct StoreStats {
@@ -113,7 +116,9 @@ class Store {
   // ---- content and settings
   virtual bool IsSeeded() = 0;
   // Fills an empty store: groups, past elections dated to the calendar months
-  // before the month of now, the election running now, quiz set 1.
+  // before the month of now, the election running now, quiz set 1, and the
+  // sample players, whose points of this month are votes of the running
+  // election. Player ids issued later follow the highest sample id.
   virtual void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) = 0;
   virtual std::map<std::string, std::string> Settings() = 0;
   virtual void SetSetting(const std::string& key, const std::string& value) = 0;

@@ -1,6 +1,6 @@
 // vexilora-server: the reference game server and its admin commands.
 //
-//   vexilora-server serve --listen HOST:PORT --data DIR [--now "yyyy-MM-dd HH:mm:ss"]
+//   vexilora-server serve --listen HOST:PORT --data DIR [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players]
 //   vexilora-server admin --data DIR import-quiz FILE | close-election | set KEY VALUE | stats
 
 #include "backend/Admin.h"
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   serve->add_option("--now", now, "start the server clock at \"yyyy-MM-dd HH:mm:ss\"");
   serve->add_option("--content", options.contentDir, "sample content folder seeded on first start");
   serve->add_option("--content-images", options.contentImagesDir, "sample picture tree copied on start");
+  serve->add_flag("--sample-players", options.samplePlayers,
+                  "seed a new data folder with invented rival players too (demo servers only)");
   serve->add_option("--threads", options.threads, "request threads")->check(CLI::Range(2, 1024));
 
   admin::Context context;

@@ -694,6 +694,17 @@ void DrawPeopleScene(Canvas& c, const std::vector<Look>& people, Expression expr
   }
 }
 
+void DrawBadge(Canvas& c, const std::string& object, Color colour) {
+  const float cx = c.Width() / 2.0f, cy = c.Height() / 2.0f;
+  const float r = std::min(c.Width(), c.Height()) * 0.41f;
+  Circle(c, cx + 0.05f * r, cy + 0.07f * r, r, Darker(colour, 0.4f), 0.3f);
+  Circle(c, cx, cy, r, kWhite);
+  Circle(c, cx, cy, 0.92f * r, colour);
+  Circle(c, cx, cy, 0.8f * r, Lighter(colour, 0.72f));
+  DrawObject(c, object, cx, cy, 0.52f * r);
+  Arc(c, cx, cy, 0.86f * r, 0.05f * r, kPi * 1.15f, kPi * 1.42f, kWhite, 0.75f);
+}
+
 void DrawObjectsScene(Canvas& c, const std::vector<std::string>& objects, bool spotlit) {
   const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   const size_t n = objects.size();

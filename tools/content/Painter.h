@@ -47,6 +47,9 @@ void DrawPenlights(Canvas& c, Color light, Rng& rng);
 // People side by side along the bottom edge, with optional props at the sides.
 void DrawPeopleScene(Canvas& c, const std::vector<Look>& people, Expression expr,
                      const std::vector<std::string>& props);
+// A round fan badge in a colour, with an object on it, filling most of the
+// canvas (player icons).
+void DrawBadge(Canvas& c, const std::string& object, Color colour);
 // Objects spread evenly across the canvas; with `spotlit` each stands in a
 // pool of light (for dark backgrounds).
 void DrawObjectsScene(Canvas& c, const std::vector<std::string>& objects, bool spotlit);

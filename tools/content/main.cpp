@@ -1,11 +1,13 @@
 // Generates the pictures of the sample content: every quiz picture named by
 // backend/content/quizzes.json (drawn from the recipes in pictures.json), a
-// square picture for every choice of the picture quizzes, and a face for every
-// person of every group in groups.json (for the overall ranking).
+// square picture for every choice of the picture quizzes, a face for every
+// person of every group in groups.json (for the overall ranking), and the
+// icons of the sample players of players.json (when there is one).
 //
 //   vex_content_gen CONTENT_DIR OUT_IMAGES_DIR
 //
-// Output: OUT/vexilora/photos/<key>.jpg and OUT/overall/<person name>.jpg.
+// Output: OUT/vexilora/photos/<key>.jpg, OUT/overall/<person name>.jpg and
+// OUT/user_image/<app id>/<icon name>.jpg.
 // The pictures depend only on the input files, so every run gives the same
 // bytes.
 
@@ -91,6 +93,7 @@ class Generator {
     const json pictures = ReadJson(contentDir / "pictures.json");
     mQuizzes = ReadJson(contentDir / "quizzes.json");
     mGroups = ReadJson(contentDir / "groups.json");
+    if (fs::exists(contentDir / "players.json")) mPlayers = ReadJson(contentDir / "players.json");
     for (auto& [name, entry] : pictures.at("looks").items()) mLooks[name] = ParseLook(name, entry);
     for (auto& [name, id] : pictures.at("objects").items()) {
       if (!IsKnownObject(id.get<std::string>())) throw ContentError("unknown object '" + id.get<std::string>() + "' for " + name);
@@ -144,6 +147,35 @@ class Generator {
                           DrawBackground(c, ours ? "pastel" : "sparkle", look.accent, rng);
                           DrawPeopleScene(c, {look}, face, {});
                         }});
+      }
+    }
+    // Icons of the sample players: a fan in their favourite's colour, or a
+    // fan badge of that colour with an object on it.
+    if (!mPlayers.is_null()) {
+      const fs::path icons = mOut / "user_image" / Str(mPlayers, "app_id");
+      for (const json& player : mPlayers.at("players")) {
+        const std::string image = Str(player, "image");
+        if (image.empty()) continue;
+        const std::string icon = Str(player, "icon");
+        const Color colour = LookOf(Str(player, "member")).accent;
+        std::function<void(Canvas&, Rng&)> draw;
+        if (icon == "face") {
+          Look fan = MadeUpLook(image);
+          fan.accent = colour;
+          const Expression face = HashText(image) % 2 ? Expression::Smile : Expression::Wink;
+          draw = [fan, face](Canvas& c, Rng& rng) {
+            DrawBackground(c, "pastel", fan.accent, rng);
+            DrawPeopleScene(c, {fan}, face, {});
+          };
+        } else if (IsKnownObject(icon)) {
+          draw = [icon, colour](Canvas& c, Rng& rng) {
+            DrawBackground(c, "pastel", colour, rng);
+            DrawBadge(c, icon, colour);
+          };
+        } else {
+          throw ContentError("player icon " + image + ": unknown icon '" + icon + "' (\"face\" or an object)");
+        }
+        jobs.push_back({icons / (image + ".jpg"), kSquare, kSquare, "user_image/" + image, draw});
       }
     }
     return jobs;
@@ -237,6 +269,7 @@ class Generator {
   fs::path mOut;
   json mQuizzes;
   json mGroups;
+  json mPlayers;
   json mPhotos;
   std::map<std::string, Look> mLooks;
   std::map<std::string, std::string> mObjects;
@@ -281,10 +314,10 @@ int main(int argc, char** argv) {
     std::vector<Job> jobs = Generator(contentDir, outDir).Plan();
     // Start from empty folders so that pictures of removed keys do not linger.
     std::error_code ec;
-    for (const fs::path& dir : {outDir / "vexilora" / "photos", outDir / "overall"}) {
+    for (const fs::path& dir : {outDir / "vexilora" / "photos", outDir / "overall", outDir / "user_image"}) {
       fs::remove_all(dir, ec);
-      fs::create_directories(dir);
     }
+    for (const Job& job : jobs) fs::create_directories(job.path.parent_path());
     if (!Render(jobs)) return 1;
     std::cout << "vex_content_gen: wrote " << jobs.size() << " pictures to " << outDir.string() << "\n";
     return 0;

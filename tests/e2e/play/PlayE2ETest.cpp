@@ -9,6 +9,7 @@
 // of each answer screen, the game-over screen and the results go to
 // BUILD/screenshots/play/.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -172,6 +173,25 @@ class PlayE2E : public ::testing::Test {
   json Dump() { return Do("dump")["dump"]["nodes"]; }
   void Shot(const std::string& name) { Do("screenshot " + (mShots / (name + ".png")).string()); }
 
+  // The favourite's points in the running election, asked of the server the
+  // game embeds (its address is in the start-up line of the game's log).
+  int RunningPoints(const std::string& member) {
+    const std::string log = Slurp(mDir / "game-err.txt");
+    const std::string mark = "vexilora server on ";
+    const auto at = log.find(mark);
+    if (at != std::string::npos) {
+      const auto from = at + mark.size();
+      httplib::Client server(log.substr(from, log.find_first_of("\r\n\x1b ", from) - from));
+      if (auto res = server.Get("/get_election_now.py?app_id=vexilora")) {
+        const json election = json::parse(res->body);
+        for (const auto& m : election["ranking"])
+          if (m["name"] == member) return std::stoi(m["point"].get<std::string>());
+      }
+    }
+    ADD_FAILURE() << "no running election points of " << member << " from the embedded server\n" << LogTail();
+    throw std::runtime_error("no election points");
+  }
+
   std::string LogTail() {
     const std::string log = Slurp(mDir / "game-err.txt");
     return log.size() > 4000 ? log.substr(log.size() - 4000) : log;
@@ -230,6 +250,7 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
   const Catalogue catalogue = Catalogue::Load();
   ASSERT_FALSE(catalogue.quizzes.empty());
   Launch();
+  int pointsBefore = 0;
 
   try {
     // First start: the heart gift over the stamp card, then the card's coins.
@@ -256,6 +277,9 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
     Do("wait 2");
     Do("expect-text FavoriteCard/FavoriteNameText \"氷室 あおい\"");
     Shot("03_top_favourite");
+    // The rival players' votes are already in the running election.
+    pointsBefore = RunningPoints("氷室 あおい");
+    EXPECT_GT(pointsBefore, 0);
 
     // Play → level select → pre-play → quiz.
     Do("tap LevelButton");
@@ -536,8 +560,9 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
     EXPECT_GT(points, 0);
     EXPECT_GT(coins, 0);
     EXPECT_EQ(Text(d, "FavoritePanel/NameText"), "氷室 あおい");
-    // A fresh server: the member's election total is this play's vote.
-    EXPECT_EQ(Text(d, "FavoritePanel/PointText"), pointText);
+    // The member's election total grew by this play's vote.
+    EXPECT_EQ(Text(d, "FavoritePanel/PointText"), std::to_string(pointsBefore + points) + " pt");
+    EXPECT_EQ(RunningPoints("氷室 あおい"), pointsBefore + points);
     // Coins credited to the wallet the header shows (a challenge reward
     // may come on top, below).
     EXPECT_EQ(Text(d, "Header/Coin/CoinText"), std::to_string(1000 + coins));

@@ -71,21 +71,26 @@ class ServerBinaryTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // Starts `serve` on a free port and waits until it answers.
-  void StartServer() {
+  // Starts `serve` on a free port, with `extra` options, and waits until it answers.
+  void StartServer(const std::vector<std::string>& extra = {}) {
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
       port_ = 20000 + static_cast<int>(std::random_device{}() % 30000);
       const std::string listen = "127.0.0.1:" + std::to_string(port_);
       const std::string data = DataDir();
       const std::string log = (dir_ / "serve.log").string();
+      std::vector<std::string> args = {VEXILORA_SERVER_BIN, "serve", "--listen", listen, "--data", data,
+                                        "--now", "2026-12-23 10:00:00", "--content", kFixtureContent,
+                                        "--content-images", "/nonexistent"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
       pid_ = ::fork();
       if (pid_ == 0) {
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        ::execl(VEXILORA_SERVER_BIN, VEXILORA_SERVER_BIN, "serve", "--listen", listen.c_str(), "--data", data.c_str(),
-                "--now", "2026-12-23 10:00:00", "--content", kFixtureContent.c_str(), "--content-images",
-                "/nonexistent", static_cast<char*>(nullptr));
+        ::execv(VEXILORA_SERVER_BIN, argv.data());
         ::_exit(127);
       }
       client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
@@ -196,6 +201,20 @@ TEST_F(ServerBinaryTest, ImportQuizRaisesTheQuizSetAndCloseElectionClosesOnce) {
   EXPECT_NE(stats.out.find("closed elections: 3"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("running election: 4"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("quiz set: 2"), std::string::npos) << stats.out;
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, SamplePlayersAreSeededOnlyWhenAsked) {
+  StartServer({"--sample-players"});
+  const json ranking = Get("/get_user_ranking.py?app_id=vexilora&user_id=1&user_member=&ranking_type=0");
+  EXPECT_EQ(ranking["user_num"], "4");
+  EXPECT_EQ(ranking["ranking"][0]["name"], "はためき隊長");
+  EXPECT_EQ(Get("/add_user.py?app_id=vexilora&point=0")["user_id"], "8");
+  EXPECT_EQ(StopServer(), 0);
+
+  fs::remove_all(DataDir());
+  StartServer();
+  EXPECT_EQ(Get("/get_user_ranking.py?app_id=vexilora&user_id=1&user_member=&ranking_type=0")["user_num"], "0");
   EXPECT_EQ(StopServer(), 0);
 }
 

@@ -105,6 +105,13 @@ inline std::string Escape(const std::string& value) {
   return out;
 }
 
+// Escaping of a path component: a space is "%20" there.
+inline std::string PathEscape(const std::string& value) {
+  std::string out;
+  for (char c : Escape(value)) out += c == '+' ? std::string("%20") : std::string(1, c);
+  return out;
+}
+
 // Sends one request line exactly as written (no client-side path clean-up)
 // and answers the HTTP status, or -1 when the connection failed.
 inline int RawStatus(int port, const std::string& method, const std::string& target) {
@@ -137,6 +144,10 @@ class TestServer {
     // A small picture tree standing in for the generated sample pictures.
     WriteFile(dir_.Path() / "content-images/vexilora/photos/p_shizuku.jpg", MakeJpeg(16, 16));
     WriteFile(dir_.Path() / "content-images/overall/星 ひかる.jpg", MakeJpeg(8, 8));
+    // The icons of the fixture's sample players 1 and 3.
+    for (const char* icon : {"1_0123456789abcdef0123456789abcdef", "3_fedcba9876543210fedcba9876543210"}) {
+      WriteFile(ContentImages() / "user_image/vexilora" / (std::string(icon) + ".jpg"), MakeJpeg(12, 12));
+    }
   }
   ~TestServer() { Stop(); }
 
@@ -145,7 +156,7 @@ class TestServer {
     o.dataDir = DataDir();
     o.now = now_;
     o.contentDir = FixtureContent();
-    o.contentImagesDir = dir_.Path() / "content-images";
+    o.contentImagesDir = ContentImages();
     o.threads = 80;
     return o;
   }
@@ -163,6 +174,7 @@ class TestServer {
   }
 
   fs::path DataDir() const { return dir_.Path() / "data"; }
+  fs::path ContentImages() const { return dir_.Path() / "content-images"; }
   int Port() const { return port_; }
   vexilora::backend::Server& Server() { return server_; }
   httplib::Client& Client() { return *client_; }

@@ -199,7 +199,7 @@ TEST(DurabilityTest, MissingContentFilesAreSkippedAndBrokenOnesStopTheStart) {
 TEST(DurabilityTest, TheSampleContentSeedsWithoutError) {
   const fs::path content = vexilora::backend::DefaultContentDir();
   if (!fs::exists(content / "groups.json") || !fs::exists(content / "elections.json") ||
-      !fs::exists(content / "quizzes.json")) {
+      !fs::exists(content / "quizzes.json") || !fs::exists(content / "players.json")) {
     GTEST_SKIP() << "the sample content is not there yet";
   }
   TempDir dir;
@@ -207,31 +207,51 @@ TEST(DurabilityTest, TheSampleContentSeedsWithoutError) {
   vexilora::backend::ServerOptions options;
   options.dataDir = dir.Path();
   options.now = "2026-12-23 10:00:00";
+  options.samplePlayers = true;
   const int port = server.Start(options);
   httplib::Client client("127.0.0.1", port);
+  client.set_url_encode(false);
   auto get = [&](const std::string& target) { return json::parse(client.Get(target.c_str())->body); };
+  auto status = [&](const std::string& target) { return client.Get(target.c_str())->status; };
 
   const json now = get("/get_election_now.py?app_id=vexilora");
-  EXPECT_EQ(now["number"], "4");
+  EXPECT_EQ(now["number"], "14");
   std::vector<std::string> members;
   for (const json& m : now["ranking"]) members.push_back(m["name"]);
-  EXPECT_EQ(members, (std::vector<std::string>{"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"}));
+  EXPECT_EQ(members.size(), 5u);
+  EXPECT_GT(Sum(now), 0) << "the sample players voted this month";
 
   const json history = get("/get_election_history_list.py?app_id=vexilora")["history"];
-  ASSERT_EQ(history.size(), 3u);
-  std::set<std::string> winners;
-  for (const json& h : history) winners.insert(h["name"]);
-  EXPECT_EQ(winners.size(), 3u);
-  EXPECT_EQ(history[0]["period"], "2026/09/01〜2026/09/30");
+  ASSERT_EQ(history.size(), 13u);
+  std::vector<std::string> winners;
+  for (const json& h : history) winners.push_back(h["name"]);
+  EXPECT_EQ(winners, (std::vector<std::string>{"朝凪 ひより", "月見里 しずく", "氷室 あおい", "朝凪 ひより", "夏目 りんか",
+                                               "月見里 しずく", "柚木 ななせ", "朝凪 ひより", "月見里 しずく", "夏目 りんか",
+                                               "氷室 あおい", "氷室 あおい", "氷室 あおい"}));
+  EXPECT_EQ(history[0]["period"], "2025/11/01〜2025/11/30");
+  EXPECT_EQ(history[12]["number"], "13");
+  EXPECT_EQ(history[12]["period"], "2026/11/01〜2026/11/30");
 
+  // The overall winners come from every group; everyone named has a face.
   const json overall = get("/get_election_overall_histories.py?app_type=idol")["histories"];
-  ASSERT_EQ(overall.size(), 3u);
-  for (const json& h : overall) EXPECT_EQ(h["ranking"].size(), 10u);
+  ASSERT_EQ(overall.size(), 13u);
+  std::set<std::string> winningGroups, named;
+  for (const json& h : overall) {
+    EXPECT_EQ(h["ranking"].size(), 10u);
+    winningGroups.insert(h["group_name"]);
+    for (const json& p : h["ranking"]) named.insert(p["name"]);
+  }
+  EXPECT_EQ(winningGroups.size(), 4u);
   EXPECT_GT(get("/get_quiz.py?app_id=vexilora")["quiz"].size(), 100u);
 
+  const json rivals = get("/get_user_ranking.py?app_id=vexilora&user_id=1&user_member=&ranking_type=0");
+  EXPECT_EQ(rivals["user_num"], "36");
   const fs::path pictures = vexilora::backend::DefaultContentImagesDir();
   if (fs::exists(pictures / "overall")) {
-    EXPECT_EQ(client.Get("/images/overall/%E6%9C%9D%E5%87%AA%20%E3%81%B2%E3%82%88%E3%82%8A.jpg")->status, 200);
+    for (const std::string& name : named) EXPECT_EQ(status("/images/overall/" + PathEscape(name) + ".jpg"), 200) << name;
+    for (const json& r : rivals["ranking"]) {
+      EXPECT_EQ(status("/images/user_image/vexilora/" + r["image"].get<std::string>() + ".jpg"), 200) << r["id"];
+    }
   }
 }
 

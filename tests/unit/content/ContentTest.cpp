@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -98,6 +99,7 @@ struct Content {
   json quizzes = ReadJson(kContentDir / "quizzes.json");
   json groups = ReadJson(kContentDir / "groups.json");
   json elections = ReadJson(kContentDir / "elections.json");
+  json players = ReadJson(kContentDir / "players.json");
   std::map<std::string, std::vector<std::string>> choices;
 
   Content() {
@@ -309,13 +311,15 @@ TEST(SampleGroups, OurMembersAndTheOtherIdolGroups) {
   }
 }
 
-TEST(SampleElections, ThreePastElectionsAgreeWithTheQuizzes) {
+TEST(SampleElections, PastElectionsTellAHistoryAndAgreeWithTheQuizzes) {
   const Content& c = TheContent();
   const json& past = c.elections.at("past");
-  ASSERT_EQ(past.size(), 3u);
+  ASSERT_GE(past.size(), 12u);
   std::vector<std::vector<std::string>> ranking;  // our members by points, per election
+  std::vector<std::string> overallWinners;        // group of each election's overall winner
   for (const json& e : past) {
     const json& points = e.at("points");
+    std::vector<std::pair<int, std::string>> everyone;  // points, group
     for (const json& g : c.groups.at("groups")) {
       const std::string app = g.at("app_id").get<std::string>();
       ASSERT_TRUE(points.contains(app)) << app;
@@ -324,8 +328,12 @@ TEST(SampleElections, ThreePastElectionsAgreeWithTheQuizzes) {
       for (const std::string& m : members) {
         ASSERT_TRUE(points.at(app).contains(m) && points.at(app).at(m).is_number_integer()) << m;
         EXPECT_GE(points.at(app).at(m).get<int>(), 0);
+        everyone.emplace_back(points.at(app).at(m).get<int>(), app);
       }
     }
+    std::sort(everyone.begin(), everyone.end(), std::greater<>());
+    EXPECT_GT(everyone[0].first, everyone[1].first) << "the overall winner is not shared";
+    overallWinners.push_back(everyone[0].second);
     std::vector<std::string> order = kMembers;
     const json& ours = points.at("vexilora");
     std::stable_sort(order.begin(), order.end(),
@@ -333,8 +341,30 @@ TEST(SampleElections, ThreePastElectionsAgreeWithTheQuizzes) {
     EXPECT_GT(ours.at(order[0]).get<int>(), ours.at(order[1]).get<int>()) << "the winner is not shared";
     ranking.push_back(order);
   }
-  std::set<std::string> winners = {ranking[0][0], ranking[1][0], ranking[2][0]};
-  EXPECT_EQ(winners.size(), 3u) << "each past election has a different winner";
+  std::set<std::string> firstThree = {ranking[0][0], ranking[1][0], ranking[2][0]};
+  EXPECT_EQ(firstThree.size(), 3u) << "each of the first three elections has a different winner";
+
+  // What the history screen tells: the latest winner on a streak of three, a
+  // first win after the start, and two members on the same centre count.
+  std::vector<std::string> winners;
+  for (const auto& order : ranking) winners.push_back(order[0]);
+  const auto streak = std::find_if(winners.rbegin(), winners.rend(), [&](const std::string& w) {
+                        return w != winners.back();
+                      }) - winners.rbegin();
+  EXPECT_EQ(streak, 3);
+  bool laterFirstWin = false;
+  for (std::size_t i = 1; i < winners.size(); ++i) {
+    laterFirstWin |= std::find(winners.begin(), winners.begin() + static_cast<long>(i), winners[i]) ==
+                     winners.begin() + static_cast<long>(i);
+  }
+  EXPECT_TRUE(laterFirstWin);
+  std::map<std::string, int> centre;
+  for (const std::string& w : winners) ++centre[w];
+  std::set<int> counts;
+  for (const auto& [member, count] : centre) counts.insert(count);
+  EXPECT_LT(counts.size(), centre.size()) << "two members share a centre count";
+  // The overall history is a mix of groups.
+  EXPECT_GE(std::set<std::string>(overallWinners.begin(), overallWinners.end()).size(), 3u);
 
   // Quizzes about election results name the same people.
   const std::regex rank("第([1-3])回総選挙で([1-5])位");
@@ -356,6 +386,55 @@ TEST(SampleElections, ThreePastElectionsAgreeWithTheQuizzes) {
     }
   }
   EXPECT_GE(checked, 3);
+}
+
+TEST(SamplePlayers, RivalsFillEveryRankingWithIconsOfTheirOwn) {
+  const json& doc = TheContent().players;
+  EXPECT_EQ(doc.at("app_id"), "vexilora");
+  const json& players = doc.at("players");
+  ASSERT_GE(players.size(), 30u);
+  std::set<std::int64_t> ids;
+  std::set<std::string> names;
+  std::map<std::string, int> fans;
+  int nameless = 0;
+  for (const json& p : players) {
+    const std::int64_t id = p.at("id").get<std::int64_t>();
+    SCOPED_TRACE("player " + std::to_string(id));
+    EXPECT_TRUE(ids.insert(id).second);
+    const std::string name = p.at("name").get<std::string>();
+    if (name.empty()) {
+      ++nameless;
+    } else {
+      EXPECT_TRUE(names.insert(name).second) << name;
+      EXPECT_LE(CodePoints(name).size(), 40u) << name;
+    }
+    ++fans[p.at("member").get<std::string>()];
+    const auto total = p.at("point").get<std::int64_t>(), month = p.at("point_m").get<std::int64_t>(),
+               week = p.at("point_w").get<std::int64_t>();
+    EXPECT_TRUE(total >= month && month >= week && week >= 0);
+    const std::string image = p.at("image").get<std::string>();
+    EXPECT_TRUE(std::regex_match(image, std::regex(std::to_string(id) + "_[0-9a-f]{32}"))) << image;
+    const fs::path icon = kImagesDir / "user_image" / "vexilora" / (image + ".jpg");
+    int width = 0, height = 0, comp = 0;
+    ASSERT_TRUE(stbi_info(icon.string().c_str(), &width, &height, &comp)) << icon;
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(height, 256);
+  }
+  EXPECT_GE(nameless, 2);
+  EXPECT_LE(nameless, 3);
+  for (const std::string& m : kMembers) EXPECT_GE(fans[m], 5) << m;
+  EXPECT_EQ(fans.size(), kMembers.size());
+
+  // Every period ranks more than five of them and has a shared place.
+  for (const char* period : {"point", "point_w", "point_m"}) {
+    SCOPED_TRACE(period);
+    std::vector<std::int64_t> points;
+    for (const json& p : players) {
+      if (p.at(period).get<std::int64_t>() > 0) points.push_back(p.at(period).get<std::int64_t>());
+    }
+    EXPECT_GT(points.size(), 5u);
+    EXPECT_LT(std::set<std::int64_t>(points.begin(), points.end()).size(), points.size());
+  }
 }
 
 TEST(SamplePictures, EveryPictureKeyHasAGeneratedPictureOfTheViewShape) {
