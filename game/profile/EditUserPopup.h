@@ -60,7 +60,6 @@ class EditUserPopup : public engine::Behaviour {
   void CloseYes();
   void CloseNo();
 
-  bool closing() const { return mClosing; }
 
   engine::Text* titleText = nullptr;
   engine::Node* yesButton = nullptr;

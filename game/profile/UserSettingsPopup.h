@@ -34,7 +34,6 @@ class UserSettingsPopup : public UserSettingsForm {
   // dialog. Only the first call closes.
   void Close();
 
-  bool closing() const { return mClosing; }
 
   engine::Node* button = nullptr;
   PopupAnimation* viewAnim = nullptr;
