@@ -8,6 +8,8 @@
 #include "engine/media/PictureCodec.h"
 #include "engine/media/PictureTransform.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/PhotoPicker.h"
+#include "game/foundation/AppManager.h"
 
 namespace vexilora::AppUtils {
 
@@ -55,6 +57,30 @@ std::vector<std::uint8_t> PrepareIconJpeg(const engine::Picture& photo, int size
     icon = ResizeTexture(square, size, size);
   }
   return engine::PictureCodec::EncodeJpeg(icon, ICON_JPEG_QUALITY);
+}
+
+void PickPhoto(int maxSize, std::function<void(const engine::Picture& photo)> onPhoto, engine::LifeToken owner) {
+  engine::PhotoPicker::Pick(
+      PICK_IMAGE_TITLE, PICK_IMAGE_MIME_TYPE,
+      [maxSize, onPhoto = std::move(onPhoto)](std::optional<std::string> path) {
+        if (!path) return;  // cancelled
+        auto photo = LoadImageAtPath(*path, maxSize);
+        if (photo && onPhoto) onPhoto(*photo);
+      },
+      std::move(owner));
+}
+
+bool StoreMemberIcon(const std::string& memberName, const std::vector<std::uint8_t>& jpeg) {
+  const std::string file = AppManager::GetMemberIconPath(memberName);
+  if (jpeg.empty() || file.empty()) {
+    engine::Log::Warn("icon picture: no icon file for member \"{}\"", memberName);
+    return false;
+  }
+  if (!engine::Files::ReplaceAtomically(file, jpeg)) {
+    engine::Log::Warn("icon picture: cannot write {}", file);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vexilora::AppUtils

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/media/Picture.h"
 
 // Preparing a photo the player picked for use as an icon: a readable copy,
@@ -43,5 +45,16 @@ engine::Picture ResizeTexture(const engine::Picture& srcTexture, int dstWidth, i
 // JPEG at ICON_JPEG_QUALITY. The intermediate pictures are released before
 // it returns. Empty for an empty photo.
 std::vector<std::uint8_t> PrepareIconJpeg(const engine::Picture& photo, int size);
+
+// Opens the photo picker for one picture (PICK_IMAGE_TITLE,
+// PICK_IMAGE_MIME_TYPE) and hands the picked photo, decoded with `maxSize`,
+// to `onPhoto` on the main thread unless `owner` is gone by then. Nothing
+// when the player cancels or the file does not decode (logged).
+void PickPhoto(int maxSize, std::function<void(const engine::Picture& photo)> onPhoto, engine::LifeToken owner);
+
+// Replaces the member's icon file with `jpeg` in one step, so that a crash
+// never leaves half a picture. False, logged, when there is nothing to
+// write, the name names no file or the write fails.
+bool StoreMemberIcon(const std::string& memberName, const std::vector<std::uint8_t>& jpeg);
 
 }  // namespace vexilora::AppUtils

@@ -6,8 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/Files.h"
-#include "engine/platform/PhotoPicker.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
 #include "game/profile/IconPictures.h"
@@ -156,24 +154,11 @@ void MemberViewController::EditMemberImage(const std::string& memberName) {
 }
 
 void MemberViewController::PickImage(int maxSize, const std::string& memberName) {
-  engine::PhotoPicker::Pick(
-      AppUtils::PICK_IMAGE_TITLE, AppUtils::PICK_IMAGE_MIME_TYPE,
-      [this, maxSize, memberName](std::optional<std::string> path) {
-        if (!path) return;  // cancelled
-        std::vector<std::uint8_t> jpeg;
-        {
-          auto photo = AppUtils::LoadImageAtPath(*path, maxSize);
-          if (!photo) return;
-          jpeg = AppUtils::PrepareIconJpeg(*photo, AppUtils::MEMBER_ICON_SIZE);
-        }
-        const std::string file = AppManager::GetMemberIconPath(memberName);
-        if (jpeg.empty() || file.empty()) {
-          engine::Log::Warn("MemberViewController: no icon file for member \"{}\"", memberName);
-          return;
-        }
-        // Written in one step, so that a crash never leaves half a picture.
-        if (!engine::Files::ReplaceAtomically(file, jpeg)) return;
-        UpdateMemberIcon(memberName);
+  AppUtils::PickPhoto(
+      maxSize,
+      [this, memberName](const engine::Picture& photo) {
+        if (AppUtils::StoreMemberIcon(memberName, AppUtils::PrepareIconJpeg(photo, AppUtils::MEMBER_ICON_SIZE)))
+          UpdateMemberIcon(memberName);
       },
       Token());
 }

@@ -17,6 +17,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/progression/UserModel.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/TestPhotos.h"
 #include "tests/screens/member/StandInScenes.h"
 
 namespace {
@@ -25,23 +26,12 @@ using vexilora::AppManager;
 using vexilora::MemberViewController;
 using vexilora::UserModel;
 namespace AppSettings = vexilora::AppSettings;
+using vextest::WritePhoto;
 
 const std::string kPopupText = "YesPopup/Panel/TitleText";
 
 std::string Answer(int ret, const std::string& member) {
   return R"({"ret":)" + std::to_string(ret) + R"(,"user_id":"42","user_member":")" + member + R"("})";
-}
-
-// A real picture file whose red channel rises from the left edge to the
-// right one, so that a crop can be read off its edges.
-std::filesystem::path WritePhoto(const std::filesystem::path& file, int w, int h, bool jpeg) {
-  engine::Picture p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      p.Set(x, y, {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(160 + y * 95 / h), 200, 255});
-  auto bytes = jpeg ? engine::PictureCodec::EncodeJpeg(p, 90) : engine::PictureCodec::EncodePng(p);
-  EXPECT_TRUE(engine::Files::WriteBytes(file.string(), bytes));
-  return file;
 }
 
 class MemberScreenTest : public vextest::ScreenTest {
