@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/core/Input.h"
+#include "engine/net/Reachability.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
 #include "game/profile/SoundManager.h"
@@ -21,6 +22,10 @@ using vexilora::Election;
 
 class RankingScreenTest : public RankingScreensTest {
  protected:
+  void TearDown() override {
+    engine::Reachability::SetForcedOffline(false);
+    RankingScreensTest::TearDown();
+  }
   void Open(Election::Request request, const std::string& number, const std::string& prev = "Top") {
     Election::InitRequestData(request, number);
     AppManager::SetPrevSceneName(prev);
@@ -191,6 +196,22 @@ TEST_F(RankingScreenTest, BackWithoutAPreviousScreenStays) {
   ASSERT_TRUE(Tap("TitleBar/BackButton"));
   Advance(0.1);
   EXPECT_EQ(Scene(), "Ranking");
+}
+
+// Without a network both screens show the notice and still ask the server.
+TEST_F(RankingScreenTest, WithoutANetworkTheNoticeShowsAndTheRequestStillGoes) {
+  server.Answer("/get_election_now.py", 200, ElectionAnswer("7", FiveMembers()));
+  server.Answer("/get_election_history_list.py", 200, HistoryAnswer({kHiyori, kAoi}));
+  StartServer();
+  engine::Reachability::SetForcedOffline(true);
+  Open(Election::Request::Now, "");
+  Settle();
+  EXPECT_TRUE(IsActive("NetworkPopup"));
+  EXPECT_EQ(RowCount("RankingList"), 5u);
+  Load("RankingHistory");
+  Settle();
+  EXPECT_TRUE(IsActive("NetworkPopup"));
+  EXPECT_EQ(RowCount("HistoryList"), 2u);
 }
 
 // From the results screen to the ranking and back: the results screen is
