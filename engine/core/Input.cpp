@@ -133,6 +133,16 @@ void Input::PointerUp(Vec2 p) {
     if (TextInput* focused = TextInput::Focused()) focused->Blur();
 }
 
+void Input::Wheel(Vec2 p, float notches) {
+  // The wheel turns up and down, so it moves the nearest vertical list.
+  for (Node* n = ScrollAbove(HitTest(p)); n; n = ScrollAbove(n->parent())) {
+    ScrollList& list = *n->scrollList();
+    if (!list.vertical) continue;
+    list.SetOffset(list.offset() - notches * WHEEL_STEP);
+    return;
+  }
+}
+
 void Input::KeyPress(Key key) {
   switch (key) {
     case Key::Back:

@@ -26,6 +26,11 @@ class Input {
   static void PointerDown(Vec2 p);
   static void PointerMove(Vec2 p);
   static void PointerUp(Vec2 p);
+  // A mouse wheel turned over `p` by `notches` (positive away from the
+  // player, which scrolls back towards the start): the nearest vertical scroll
+  // list under the point moves WHEEL_STEP units per notch.
+  static void Wheel(Vec2 p, float notches);
+  static constexpr float WHEEL_STEP = 80.0f;
   // Back goes to the behaviours (OnBackKey); Enter submits and Backspace
   // edits the focused text input.
   static void KeyPress(Key key);

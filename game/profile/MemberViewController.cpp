@@ -1,7 +1,5 @@
 #include "game/profile/MemberViewController.h"
 
-#include <algorithm>
-
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -11,6 +9,7 @@
 #include "game/profile/IconPictures.h"
 #include "game/profile/SoundManager.h"
 #include "game/server/Endpoints.h"
+#include "game/ui/ListLayout.h"
 #include "game/ui/Popup.h"
 
 namespace vexilora {
@@ -63,12 +62,11 @@ void MemberViewController::SetupScrollViewContent() {
   }
   const float top = PropNumber(props(), "listPadding", 16.0f);
   const float gap = PropNumber(props(), "rowSpacing", 16.0f);
-  std::vector<engine::Node*> rows;
+  std::size_t index = 0;
   for (const auto& name : AppSettings::kMemberNames) {
     engine::Node& row = engine::Templates::Instantiate(rowTemplate, *contentOfScrollView);
     // Each row its own name, so that a path (automation, tests) reaches it.
-    row.SetName(row.name() + std::to_string(rows.size()));
-    rows.push_back(&row);
+    row.SetName(row.name() + std::to_string(index++));
     engine::Node* icon = row.Find("Button/IconImage");
     if (icon) {
       if (auto picture = AppManager::GetMemberIconImage(name)) {
@@ -92,19 +90,7 @@ void MemberViewController::SetupScrollViewContent() {
   }
 
   // The rows stack from the top of the list, as many as there are members.
-  float height = top;
-  for (auto* row : rows) height += row->size().y + gap;
-  height += top - gap;
-  const auto* list = contentOfScrollView->parent();
-  const float viewHeight = list ? list->size().y : height;
-  contentOfScrollView->SetSize({contentOfScrollView->size().x, std::max(height, viewHeight)});
-  float y = contentOfScrollView->size().y * 0.5f - top;
-  for (auto* row : rows) {
-    const float h = row->size().y;
-    row->SetPositionY(y - h * 0.5f);
-    y -= h + gap;
-  }
-  if (list && list->scrollList()) list->scrollList()->Refresh();
+  ListLayout::Stack(*contentOfScrollView, top, gap);
 }
 
 void MemberViewController::EditUserFavoriteViaAPI(const std::string& userFavorite) {

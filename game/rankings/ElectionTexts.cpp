@@ -8,7 +8,8 @@ constexpr const char* kSpace = "\u3000";  // ideographic space between sentences
 
 void StreakCounter::Add(const std::string& winner) {
   if (winner == mLatest) ++topCount;
-  if (mPrevious.empty()) {
+  if (mFirst) {
+    mFirst = false;
     ++consecutiveTopCount;
   } else if (mStreak && winner == mPrevious) {
     ++consecutiveTopCount;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The texts the election screens build from an answer: the scrolling board
@@ -26,6 +27,9 @@ class StreakCounter {
  private:
   std::string mLatest;
   std::string mPrevious;
+  // Whether an election was added yet: an election without votes has the
+  // empty name as its winner, so the previous name cannot tell.
+  bool mFirst = true;
   bool mStreak = true;
 };
 

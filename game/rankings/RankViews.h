@@ -8,7 +8,7 @@ class Node;
 
 // The rank column shared by the ranking rows (members, people of the overall
 // ranking, players): a picture for the first places, the rank as text below
-// them, and the crown on the first place.
+// them, and the crown on the first place; and the members' faces of the rows.
 namespace vexilora::RankViews {
 
 struct RankStyle {
@@ -23,5 +23,9 @@ struct RankStyle {
 // Throws ResponseError when `ranking` is not a decimal number, before
 // anything is changed, so that a caller building a list stops at that row.
 int Show(engine::Node& panel, const std::string& ranking, const RankStyle& style);
+
+// Shows the member's picture (AppManager::GetMemberIconImage) in `icon`, a
+// row's face; the template's picture stays when none comes back.
+void ShowMemberFace(engine::Node* icon, const std::string& name);
 
 }  // namespace vexilora::RankViews

@@ -1,7 +1,149 @@
 #include "game/rankings/RankingViewController.h"
 
+#include <exception>
+
+#include "engine/core/Components.h"
+#include "engine/core/Layout.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "game/foundation/AppManager.h"
+#include "game/profile/SoundManager.h"
+#include "game/rankings/Board.h"
+#include "game/rankings/ElectionTexts.h"
+#include "game/rankings/RankViews.h"
+#include "game/rankings/RankingHeader.h"
+#include "game/server/Election.h"
+#include "game/server/Endpoints.h"
+#include "game/server/InternetAccess.h"
+#include "game/server/ResponseRecords.h"
+#include "game/ui/ListLayout.h"
+#include "game/ui/NetworkPopup.h"
+
 namespace vexilora {
 
-void RankingViewController::OnLoad() {}
+namespace {
+
+template <typename T>
+T* BehaviourAt(engine::Node& root, const char* path) {
+  engine::Node* n = root.Find(path);
+  return n ? n->Get<T>() : nullptr;
+}
+
+void SetText(engine::Node& row, const char* path, const std::string& value) {
+  if (auto* n = row.Find(path); n && n->text()) n->text()->value = value;
+}
+
+}  // namespace
+
+void RankingViewController::OnLoad() {
+  engine::Node& root = node();
+  if (auto* n = root.Find("PeriodCard/PeriodText")) periodText = n->text();
+  board = BehaviourAt<Board>(root, "Board");
+  contentOfScrollView = root.Find("RankingList/Content");
+  if (contentOfScrollView) {
+    rankingHeader = BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
+    if (auto* list = contentOfScrollView->parent(); list && list->scrollList())
+      list->scrollList()->dragThreshold = DRAG_THRESHOLD;
+  }
+  networkPopup = BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  button = root.Find("TitleBar/BackButton");
+  if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
+  userModel.Load();
+}
+
+void RankingViewController::OnStart() {
+  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
+  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+  if (periodText) periodText->value = PERIOD_PREFIX;
+  if (Election::request == Election::Request::History)
+    LoadRankingHistory();
+  else
+    LoadRankingNow();
+}
+
+void RankingViewController::OnBackKey() { OnBackButtonClicked(); }
+
+void RankingViewController::LoadRankingNow() {
+  Election::ResetResponseData();
+  networkUtils.Request<ElectionResponseData>(
+      "get_election_now", Endpoints::ElectionNow(),
+      [this](const ElectionResponseData& answer) { OnElectionAnswer(answer); }, nullptr, Token());
+}
+
+void RankingViewController::LoadRankingHistory() {
+  Election::ResetResponseData();
+  networkUtils.Request<ElectionResponseData>(
+      "get_election", Endpoints::ElectionByNumber(Election::number),
+      [this](const ElectionResponseData& answer) { OnElectionAnswer(answer); }, nullptr, Token());
+}
+
+void RankingViewController::OnElectionAnswer(const ElectionResponseData& answer) {
+  if (!Election::StoreResponse(answer)) {
+    engine::Log::Debug("election ranking: ret = {}", answer.ret);
+    return;
+  }
+  UpdateHeader();
+  UpdateBoard();
+  SetupScrollViewContent();
+}
+
+void RankingViewController::UpdateHeader() {
+  if (rankingHeader) rankingHeader->UpdateContents("第" + Election::number + "回総選挙", Election::ranking);
+}
+
+void RankingViewController::UpdateBoard() {
+  if (board) board->SetText(BoardText(userModel.Entity().favorite));
+}
+
+std::string RankingViewController::BoardText(const std::string& favorite) {
+  const std::string rank = ElectionTexts::FavoriteRank(Election::ranking, favorite);
+  if (Election::request == Election::Request::Now)
+    return ElectionTexts::RunningElectionBoardText(Election::number, Election::period, favorite, rank);
+  if (Election::ranking.empty()) return "";
+  return ElectionTexts::ClosedElectionBoardText(Election::number, Election::ranking.front().name, favorite, rank);
+}
+
+void RankingViewController::SetupScrollViewContent() {
+  if (periodText) periodText->value = PERIOD_PREFIX + Election::period;
+  if (!contentOfScrollView) {
+    engine::Log::Error("RankingViewController: the layout has no ranking list");
+    return;
+  }
+  // An unreadable rank ends the list there; the rows before it stay, placed.
+  std::exception_ptr failure;
+  try {
+    int index = 0;
+    for (const auto& member : Election::ranking) AddRow(member, index++);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ListLayout::Stack(*contentOfScrollView, LIST_PADDING, ROW_SPACING);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void RankingViewController::AddRow(const MemberData& member, int index) {
+  const bool favorite = member.name == userModel.Entity().favorite;
+  engine::Node& row =
+      engine::Templates::Instantiate(favorite ? favoriteRowTemplate : rowTemplate, *contentOfScrollView);
+  row.SetName(ROW_NAME + std::to_string(index));
+  engine::Node* panel = row.Find("MemberPanel");
+  if (!panel) return;
+  try {
+    RankViews::Show(*panel, member.ranking, {3, ""});
+  } catch (...) {
+    row.Destroy();
+    throw;
+  }
+  RankViews::ShowMemberFace(panel->Find("IconImage"), member.name);
+  SetText(*panel, "NameText", member.name);
+  SetText(*panel, "PointText", member.point + " pt");
+}
+
+void RankingViewController::OnBackButtonClicked() {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
+  const std::string& prev = AppManager::GetPrevSceneName();
+  if (!prev.empty()) engine::SceneManager::Load(prev);
+}
 
 }  // namespace vexilora

@@ -1,13 +1,80 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Behaviour.h"
+#include "game/progression/UserModel.h"
+#include "game/server/NetworUtils.h"
+
+namespace engine {
+class Node;
+class Text;
+}  // namespace engine
 
 namespace vexilora {
 
-// the member election ranking (scene "Ranking").
+class Board;
+class NetworkPopup;
+class RankingHeader;
+struct ElectionResponseData;
+struct MemberData;
+
+// The member election ranking (scene "Ranking"): the members of one
+// election, the running one or a past one as Election::request asks, with
+// their points and ranks, the election plate and a scrolling message about
+// the player's favourite member. The answer is kept in Election, which the
+// top and results screens read afterwards. The back button returns to the
+// previous screen name.
+//
+// Layout parts: "Board", "PeriodCard/PeriodText", "RankingList/Content"
+// (the scrolled list; its first child "HeaderBase/RankingHeader" is the
+// plate, the rows follow), "TitleBar/BackButton", "NetworkPopup". Rows come
+// from the templates "RankingRow" and, for the favourite, "RankingFavoriteRow";
+// each is named "RankingRow" + its index.
 class RankingViewController : public engine::Behaviour {
  public:
+  static constexpr const char* SCENE_NAME = "Ranking";
+  static constexpr const char* PERIOD_PREFIX = "投票期間：";
+  static constexpr const char* ROW_NAME = "RankingRow";
+  // A finger may move this far on a row and still tap it.
+  static constexpr float DRAG_THRESHOLD = 15.0f;
+  static constexpr float LIST_PADDING = 16.0f;
+  static constexpr float ROW_SPACING = 8.0f;
+
   void OnLoad() override;
+  void OnStart() override;
+  void OnBackKey() override;
+
+  // The running election (endpoint get_election_now) or the past election
+  // Election::number; both empty the shown answer first and fill the
+  // screen once an answer with ret 1 arrives.
+  void LoadRankingNow();
+  void LoadRankingHistory();
+  void UpdateHeader();
+  void UpdateBoard();
+  // One row per member of Election::ranking; stops at a rank that is not a
+  // number (the rows before it stay) by throwing ResponseError.
+  void SetupScrollViewContent();
+  void OnBackButtonClicked();
+
+  // The board message about the election in Election for the favourite
+  // member `favorite` ("" when none is set).
+  static std::string BoardText(const std::string& favorite);
+
+  std::string rowTemplate = "RankingRow";
+  std::string favoriteRowTemplate = "RankingFavoriteRow";
+  engine::Text* periodText = nullptr;
+  Board* board = nullptr;
+  engine::Node* contentOfScrollView = nullptr;
+  RankingHeader* rankingHeader = nullptr;
+  NetworkPopup* networkPopup = nullptr;
+  engine::Node* button = nullptr;
+  NetworUtils networkUtils;
+  UserModel userModel;
+
+ private:
+  void OnElectionAnswer(const ElectionResponseData& answer);
+  void AddRow(const MemberData& member, int index);
 };
 
 }  // namespace vexilora

@@ -177,6 +177,23 @@ TEST_F(InputTest, ADragPastTheThresholdScrollsInsteadOfTapping) {
   EXPECT_EQ(Input::HitTest(list->Find("Content/Row")->CanvasRect().Centre()), nullptr);
 }
 
+TEST_F(InputTest, TheMouseWheelScrollsTheListUnderThePointerWithinItsEnds) {
+  Node* list = SceneManager::Canvas().Find("List");
+  const Vec2 row = CentreOf("List/Content/Row");
+  Input::Wheel(row, -1.0f);  // towards the player: further down the list
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), Input::WHEEL_STEP);
+  Input::Wheel(row, 0.5f);
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), Input::WHEEL_STEP * 0.5f);
+  Input::Wheel(row, 20.0f);
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 0.0f);
+  Input::Wheel(row, -20.0f);
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 700.0f);
+  // Away from the list the wheel moves nothing.
+  list->scrollList()->SetOffset(0);
+  Input::Wheel(CentreOf("Play"), -1.0f);
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 0.0f);
+}
+
 TEST_F(InputTest, TogglesOfAGroupAreExclusiveAndSetWithoutNotifyIsSilent) {
   auto* one = SceneManager::Canvas().Find("Tabs/One")->toggle();
   auto* two = SceneManager::Canvas().Find("Tabs/Two")->toggle();

@@ -1,0 +1,31 @@
+#include "game/ui/ListLayout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/core/Node.h"
+
+namespace vexilora::ListLayout {
+
+void Stack(engine::Node& content, float padding, float spacing) {
+  std::vector<engine::Node*> rows;
+  for (const auto& child : content.children())
+    if (child->active() && !child->IsDestroyed()) rows.push_back(child.get());
+
+  float height = 2.0f * padding;
+  for (const auto* row : rows) height += row->size().y;
+  if (rows.size() > 1) height += spacing * static_cast<float>(rows.size() - 1);
+  engine::Node* list = content.parent();
+  if (list) height = std::max(height, list->size().y);
+  content.SetSize({content.size().x, height});
+
+  float top = height * 0.5f - padding;
+  for (auto* row : rows) {
+    row->SetPositionY(top - row->size().y * 0.5f);
+    top -= row->size().y + spacing;
+  }
+  if (list && list->scrollList()) list->scrollList()->Refresh();
+}
+
+}  // namespace vexilora::ListLayout
