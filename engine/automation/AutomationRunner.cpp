@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -239,6 +240,24 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
       return fail(path + " is covered by " + (hit ? PathOf(*hit) : std::string("nothing that takes taps")));
     Input::PointerDown(p);
     Input::PointerUp(p);
+    OneFrame();
+    return r;
+  }
+  if (cmd == "wheel") {
+    if (!need(2, 2)) return fail("usage: wheel PATH NOTCHES");
+    const std::string& path = words[1];
+    Node* n = FindPath(path);
+    if (!n) return fail(path + " not found");
+    if (!n->ActiveInHierarchy()) return fail(path + " is not active");
+    float notches = 0.0f;
+    try {
+      std::size_t used = 0;
+      notches = std::stof(words[2], &used);
+      if (used != words[2].size()) throw std::invalid_argument(words[2]);
+    } catch (const std::exception&) {
+      return fail("\"" + words[2] + "\" is not a number of notches");
+    }
+    Input::Wheel(n->CanvasRect().Centre(), notches);
     OneFrame();
     return r;
   }

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/fixtures/GameScript.h"
 
 #ifndef VEXILORA_BIN
 #define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
@@ -30,20 +30,6 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-// The first visit of the day: the heart gift, then the stamp card and its
-// reward, each closed as a player would.
-const char* const kCollectBonuses =
-    "wait-scene Top 10\n"
-    "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
-    "wait 1\n"
-    "tap DailyHeartGiftPopup/Panel/DoneButton\n"
-    "wait 1\n"
-    "tap LoginBonusScreen/Card/DoneButton\n"
-    "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
-    "wait 1\n"
-    "tap LoginBonusPopup/Panel/DoneButton\n"
-    "wait 2\n";
-
 class FirstStartE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,13 +44,7 @@ class FirstStartE2E : public ::testing::Test {
   // Runs the game on the top screen with the embedded server, the phone's
   // (and the server's) clock starting at `now`.
   int RunGame(const fs::path& script, const std::string& now = "2026-12-23 10:00:00") {
-    const std::string cmd = std::string("'") + VEXILORA_BIN + "' --headless --scene Top --now '" + now +
-                            "' --seed 7 --data-dir '" + (mDir / "data").string() +
-                            "' --cache-dir '" + (mDir / "cache").string() + "' --script '" + script.string() +
-                            "' >'" + (mDir / "game-out.txt").string() + "' 2>'" +
-                            (mDir / "game-err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vextest::RunGameScript(VEXILORA_BIN, mDir, script, now, 7);
   }
 
   // Whether a node of this name is shown anywhere in a `dump` of the scene.
@@ -145,7 +125,7 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
 TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
   const fs::path collect = mDir / "collect.txt";
-  std::ofstream(collect) << kCollectBonuses << "key back\n";
+  std::ofstream(collect) << vextest::kCollectBonuses << "key back\n";
   ASSERT_EQ(RunGame(collect), 0) << Slurp(mDir / "game-err.txt");
   const std::string id = Slurp(mDir / "data" / "user_id.txt");
   ASSERT_FALSE(id.empty());
@@ -185,7 +165,7 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
   for (const char* shot : {"member.png", "top_favourite.png", "profile.png"}) fs::remove(mShots / shot);
   const fs::path script = mDir / "favourite.txt";
-  std::ofstream(script) << kCollectBonuses << "expect-text FavoriteCard/FavoriteNameText 未設定\n"
+  std::ofstream(script) << vextest::kCollectBonuses << "expect-text FavoriteCard/FavoriteNameText 未設定\n"
                            "tap UserMemberButton\n"
                            "wait-scene Member 10\n"
                            "wait 1\n"
