@@ -133,6 +133,14 @@ void Input::PointerUp(Vec2 p) {
     if (TextInput* focused = TextInput::Focused()) focused->Blur();
 }
 
+void Input::Wheel(Vec2 p, float steps) {
+  Node* scroll = ScrollAbove(HitTest(p));
+  if (!scroll) return;
+  // As a drag towards the bottom (or the right) of the screen.
+  const float d = steps * WHEEL_STEP * scroll->WorldScale();
+  scroll->scrollList()->Drag(scroll->scrollList()->vertical ? Vec2{0, d} : Vec2{d, 0});
+}
+
 void Input::KeyPress(Key key) {
   switch (key) {
     case Key::Back:

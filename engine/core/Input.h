@@ -26,6 +26,12 @@ class Input {
   static void PointerDown(Vec2 p);
   static void PointerMove(Vec2 p);
   static void PointerUp(Vec2 p);
+  // A mouse wheel turned over `p` by `steps` notches (positive: away from
+  // the user) scrolls the nearest scroll list under the point, WHEEL_STEP
+  // canvas units a notch: away from the user shows what is further up (or
+  // further left).
+  static void Wheel(Vec2 p, float steps);
+  static constexpr float WHEEL_STEP = 80.0f;
   // Back goes to the behaviours (OnBackKey); Enter submits and Backspace
   // edits the focused text input.
   static void KeyPress(Key key);

@@ -177,6 +177,18 @@ TEST_F(InputTest, ADragPastTheThresholdScrollsInsteadOfTapping) {
   EXPECT_EQ(Input::HitTest(list->Find("Content/Row")->CanvasRect().Centre()), nullptr);
 }
 
+TEST_F(InputTest, TheMouseWheelScrollsTheListUnderThePointerOnly) {
+  Node* list = SceneManager::Canvas().Find("List");
+  Input::Wheel(CentreOf("List/Content/Row"), -2.0f);  // towards the user: further down
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 2 * Input::WHEEL_STEP);
+  Input::Wheel(CentreOf("List"), 1.0f);
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), Input::WHEEL_STEP);
+  Input::Wheel(CentreOf("List"), 100.0f);  // held at the top
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 0.0f);
+  Input::Wheel(CentreOf("Play"), -1.0f);  // not over the list
+  EXPECT_FLOAT_EQ(list->scrollList()->offset(), 0.0f);
+}
+
 TEST_F(InputTest, TogglesOfAGroupAreExclusiveAndSetWithoutNotifyIsSilent) {
   auto* one = SceneManager::Canvas().Find("Tabs/One")->toggle();
   auto* two = SceneManager::Canvas().Find("Tabs/Two")->toggle();
