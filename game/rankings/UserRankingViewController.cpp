@@ -32,9 +32,9 @@ constexpr float LIST_PADDING = 8.0f;
 // The title's font size, and the smallest it may shrink to for a long title.
 constexpr float TITLE_SIZE = 44.0f;
 constexpr float TITLE_MIN_SIZE = 30.0f;
-// Nicknames are up to 40 letters: a long one is drawn smaller, down to this
-// share of the label's font size.
-constexpr float NAME_MIN_SHARE = 0.6f;
+// Nicknames are up to 40 letters and ranks may run to many digits: a long
+// one is drawn smaller, down to this share of the label's font size.
+constexpr float LONG_TEXT_MIN_SHARE = 0.6f;
 
 void Connect(engine::Node* node, std::function<void()> fn) {
   if (node && node->button()) node->button()->OnClick(std::move(fn));
@@ -54,11 +54,9 @@ void SetText(engine::Text* text, const std::string& value) {
   if (text) text->value = value;
 }
 
-void SetName(engine::Text* text, const std::string& value) {
-  if (!text) return;
-  text->value = value;
-  const float size = text->fontSize;
-  text->FitFontSize(size, size * NAME_MIN_SHARE);
+// Shrinks the label's text, from `size`, until it fits.
+void FitLongText(engine::Text* text, float size) {
+  if (text) text->FitFontSize(size, size * LONG_TEXT_MIN_SHARE);
 }
 
 void ShowPicture(engine::Node* target, engine::TextureHandle picture) {
@@ -160,6 +158,7 @@ void UserRankingViewController::OnLoad() {
   if (own) {
     if (auto* background = own->image()) background->sprite = fans ? "main_bg_oshimen" : "main_bg";
     userNameText = TextAt(own, "NameText");
+    if (userNameText) mUserNameSize = userNameText->fontSize;
     userIconImage = own->Find("IconImage");
     memberIconImage = own->Find("MemberPanel/IconImage");
     mUserPointText = TextAt(own, "PointText");
@@ -181,7 +180,10 @@ void UserRankingViewController::OnStart() {
 void UserRankingViewController::OnBackKey() { OnBackButtonClicked(); }
 
 void UserRankingViewController::SetupUserPanel() {
-  SetName(userNameText, userModel.Entity().name);
+  if (userNameText) {
+    userNameText->value = userModel.Entity().name;
+    FitLongText(userNameText, mUserNameSize);
+  }
   ShowPicture(userIconImage, AppManager::GetUserIconImage());
   if (!userModel.IsNoFavorite()) ShowPicture(memberIconImage, AppManager::GetMemberIconImage(userModel.Entity().favorite));
 }
@@ -248,9 +250,13 @@ void UserRankingViewController::AddRow(const UserRankingData& entry, bool own, R
   row.SetName(ROW_NAME);
   engine::Node* panel = row.Find("UserPanel");
   if (!panel) return;
-  SetName(TextAt(panel, "NameText"), DisplayName(entry));
+  if (engine::Text* name = TextAt(panel, "NameText")) {
+    name->value = DisplayName(entry);
+    FitLongText(name, name->fontSize);
+  }
   SetText(TextAt(panel, "PointText"), RowPointText(entry, mRankingType));
   RankViews::Show(*panel, entry.ranking, {5, "s"});
+  if (engine::Text* rank = TextAt(panel, "RankingText")) FitLongText(rank, rank->fontSize);
   if (engine::Node* icon = panel->Find("IconImage")) {
     if (own)
       ShowPicture(icon, pictures.Own());

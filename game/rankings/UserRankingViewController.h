@@ -117,6 +117,8 @@ class UserRankingViewController : public engine::Behaviour {
   std::vector<UserRankingData> mRanking;
   engine::Text* mUserPointText = nullptr;
   engine::Text* mUserRankingText = nullptr;
+  // The own nickname's font size in the layout, the largest it is drawn at.
+  float mUserNameSize = 0.0f;
   // Number of the newest load; an answer of an older one is dropped.
   std::uint64_t mLoadSequence = 0;
   int mLoadsInFlight = 0;

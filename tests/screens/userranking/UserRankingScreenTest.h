@@ -60,7 +60,7 @@ inline std::vector<Entry> Players(int count, const std::string& image = "") {
 inline std::string JpegBytes(int w, int h) {
   engine::Picture p(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.Set(x, y, {static_cast<std::uint8_t>(x * 4), 120, 200, 255});
+    for (int x = 0; x < w; ++x) p.Set(x, y, {static_cast<std::uint8_t>(x * 255 / w), 120, 200, 255});
   const auto bytes = engine::PictureCodec::EncodeJpeg(p, 90);
   return std::string(bytes.begin(), bytes.end());
 }
