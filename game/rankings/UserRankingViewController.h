@@ -81,7 +81,6 @@ class UserRankingViewController : public engine::Behaviour {
   void OnBackButtonClicked();
 
   RankingType rankingType() const { return mRankingType; }
-  const std::vector<UserRankingData>& ranking() const { return mRanking; }
   // Loads sent whose answer (or failure) has not arrived yet.
   int loadsInFlight() const { return mLoadsInFlight; }
 
