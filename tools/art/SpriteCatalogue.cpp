@@ -231,6 +231,13 @@ void AddButtons(Catalogue& c) {
     s.Path("M30,58 L33,47 L53,27 L61,35 L41,55 Z", "#FFFFFF");
     s.Path("M30,58 L33,47 L41,55 Z", Shade(kPrimary, 0.5));
   });
+  Add(c, "buttons/settings", 88, 88, "round gear button that opens the user settings", [](Svg& s) {
+    RoundBadge(s, 44, 42, 38, kPrimary);
+    for (int tooth = 0; tooth < 8; ++tooth)
+      s.Rect(39, 17, 10, 12, 3, "#FFFFFF", "transform=\"rotate(" + std::to_string(tooth * 45) + " 44 42)\"");
+    s.Circle(44, 42, 16, "#FFFFFF");
+    s.Circle(44, 42, 7, kPrimary);
+  });
   Add(c, "buttons/switch_on", 120, 68, "on/off switch of the sound settings, on", [](Svg& s) {
     s.Rect(4, 6, 112, 56, 28, s.LinearV(Shade(kRight, 0.15), kRight), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
     s.Circle(88, 34, 22, "#FFFFFF", "filter=\"" + s.Shadow(2, 3, 0.25) + "\"");
