@@ -232,7 +232,9 @@ TEST_F(RankingListTest, ClosingTheSettingsRefreshesTheOwnLineAndReloadsTheSelect
   ASSERT_NE(dialog, nullptr);
   vexilora::UserModel().SetName("ゆいゆい");
   dialog->Get<vexilora::UserSettingsPopup>()->Close();
+  Advance(1.0);  // the dialog's close animation, then its callback
   Settle();
+  EXPECT_EQ(Find(vexilora::UserSettingsPopup::TEMPLATE), nullptr);
   EXPECT_EQ(TextOf(std::string(kOwnLine) + "/NameText"), "ゆいゆい");
   ASSERT_EQ(RankingRequests().size(), 1u);
   EXPECT_EQ(RankingRequests()[0].Param("ranking_type"), "0");
