@@ -1,0 +1,162 @@
+// The ranking screens through the real `vexilora` binary, headless under a
+// script, against the reference server it embeds with its sample content
+// (thirteen closed elections, the fourteenth running, invented rival
+// players): a new player picks a favourite, then visits the running
+// election, the election history and one past election, the overall history
+// and one overall election, and the player ranking, which first asks for a
+// nickname; the periods are switched, the nickname is changed in the
+// settings, and the fans' ranking is opened. Every screen is checked by its
+// texts and photographed into BUILD/screenshots/rankings/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/GameScript.h"
+
+#ifndef VEXILORA_BIN
+#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class RankingsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-rankings" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "rankings";
+    fs::remove_all(mDir);
+    fs::remove_all(mShots);
+    fs::create_directories(mDir);
+    fs::create_directories(mShots);
+  }
+
+  // Script lines, with `shot NAME` standing for a screenshot into the
+  // screenshot folder.
+  void Add(const std::string& line) {
+    if (line.rfind("shot ", 0) == 0) {
+      const std::string name = line.substr(5);
+      mScript << "screenshot " << (mShots / (name + ".png")).string() << "\n";
+      mShotNames.push_back(name);
+    } else {
+      mScript << line << "\n";
+    }
+  }
+  void Add(std::initializer_list<std::string> lines) {
+    for (const auto& l : lines) Add(l);
+  }
+
+  int Run() {
+    const fs::path script = mDir / "rankings.txt";
+    std::ofstream(script) << vextest::kCollectBonuses << mScript.str();
+    return vextest::RunGameScript(VEXILORA_BIN, mDir, script, "2026-12-23 10:00:00", 5);
+  }
+
+  fs::path mDir, mShots;
+  std::ostringstream mScript;
+  std::vector<std::string> mShotNames;
+};
+
+TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  const std::string board = "Board/Viewport/Mask/Content";
+
+  Add({"shot 01_top",
+       // The favourite first: 氷室 あおい.
+       "tap UserMemberButton", "wait-scene Member 10", "wait 1", "tap MemberList/Content/MemberRow3/Button",
+       "wait-scene Top 30", "wait 2", "expect-text FavoriteCard/FavoriteNameText \"氷室 あおい\""});
+
+  // The running election, and back.
+  Add({"tap RankingButtons/RankingButton", "wait-scene Ranking 10",
+       "wait-for RankingList/Content/RankingRow4 30", "wait 1",
+       "expect-text RankingList/Content/HeaderBase/RankingHeader/TitleImage/Text 第14回総選挙",
+       "expect-text PeriodCard/PeriodText 投票期間：2026/12/01〜2026/12/31", "shot 02_ranking_now",
+       "wheel RankingList -3", "wait 0.5", "shot 03_ranking_now_scrolled", "tap TitleBar/BackButton",
+       "wait-scene Top 10", "wait 1"});
+
+  // The history: あおい's third win in a row; scrolled down to the third
+  // election, which she won too.
+  Add({"tap RankingButtons/RankingHistoryButton", "wait-scene RankingHistory 10",
+       "wait-for HistoryList/Content/HistoryRow12 30", "wait 1",
+       "expect-text CommentCard/CommentText \"氷室 あおいが4回目のセンターを獲得中！！\"",
+       "expect-text " + board +
+           " \"第13回総選挙は氷室 あおいの3連覇で幕を閉じました！！！　連覇継続中です！！！　氷室 "
+           "あおいファンのみなさんおめでとうございます！！！　\"",
+       "expect-text HistoryList/Content/HistoryRow10/Button/NameText 第3回総選挙結果", "shot 04_history",
+       "wheel HistoryList -20", "wait 0.5", "shot 05_history_scrolled", "tap HistoryList/Content/HistoryRow10/Button",
+       "wait-scene Ranking 10", "wait-for RankingList/Content/RankingRow4 30", "wait 1",
+       "expect-text RankingList/Content/HeaderBase/RankingHeader/TitleImage/Text 第3回総選挙",
+       "expect-text " + board +
+           " \"第3回総選挙は氷室 あおいの優勝で幕を閉じました！！！　推しメン優勝おめでとうございます！！！　応援"
+           "ありがとうございました！！！\"",
+       "shot 06_ranking_third", "tap TitleBar/BackButton", "wait-scene RankingHistory 10", "wait 1",
+       "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1"});
+
+  // The overall history and the twelfth overall election, won by another
+  // group's member with あおい second.
+  Add({"tap RankingButtons/OverallRankingButton", "wait-scene OverallHistory 10",
+       "wait-for HistoryList/Content/OverallHistoryRow12 30", "wait 2",
+       "expect-text HistoryList/Content/HeaderBase/CommentCard/CommentText \"氷室 あおいが3回目の総合優勝を獲得中！！\"",
+       "shot 07_overall_history", "tap HistoryList/Content/OverallHistoryRow1/Button", "wait-scene Overall 10",
+       "wait-for RankingList/Content/OverallRankingRow9 30", "wait 2",
+       "expect-text RankingList/Content/HeaderBase/OverallRankingHeader/TitleImage/Text 第12回総選挙",
+       "expect-text " + board +
+           " \"第12回総選挙は水瀬 ことねの優勝で幕を閉じました！！！　氷室 あおいは2位でした！！！　応援ありがとうござい"
+           "ました！！！\"",
+       "shot 08_overall", "wheel RankingList -8", "wait 1", "shot 09_overall_scrolled", "tap TitleBar/BackButton",
+       "wait-scene OverallHistory 10", "wait 1", "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1"});
+
+  // The player ranking: no nickname yet, so the game asks for one first.
+  Add({"tap RankingButtons/UserRankingButton", "wait-for EditUserPopup/Panel/YesButton 10", "wait 1",
+       "expect-text EditUserPopup/Panel/TitleText ニックネームを入力すると見れます", "shot 10_nickname",
+       "type しずく推しのE2E", "wait 0.5", "shot 11_nickname_typed", "tap EditUserPopup/Panel/YesButton",
+       "wait-scene UserRanking 30", "wait-for RankingList/Content/flag_cell 30", "wait 2",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/NameText しずく推しのE2E",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 31人中\"",
+       "expect-text RankingList/Content/flag_cell/UserPanel/NameText 月見だんご",
+       "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"3393 pt\"", "shot 12_user_ranking_week",
+       "tap PeriodTabs/MonthToggle", "wait 2",
+       "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"6400 pt\"",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 35人中\"",
+       "shot 13_user_ranking_month", "tap PeriodTabs/TotalToggle", "wait 2",
+       "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"84832 pt\"", "shot 14_user_ranking_total",
+       "wheel RankingList -10", "wait 1", "shot 15_user_ranking_scrolled"});
+
+  // A new nickname through the settings.
+  Add({"tap TitleBar/SettingsButton", "wait-for UserSettingsPopup/Panel/UserNameButton 10", "wait 1",
+       "shot 16_settings", "tap UserSettingsPopup/Panel/UserNameButton", "wait-for EditUserPopup/Panel/YesButton 10",
+       "wait 1", "key backspace", "key backspace", "key backspace", "type ファン", "wait 0.5", "shot 17_settings_name",
+       "tap EditUserPopup/Panel/YesButton", "wait 2",
+       "expect-text UserSettingsPopup/Panel/UserNameText しずく推しのファン", "shot 18_settings_renamed",
+       "tap UserSettingsPopup/Panel/CloseButton", "wait 2",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/NameText しずく推しのファン",
+       "shot 19_user_ranking_renamed", "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1"});
+
+  // Among the fans of あおい.
+  Add({"tap RankingButtons/UserMemberRankingButton", "wait-scene UserRanking 10",
+       "wait-for RankingList/Content/flag_cell 30", "wait 2",
+       "expect-text RankingList/Content/flag_cell/UserPanel/NameText あおちゃん親衛隊",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 7人中\"", "shot 20_fans_ranking",
+       "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1", "shot 21_top_again"});
+
+  const int code = Run();
+  EXPECT_EQ(code, 0) << Slurp(mDir / "game-out.txt") << "\n" << Slurp(mDir / "game-err.txt").substr(0, 6000);
+  for (const auto& name : mShotNames) {
+    const fs::path shot = mShots / (name + ".png");
+    EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0u, 10000u) << name;
+  }
+}
+
+}  // namespace
