@@ -133,6 +133,14 @@ void Input::PointerUp(Vec2 p) {
     if (TextInput* focused = TextInput::Focused()) focused->Blur();
 }
 
+void Input::Wheel(Vec2 p, float notches) {
+  if (State().down) return;
+  Node* scroll = ScrollAbove(HitTest(p));
+  if (!scroll) return;
+  const float distance = notches * WHEEL_STEP;
+  scroll->scrollList()->Drag(scroll->scrollList()->vertical ? Vec2{0, distance} : Vec2{distance, 0});
+}
+
 void Input::KeyPress(Key key) {
   switch (key) {
     case Key::Back:

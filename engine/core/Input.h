@@ -26,6 +26,12 @@ class Input {
   static void PointerDown(Vec2 p);
   static void PointerMove(Vec2 p);
   static void PointerUp(Vec2 p);
+  // A mouse wheel turned by `notches` (positive away from the player) while
+  // the pointer is at `p`: the nearest scroll list under the point moves
+  // WHEEL_STEP canvas units a notch, away from the player showing what comes
+  // before. Ignored while a press is held.
+  static void Wheel(Vec2 p, float notches);
+  static constexpr float WHEEL_STEP = 60.0f;
   // Back goes to the behaviours (OnBackKey); Enter submits and Backspace
   // edits the focused text input.
   static void KeyPress(Key key);

@@ -42,6 +42,14 @@ bool WindowEvents::Handle(const SDL_Event& e) {
         Input::PointerUp(canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        Input::Wheel(canvas(static_cast<float>(x), static_cast<float>(y)), notches);
+      }
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

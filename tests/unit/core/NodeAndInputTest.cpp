@@ -177,6 +177,24 @@ TEST_F(InputTest, ADragPastTheThresholdScrollsInsteadOfTapping) {
   EXPECT_EQ(Input::HitTest(list->Find("Content/Row")->CanvasRect().Centre()), nullptr);
 }
 
+TEST_F(InputTest, TheMouseWheelScrollsTheListUnderThePointerOnly) {
+  auto* list = SceneManager::Canvas().Find("List")->scrollList();
+  const Vec2 row = CentreOf("List/Content/Row");
+  Input::Wheel(row, -2);  // towards the player: further down the list
+  EXPECT_FLOAT_EQ(list->offset(), 2 * Input::WHEEL_STEP);
+  Input::Wheel(row, 1);
+  EXPECT_FLOAT_EQ(list->offset(), Input::WHEEL_STEP);
+  Input::Wheel(row, 5);  // stops at the start
+  EXPECT_FLOAT_EQ(list->offset(), 0.0f);
+  Input::Wheel(CentreOf("Play"), -1);  // not over the list
+  EXPECT_FLOAT_EQ(list->offset(), 0.0f);
+  // While a press is held the wheel leaves the list to the drag.
+  Input::PointerDown(row);
+  Input::Wheel(row, -1);
+  Input::PointerUp(row);
+  EXPECT_FLOAT_EQ(list->offset(), 0.0f);
+}
+
 TEST_F(InputTest, TogglesOfAGroupAreExclusiveAndSetWithoutNotifyIsSilent) {
   auto* one = SceneManager::Canvas().Find("Tabs/One")->toggle();
   auto* two = SceneManager::Canvas().Find("Tabs/Two")->toggle();
