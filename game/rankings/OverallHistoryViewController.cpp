@@ -4,7 +4,6 @@
 #include <map>
 
 #include "engine/core/Components.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
@@ -21,15 +20,7 @@ namespace vexilora {
 
 namespace {
 
-constexpr float kListPadding = 16.0f;
-constexpr float kRowSpacing = 12.0f;
 constexpr int kFirstPlacePoints = 5;
-
-template <typename T>
-T* BehaviourAt(engine::Node& root, const std::string& path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->FindBehaviourInChildren<T>() : nullptr;
-}
 
 // People with a number each, kept in the order they were first seen.
 class Tally {
@@ -53,31 +44,23 @@ class Tally {
   std::map<std::string, std::size_t> mIndex;
 };
 
-void SetText(engine::Node* node, const std::string& value) {
-  if (node && node->text()) node->text()->value = value;
-}
-
 }  // namespace
 
 void OverallHistoryViewController::OnLoad() {
   engine::Node& root = node();
   const auto& p = props();
   rowTemplate = views::Prop(p, "rowTemplate", rowTemplate);
-  header = BehaviourAt<OverallRankingHeader>(root, views::Prop(p, "header", "HistoryList/Content/HeaderBase"));
-  board = BehaviourAt<Board>(root, views::Prop(p, "board", "Board"));
+  header = views::BehaviourAt<OverallRankingHeader>(root, views::Prop(p, "header", "HistoryList/Content/HeaderBase"));
+  board = views::BehaviourAt<Board>(root, views::Prop(p, "board", "Board"));
   titleText = root.Find(views::Prop(p, "titleText", "TitleBar/TitleText"));
   commentText = views::TextAt(root, views::Prop(p, "commentText", "HistoryList/Content/HeaderBase/CommentCard/CommentText"));
   contentOfScrollView = root.Find(views::Prop(p, "content", "HistoryList/Content"));
-  networkPopup = BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
   backButton = root.Find(views::Prop(p, "backButton", "TitleBar/BackButton"));
 
   // The title sits one unit left of its place in the layout.
   if (titleText) titleText->SetPositionX(titleText->position().x - 1.0f);
-  if (contentOfScrollView) {
-    if (auto* list = contentOfScrollView->parent(); list && list->scrollList())
-      list->scrollList()->dragThreshold = 15.0f;  // a small slip of the finger on a row still taps it
-    RankingList::Stack(*contentOfScrollView, kListPadding, kRowSpacing);
-  }
+  if (contentOfScrollView) RankingList::Prepare(*contentOfScrollView);
 }
 
 void OverallHistoryViewController::OnStart() {
@@ -158,9 +141,9 @@ void OverallHistoryViewController::AddRow(const OverallHistory& history, const O
                                           std::size_t index) {
   engine::Node& row = RankingList::AddRow(*contentOfScrollView, rowTemplate, index);
   if (auto* icon = row.Find("Button/IconImage")) OverallRankingHeader::ShowFace(*icon, winner.name);
-  SetText(row.Find("Button/NameText"), "第" + history.number + "回総選挙結果");
-  SetText(row.Find("Button/Text"), "投票期間：" + history.period);
-  SetText(row.Find("Button/WinnerText"),
+  views::SetText(views::TextAt(row, "Button/NameText"), "第" + history.number + "回総選挙結果");
+  views::SetText(views::TextAt(row, "Button/Text"), "投票期間：" + history.period);
+  views::SetText(views::TextAt(row, "Button/WinnerText"),
           winner.group_name.empty() ? winner.name : winner.name + "（" + winner.group_name + "）");
   if (auto* button = row.Find("Button"); button && button->button()) {
     button->button()->OnClick([number = history.number] {
@@ -170,7 +153,7 @@ void OverallHistoryViewController::AddRow(const OverallHistory& history, const O
       engine::SceneManager::Load("Overall");
     });
   }
-  RankingList::Stack(*contentOfScrollView, kListPadding, kRowSpacing);
+  RankingList::Stack(*contentOfScrollView);
 }
 
 void OverallHistoryViewController::UpdateBoard() {

@@ -19,20 +19,8 @@ namespace vexilora {
 
 namespace {
 
-constexpr float kListPadding = 16.0f;
-constexpr float kRowSpacing = 12.0f;
 // Ranks 1 to 3 show their medal, lower ranks the number.
 constexpr RankViews::RankStyle kRankStyle{3, ""};
-
-template <typename T>
-T* BehaviourAt(engine::Node& root, const std::string& path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->FindBehaviourInChildren<T>() : nullptr;
-}
-
-void SetText(engine::Node* node, const std::string& value) {
-  if (node && node->text()) node->text()->value = value;
-}
 
 }  // namespace
 
@@ -41,19 +29,15 @@ void OverallViewController::OnLoad() {
   const auto& p = props();
   rowTemplate = views::Prop(p, "rowTemplate", rowTemplate);
   favoriteRowTemplate = views::Prop(p, "favoriteRowTemplate", favoriteRowTemplate);
-  header = BehaviourAt<OverallRankingHeader>(root, views::Prop(p, "header", "RankingList/Content/HeaderBase"));
+  header = views::BehaviourAt<OverallRankingHeader>(root, views::Prop(p, "header", "RankingList/Content/HeaderBase"));
   periodText = views::TextAt(root, views::Prop(p, "periodText", "RankingList/Content/HeaderBase/PeriodCard/PeriodText"));
-  board = BehaviourAt<Board>(root, views::Prop(p, "board", "Board"));
+  board = views::BehaviourAt<Board>(root, views::Prop(p, "board", "Board"));
   contentOfScrollView = root.Find(views::Prop(p, "content", "RankingList/Content"));
-  networkPopup = BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
   backButton = root.Find(views::Prop(p, "backButton", "TitleBar/BackButton"));
-  loadingPopup = BehaviourAt<LoadingPopup>(root, views::Prop(p, "loadingPopup", "LoadingPopup"));
+  loadingPopup = views::BehaviourAt<LoadingPopup>(root, views::Prop(p, "loadingPopup", "LoadingPopup"));
 
-  if (contentOfScrollView) {
-    if (auto* list = contentOfScrollView->parent(); list && list->scrollList())
-      list->scrollList()->dragThreshold = 15.0f;  // a small slip of the finger on a row still taps it
-    RankingList::Stack(*contentOfScrollView, kListPadding, kRowSpacing);
-  }
+  if (contentOfScrollView) RankingList::Prepare(*contentOfScrollView);
   userModel.Load();
 }
 
@@ -121,12 +105,12 @@ void OverallViewController::UpdateList() {
                                             person.name == favorite ? favoriteRowTemplate : rowTemplate, index++);
     if (auto* panel = row.Find("PersonPanel")) {
       if (auto* icon = panel->Find("IconImage")) OverallRankingHeader::ShowFace(*icon, person.name);
-      SetText(panel->Find("GroupText"), person.group_name);
-      SetText(panel->Find("NameText"), person.name);
-      SetText(panel->Find("PointText"), person.point + " pt");
+      views::SetText(views::TextAt(*panel, "GroupText"), person.group_name);
+      views::SetText(views::TextAt(*panel, "NameText"), person.name);
+      views::SetText(views::TextAt(*panel, "PointText"), person.point + " pt");
       RankViews::Show(*panel, person.ranking, kRankStyle);
     }
-    RankingList::Stack(*contentOfScrollView, kListPadding, kRowSpacing);
+    RankingList::Stack(*contentOfScrollView);
   }
 }
 

@@ -13,19 +13,25 @@ engine::Node& AddRow(engine::Node& content, const std::string& templateName, std
   return row;
 }
 
-void Stack(engine::Node& content, float padding, float gap) {
+void Prepare(engine::Node& content) {
+  if (auto* viewport = content.parent(); viewport && viewport->scrollList())
+    viewport->scrollList()->dragThreshold = DRAG_THRESHOLD;
+  Stack(content);
+}
+
+void Stack(engine::Node& content) {
   const auto& rows = content.children();
-  float height = 2 * padding;
+  float height = 2 * PADDING;
   for (const auto& row : rows) height += row->size().y;
-  if (rows.size() > 1) height += gap * static_cast<float>(rows.size() - 1);
+  if (rows.size() > 1) height += GAP * static_cast<float>(rows.size() - 1);
   const engine::Node* viewport = content.parent();
   if (viewport) height = std::max(height, viewport->size().y);
   content.SetSize({content.size().x, height});
-  float top = height * 0.5f - padding;
+  float top = height * 0.5f - PADDING;
   for (const auto& row : rows) {
     const float h = row->size().y;
     row->SetPositionY(top - h * 0.5f);
-    top -= h + gap;
+    top -= h + GAP;
   }
   if (viewport && viewport->scrollList()) viewport->scrollList()->Refresh();
 }
