@@ -42,6 +42,14 @@ inline void SetText(engine::Text* text, const std::string& value) {
   if (text) text->value = value;
 }
 
+// The first behaviour T at or below the node at `path` under `root` (null
+// when either is absent).
+template <typename T>
+T* BehaviourAt(engine::Node& root, const std::string& path) {
+  engine::Node* n = root.Find(path);
+  return n ? n->FindBehaviourInChildren<T>() : nullptr;
+}
+
 inline void SetInteractable(engine::Node* button, bool on) {
   if (button && button->button()) button->button()->interactable = on;
 }

@@ -1,0 +1,154 @@
+#pragma once
+
+// The overall history and overall ranking screens on virtual time with the
+// real layouts, against a loopback server whose two answers and faces each
+// test sets. "Top" is a stand-in, so that leaving the history screen does
+// not start the top screen's requests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/media/AudioSource.h"
+#include "engine/media/PictureCodec.h"
+#include "engine/net/Reachability.h"
+#include "game/profile/SoundManager.h"
+#include "tests/fixtures/ScreenTest.h"
+#include "tests/screens/member/StandInScenes.h"
+
+namespace vextest {
+
+inline const char* const kHistoriesPath = "/get_election_overall_histories.py";
+inline const char* const kOverallPath = "/get_election_overall.py";
+
+// Three finished elections, oldest first: 白石 ゆめ of another group wins the
+// first and the latest, the app's own 朝凪 ひより the second.
+inline const std::string kHistories =
+    R"({"ret":1,"histories":[)"
+    R"({"number":"1","period":"2026/09/01〜2026/09/30","group_name":"ルミエコー","ranking":[)"
+    R"({"name":"白石 ゆめ","group_name":"ルミエコー"},{"name":"朝凪 ひより","group_name":"ヴェクシローラ"},)"
+    R"({"name":"星川 こはる","group_name":"ルミエコー"}]},)"
+    R"({"number":"2","period":"2026/10/01〜2026/10/31","group_name":"ヴェクシローラ","ranking":[)"
+    R"({"name":"朝凪 ひより","group_name":"ヴェクシローラ"},{"name":"白石 ゆめ","group_name":"ルミエコー"},)"
+    R"({"name":"宵宮 つばさ","group_name":"ミカヅキ☆ライン"}]},)"
+    R"({"number":"3","period":"2026/11/01〜2026/11/30","group_name":"ルミエコー","ranking":[)"
+    R"({"name":"白石 ゆめ","group_name":"ルミエコー"},{"name":"星川 こはる","group_name":"ルミエコー"},)"
+    R"({"name":"朝凪 ひより","group_name":"ヴェクシローラ"}]}]})";
+
+// The ranking of election 2: the favourite 月見里 しずく of the app's group
+// is fourth.
+inline const std::string kOverall2 =
+    R"({"ret":1,"number":"2","period":"2026/10/01〜2026/10/31","ranking":[)"
+    R"({"name":"朝凪 ひより","group_name":"ヴェクシローラ","point":"9100","ranking":"1"},)"
+    R"({"name":"白石 ゆめ","group_name":"ルミエコー","point":"8800","ranking":"2"},)"
+    R"({"name":"宵宮 つばさ","group_name":"ミカヅキ☆ライン","point":"7000","ranking":"3"},)"
+    R"({"name":"月見里 しずく","group_name":"ヴェクシローラ","point":"6500","ranking":"4"},)"
+    R"({"name":"星川 こはる","group_name":"ルミエコー","point":"6500","ranking":"4"}]})";
+
+class OverallScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    UseStandInScenes(root);
+    engine::Reachability::SetForcedOffline(false);
+    SetAnswer(kHistoriesPath, 200, kHistories);
+    SetAnswer(kOverallPath, 200, kOverall2);
+    for (const char* path : {kHistoriesPath, kOverallPath}) {
+      server.Get(path, [this, p = std::string(path)](const httplib::Request&, httplib::Response& res) {
+        std::pair<int, std::string> answer;
+        int delay = 0;
+        {
+          std::lock_guard lock(mMutex);
+          answer = mAnswers[p];
+          delay = mDelays[p];
+        }
+        if (delay > 0) server.Stall(std::chrono::milliseconds(delay));
+        res.status = answer.first;
+        res.set_content(answer.second, "application/json");
+      });
+    }
+    server.Get(R"(/images/overall/(.+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mMutex);
+      auto it = mFaces.find(req.matches[1].str());
+      if (it == mFaces.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, "image/jpeg");
+    });
+  }
+
+  void TearDown() override {
+    engine::Reachability::SetForcedOffline(false);
+    ScreenTest::TearDown();
+  }
+
+  void SetAnswer(const std::string& path, int status, const std::string& body) {
+    std::lock_guard lock(mMutex);
+    mAnswers[path] = {status, body};
+  }
+  // The route answers only after this many real milliseconds (or when the
+  // server stops).
+  void SetDelay(const std::string& path, int milliseconds) {
+    std::lock_guard lock(mMutex);
+    mDelays[path] = milliseconds;
+  }
+  // The image store has a face for `name` from now on.
+  void SetFace(const std::string& name, const std::string& jpeg) {
+    std::lock_guard lock(mMutex);
+    mFaces[name] = jpeg;
+  }
+
+  // A small one-coloured JPEG.
+  static std::string Jpeg(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const auto bytes = engine::PictureCodec::EncodeJpeg(engine::Picture(8, 8, {r, g, b, 255}));
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  // Loads `scene` and runs until its request and the downloads it started
+  // have ended.
+  void Open(const std::string& scene) {
+    StartServer();
+    Load(scene);
+    Settle();
+  }
+
+  std::size_t FaceRequests(const std::string& name) {
+    return server.RequestsFor("/images/overall/" + name + ".jpg").size();
+  }
+  engine::TextureHandle TextureAt(const std::string& path) {
+    auto* node = Find(path);
+    return node && node->image() ? node->image()->texture : nullptr;
+  }
+  std::string SpriteAt(const std::string& path) {
+    auto* node = Find(path);
+    return node && node->image() ? node->image()->sprite : "<no image at " + path + ">";
+  }
+  // The number of children of the list's content (the plate and the rows).
+  std::size_t ContentChildren(const std::string& list) {
+    auto* content = Find(list + "/Content");
+    return content ? content->ChildCount() : 0;
+  }
+
+  engine::SilentAudio& Audio() {
+    return dynamic_cast<engine::SilentAudio&>(vexilora::SoundManager::Instance()->Source());
+  }
+  bool Played(const std::string& clip) {
+    for (const auto& s : Audio().OneShots())
+      if (s == clip) return true;
+    return false;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::map<std::string, std::pair<int, std::string>> mAnswers;
+  std::map<std::string, int> mDelays;
+  std::map<std::string, std::string> mFaces;
+};
+
+}  // namespace vextest
