@@ -580,6 +580,24 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
       Do("wait 2");
     }
 
+    // The running election from the results, and back: the vote is not
+    // sent again and the wallet stays.
+    const std::string coinsShown = Text(Dump(), "Header/Coin/CoinText");
+    Do("tap Buttons/RankingButton");
+    Do("wait-scene Ranking 30");
+    WaitDump([](const json& dump) { return NodeAt(dump, "RankingList/Content/RankingRow4") != nullptr; }, 30,
+             "the running election's rows");
+    Do("wait 1");
+    Do("expect-text RankingList/Content/HeaderBase/RankingHeader/TitleImage/Text 第14回総選挙");
+    Shot("score_ranking");
+    Do("tap TitleBar/BackButton");
+    Do("wait-scene Score 30");
+    Do("wait 2");
+    Shot("score_again");
+    d = Dump();
+    EXPECT_EQ(Text(d, "Header/Coin/CoinText"), coinsShown);
+    EXPECT_EQ(RunningPoints("氷室 あおい"), pointsBefore + points) << "the vote was sent once";
+
     // Back to the top screen, which ends the run on the back key.
     Do("tap Buttons/BackButton");
     Do("wait-scene Top 30");

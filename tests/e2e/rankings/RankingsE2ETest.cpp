@@ -136,9 +136,9 @@ TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
 
   // A new nickname through the settings.
   Add({"tap TitleBar/SettingsButton", "wait-for UserSettingsPopup/Panel/UserNameButton 10", "wait 1",
-       "shot 16_settings", "tap UserSettingsPopup/Panel/UserNameButton", "wait-for EditUserPopup/Panel/YesButton 10",
+       "shot 16_settings", "tap UserSettingsPopup/Panel/UserNameButton", "wait-for UserSettingsPopup/EditUserPopup/Panel/YesButton 10",
        "wait 1", "key backspace", "key backspace", "key backspace", "type ファン", "wait 0.5", "shot 17_settings_name",
-       "tap EditUserPopup/Panel/YesButton", "wait 2",
+       "tap UserSettingsPopup/EditUserPopup/Panel/YesButton", "wait 2",
        "expect-text UserSettingsPopup/Panel/UserNameText しずく推しのファン", "shot 18_settings_renamed",
        "tap UserSettingsPopup/Panel/CloseButton", "wait 2",
        "expect-text RankingList/Content/HeaderCell/UserPanel/NameText しずく推しのファン",

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "backend/Server.h"
+#include "engine/core/PhotoPickerRequests.h"
+#include "game/profile/IconPictures.h"
+#include "game/quiz/ImageCache.h"
+#include "tests/fixtures/TestPhotos.h"
 #include "tests/screens/userranking/UserRankingScreenTest.h"
 
 namespace {
@@ -66,6 +70,67 @@ TEST_F(ReferenceServerTest, TheServersPlayersFillTheListAndTheOwnLine) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(RowText(rows[1], "NameText"), "ゆい");
   EXPECT_EQ(TextOf(std::string(kOwnLine) + "/RankingText"), "全国2位 / 2人中");
+  backend.Stop();
+}
+
+// A photo chosen in the settings goes to the server, and the other players
+// see it in the list, fetched from the image store.
+TEST_F(ReferenceServerTest, AnUploadedIconIsListedForTheOtherPlayers) {
+  vexilora::backend::Server backend;
+  vexilora::backend::ServerOptions options;
+  options.dataDir = root / "server";
+  options.contentDir = vexilora::backend::DefaultContentDir();
+  options.contentImagesDir = root / "no-pictures";
+  options.now = startTime;
+  const int port = backend.Start(options);
+  vexilora::AppSettings::kServerUrl = backend.BaseUrl();
+  vexilora::AppSettings::kS3Path = backend.ImagesUrl();
+
+  httplib::Client client("127.0.0.1", port);
+  auto get = [&](const std::string& path, httplib::Params params) {
+    params.emplace("app_id", "vexilora");
+    auto res = client.Get(path, params, httplib::Headers{});
+    return res ? nlohmann::json::parse(res->body) : nlohmann::json();
+  };
+  auto player = [&](const std::string& name, int points) {
+    const std::string id = get("/add_user.py", {{"point", "0"}})["user_id"].get<std::string>();
+    EXPECT_EQ(get("/edit_user_member.py", {{"user_id", id}, {"user_member", kMemberNames[0]}})["ret"], 1);
+    EXPECT_EQ(get("/edit_user_name.py", {{"user_id", id}, {"user_name", name}})["ret"], 1);
+    const std::string p = std::to_string(points);
+    EXPECT_EQ(get("/add_point.py", {{"name", kMemberNames[0]}, {"point", p}, {"user_id", id}, {"user_point", p}})["ret"], 1);
+    return id;
+  };
+  const std::string own = player("ゆい", 90);
+  const std::string other = player("みお", 40);
+
+  // This player picks a photo in the settings; the upload is accepted.
+  vexilora::UserModel().SetId(own);
+  Load("UserRanking");
+  Settle();
+  ASSERT_TRUE(Tap("TitleBar/SettingsButton"));
+  Advance(1.0);
+  ASSERT_TRUE(Tap("UserSettingsPopup/Panel/UserIconButton"));
+  ASSERT_TRUE(engine::PhotoPickerRequests::HasPending());
+  const auto photo = vextest::WritePhoto(root / "photo.png", 600, 400, false);
+  ASSERT_TRUE(Command("pick " + photo.string()).ok);
+  Settle();
+  ASSERT_TRUE(engine::Files::Exists(vexilora::AppManager::GetUserIconPath()));
+  const auto listed = get("/get_user_ranking.py", {{"user_id", other}, {"user_member", ""}, {"ranking_type", "1"}});
+  ASSERT_EQ(listed["ranking"].size(), 2u);
+  const std::string image = listed["ranking"][0]["image"].get<std::string>();
+  ASSERT_FALSE(image.empty());
+
+  // Another player's phone lists it with that icon, downloaded and cached.
+  vexilora::UserModel().SetId(other);
+  Load("UserRanking");
+  Settle();
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(RowText(rows[0], "NameText"), "ゆい");
+  const auto* icon = rows[0]->Find("UserPanel/IconImage")->image();
+  ASSERT_NE(icon->texture, nullptr);
+  EXPECT_EQ(icon->texture->width, vexilora::AppUtils::USER_ICON_SIZE);
+  EXPECT_TRUE(vexilora::ImageCache::HasCache(image));
   backend.Stop();
 }
 
