@@ -64,9 +64,7 @@ void MemberViewController::SetupScrollViewContent() {
   const float gap = PropNumber(props(), "rowSpacing", 16.0f);
   std::size_t index = 0;
   for (const auto& name : AppSettings::kMemberNames) {
-    engine::Node& row = engine::Templates::Instantiate(rowTemplate, *contentOfScrollView);
-    // Each row its own name, so that a path (automation, tests) reaches it.
-    row.SetName(row.name() + std::to_string(index++));
+    engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
     engine::Node* icon = row.Find("Button/IconImage");
     if (icon) {
       if (auto picture = AppManager::GetMemberIconImage(name)) {

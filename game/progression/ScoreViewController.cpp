@@ -28,18 +28,6 @@ namespace vexilora {
 
 namespace {
 
-template <typename T>
-T* BehaviourAt(engine::Node& root, const std::string& path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->FindBehaviourInChildren<T>() : nullptr;
-}
-
-void Bind(engine::Node* node, std::function<void()> fn) {
-  if (!node || !node->button()) return;
-  node->button()->RemoveAllListeners();
-  node->button()->OnClick(std::move(fn));
-}
-
 void Show(engine::Node* node, bool shown) {
   if (node) node->SetActive(shown);
 }
@@ -54,7 +42,7 @@ void ScoreViewController::OnLoad() {
   engine::Node& root = node();
   canvas = &root;  // the controller sits on the scene's canvas
   const auto& p = props();
-  header = BehaviourAt<Header>(root, views::Prop(p, "header", "Header"));
+  header = views::BehaviourAt<Header>(root, views::Prop(p, "header", "Header"));
 
   const std::string card = views::Prop(p, "resultCard", "ResultCard") + "/";
   pointText = views::TextAt(root, card + "PointText");
@@ -85,9 +73,9 @@ void ScoreViewController::OnLoad() {
   retryButton = root.Find(buttons + "RetryButton");
   rankingButton = root.Find(buttons + "RankingButton");
 
-  networkPopup = BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
-  bonusScreen = BehaviourAt<BonusScreen>(root, views::Prop(p, "bonusScreen", "BonusScreen"));
-  levelupScreen = BehaviourAt<LevelupScreen>(root, views::Prop(p, "levelupScreen", "LevelupScreen"));
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
+  bonusScreen = views::BehaviourAt<BonusScreen>(root, views::Prop(p, "bonusScreen", "BonusScreen"));
+  levelupScreen = views::BehaviourAt<LevelupScreen>(root, views::Prop(p, "levelupScreen", "LevelupScreen"));
   gameClearSE = DialogParts::ClipProp(*this, "gameClearSE", "sounds/gameclear");
 
   userModel.Load();
@@ -97,9 +85,9 @@ void ScoreViewController::OnLoad() {
     challengeModel.Load();
 
   SetupPopups();
-  Bind(backButton, [this] { DidTapBack(); });
-  Bind(retryButton, [this] { DidTapRetry(); });
-  Bind(rankingButton, [this] { DidTapRanking(); });
+  views::Bind(backButton, [this] { DidTapBack(); });
+  views::Bind(retryButton, [this] { DidTapRetry(); });
+  views::Bind(rankingButton, [this] { DidTapRanking(); });
 }
 
 void ScoreViewController::SetupPopups() {

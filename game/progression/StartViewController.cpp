@@ -31,28 +31,12 @@
 
 namespace vexilora {
 
-namespace {
-
-template <typename T>
-T* BehaviourAt(engine::Node& root, const std::string& path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->FindBehaviourInChildren<T>() : nullptr;
-}
-
-void Bind(engine::Node* node, std::function<void()> fn) {
-  if (!node || !node->button()) return;
-  node->button()->RemoveAllListeners();
-  node->button()->OnClick(std::move(fn));
-}
-
-}  // namespace
-
 // --- load ---
 
 void StartViewController::OnLoad() {
   engine::Node& root = node();
   canvas = &root;  // the controller sits on the scene's canvas
-  header = BehaviourAt<Header>(root, views::Prop(props(), "header", "Header"));
+  header = views::BehaviourAt<Header>(root, views::Prop(props(), "header", "Header"));
   noticeText = views::TextAt(root, views::Prop(props(), "noticeText", "NoticeText"));
 
   const std::string items = views::Prop(props(), "items", "ItemPanel");
@@ -65,18 +49,18 @@ void StartViewController::OnLoad() {
       continue;
     }
     playItemToggles[i] = item->toggle();
-    if (i < COUNTED_ITEM_NUM) playItemCountViews[i] = BehaviourAt<PlayItemCountView>(*item, "Count");
+    if (i < COUNTED_ITEM_NUM) playItemCountViews[i] = views::BehaviourAt<PlayItemCountView>(*item, "Count");
   }
 
   if (auto* panel = root.Find(views::Prop(props(), "challengePanel", "ChallengePanel"))) {
     baseImage = panel->image() ? panel->image() : &panel->AddImage();
     challengeView = panel->FindBehaviourInChildren<ChallengeView>();
   }
-  heartCountView = BehaviourAt<HeartCountView>(root, views::Prop(props(), "heartCountView", "HeartCountView"));
+  heartCountView = views::BehaviourAt<HeartCountView>(root, views::Prop(props(), "heartCountView", "HeartCountView"));
   heartButton = heartCountView ? heartCountView->button : nullptr;
   startButton = root.Find(views::Prop(props(), "startButton", "StartButton"));
   backButton = root.Find(views::Prop(props(), "backButton", "TitleBar/BackButton"));
-  networkPopup = BehaviourAt<NetworkPopup>(root, views::Prop(props(), "networkPopup", "NetworkPopup"));
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(props(), "networkPopup", "NetworkPopup"));
   rewardMovie = root.FindBehaviourInChildren<RewardMovie>();
 
   itemToggleOnClip = DialogParts::ClipProp(*this, "itemToggleOnClip", "sounds/on");
@@ -133,9 +117,9 @@ void StartViewController::OnStart() {
   UpdateChallengeView();
   if (header) header->UpdateParams();
 
-  Bind(startButton, [this] { DidTapStart(); });
-  Bind(backButton, [this] { DidTapBack(); });
-  Bind(heartButton, [this] { DidTapHeart(); });
+  views::Bind(startButton, [this] { DidTapStart(); });
+  views::Bind(backButton, [this] { DidTapBack(); });
+  views::Bind(heartButton, [this] { DidTapHeart(); });
 }
 
 void StartViewController::OnFrame(double /*dt*/) {

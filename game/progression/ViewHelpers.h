@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Node.h"
 #include "game/profile/SoundManager.h"
@@ -48,6 +50,13 @@ template <typename T>
 T* BehaviourAt(engine::Node& root, const std::string& path) {
   engine::Node* n = root.Find(path);
   return n ? n->FindBehaviourInChildren<T>() : nullptr;
+}
+
+// Makes `fn` the one action of the node's button (nothing without a button).
+inline void Bind(engine::Node* node, std::function<void()> fn) {
+  if (!node || !node->button()) return;
+  node->button()->RemoveAllListeners();
+  node->button()->OnClick(std::move(fn));
 }
 
 inline void SetInteractable(engine::Node* button, bool on) {

@@ -11,9 +11,9 @@
 #include "game/progression/ViewHelpers.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
-#include "game/rankings/RankingList.h"
 #include "game/server/Endpoints.h"
 #include "game/server/InternetAccess.h"
+#include "game/ui/ListLayout.h"
 #include "game/ui/NetworkPopup.h"
 
 namespace vexilora {
@@ -60,7 +60,10 @@ void OverallHistoryViewController::OnLoad() {
 
   // The title sits one unit left of its place in the layout.
   if (titleText) titleText->SetPositionX(titleText->position().x - 1.0f);
-  if (contentOfScrollView) RankingList::Prepare(*contentOfScrollView);
+  if (contentOfScrollView) {
+    ListLayout::SetDragThreshold(*contentOfScrollView);
+    ListLayout::Stack(*contentOfScrollView, LIST_PADDING, ROW_SPACING);
+  }
 }
 
 void OverallHistoryViewController::OnStart() {
@@ -139,7 +142,7 @@ void OverallHistoryViewController::UpdateList() {
 
 void OverallHistoryViewController::AddRow(const OverallHistory& history, const OverallHistoryPerson& winner,
                                           std::size_t index) {
-  engine::Node& row = RankingList::AddRow(*contentOfScrollView, rowTemplate, index);
+  engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index);
   if (auto* icon = row.Find("Button/IconImage")) OverallRankingHeader::ShowFace(*icon, winner.name);
   views::SetText(views::TextAt(row, "Button/NameText"), "第" + history.number + "回総選挙結果");
   views::SetText(views::TextAt(row, "Button/Text"), "投票期間：" + history.period);
@@ -153,7 +156,7 @@ void OverallHistoryViewController::AddRow(const OverallHistory& history, const O
       engine::SceneManager::Load("Overall");
     });
   }
-  RankingList::Stack(*contentOfScrollView);
+  ListLayout::Stack(*contentOfScrollView, LIST_PADDING, ROW_SPACING);
 }
 
 void OverallHistoryViewController::UpdateBoard() {

@@ -33,6 +33,9 @@ class NetworkPopup;
 class OverallHistoryViewController : public engine::Behaviour {
  public:
   static constexpr const char* HEADER_TITLE = "総合優勝回数";
+  // Space above the plate and below the last row, and between two rows.
+  static constexpr float LIST_PADDING = 16.0f;
+  static constexpr float ROW_SPACING = 12.0f;
 
   void OnLoad() override;
   void OnStart() override;

@@ -9,9 +9,9 @@
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
 #include "game/rankings/RankViews.h"
-#include "game/rankings/RankingList.h"
 #include "game/server/Endpoints.h"
 #include "game/server/InternetAccess.h"
+#include "game/ui/ListLayout.h"
 #include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 
@@ -37,7 +37,10 @@ void OverallViewController::OnLoad() {
   backButton = root.Find(views::Prop(p, "backButton", "TitleBar/BackButton"));
   loadingPopup = views::BehaviourAt<LoadingPopup>(root, views::Prop(p, "loadingPopup", "LoadingPopup"));
 
-  if (contentOfScrollView) RankingList::Prepare(*contentOfScrollView);
+  if (contentOfScrollView) {
+    ListLayout::SetDragThreshold(*contentOfScrollView);
+    ListLayout::Stack(*contentOfScrollView, LIST_PADDING, ROW_SPACING);
+  }
   userModel.Load();
 }
 
@@ -101,7 +104,7 @@ void OverallViewController::UpdateList() {
   const std::string& favorite = userModel.Entity().favorite;
   std::size_t index = 0;
   for (const auto& person : overallData.ranking) {
-    engine::Node& row = RankingList::AddRow(*contentOfScrollView,
+    engine::Node& row = ListLayout::AddRow(*contentOfScrollView,
                                             person.name == favorite ? favoriteRowTemplate : rowTemplate, index++);
     if (auto* panel = row.Find("PersonPanel")) {
       if (auto* icon = panel->Find("IconImage")) OverallRankingHeader::ShowFace(*icon, person.name);
@@ -110,7 +113,7 @@ void OverallViewController::UpdateList() {
       views::SetText(views::TextAt(*panel, "PointText"), person.point + " pt");
       RankViews::Show(*panel, person.ranking, kRankStyle);
     }
-    RankingList::Stack(*contentOfScrollView);
+    ListLayout::Stack(*contentOfScrollView, LIST_PADDING, ROW_SPACING);
   }
 }
 

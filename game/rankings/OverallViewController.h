@@ -38,6 +38,9 @@ class OverallViewController : public engine::Behaviour {
  public:
   static constexpr const char* PERIOD_PREFIX = "投票期間：";
   static constexpr const char* LOADING_TITLE = "ロード中";
+  // Space above the plate and below the last row, and between two rows.
+  static constexpr float LIST_PADDING = 16.0f;
+  static constexpr float ROW_SPACING = 12.0f;
 
   void OnLoad() override;
   void OnStart() override;

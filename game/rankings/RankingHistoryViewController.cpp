@@ -12,6 +12,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
+#include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/server/Election.h"
@@ -25,12 +26,6 @@ namespace vexilora {
 
 namespace {
 
-template <typename T>
-T* BehaviourAt(engine::Node& root, const char* path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->Get<T>() : nullptr;
-}
-
 void SetText(engine::Node& row, const char* path, const std::string& value) {
   if (auto* n = row.Find(path); n && n->text()) n->text()->value = value;
 }
@@ -40,18 +35,17 @@ void SetText(engine::Node& row, const char* path, const std::string& value) {
 void RankingHistoryViewController::OnLoad() {
   engine::Node& root = node();
   canvas = &root;  // the controller sits on the scene's canvas
-  board = BehaviourAt<Board>(root, "Board");
+  board = views::BehaviourAt<Board>(root, "Board");
   titleText = root.Find("TitleBar/TitleText");
   // The title is drawn one unit left of its place in the layout.
   if (titleText) titleText->SetPositionX(titleText->position().x - 1.0f);
   if (auto* n = root.Find("CommentCard/CommentText")) commentText = n->text();
   contentOfScrollView = root.Find("HistoryList/Content");
   if (contentOfScrollView) {
-    rankingHeader = BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
-    if (auto* list = contentOfScrollView->parent(); list && list->scrollList())
-      list->scrollList()->dragThreshold = DRAG_THRESHOLD;
+    rankingHeader = views::BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
+    ListLayout::SetDragThreshold(*contentOfScrollView);
   }
-  networkPopup = BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
 }
@@ -94,8 +88,7 @@ void RankingHistoryViewController::SetupScrollViewContent() {
   ElectionTexts::StreakCounter streak(mHistory.back().name);
   int index = 0;
   for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it) {
-    engine::Node& row = engine::Templates::Instantiate(rowTemplate, *contentOfScrollView);
-    row.SetName(ROW_NAME + std::to_string(index++));
+    engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
     RankViews::ShowMemberFace(row.Find("Button/IconImage"), it->name);
     SetText(row, "Button/NameText", "第" + it->number + "回総選挙結果");
     SetText(row, "Button/Text", "投票期間：" + it->period);

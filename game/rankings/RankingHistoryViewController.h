@@ -46,9 +46,6 @@ class RankingHistoryViewController : public engine::Behaviour {
 
   static constexpr const char* SCENE_NAME = "RankingHistory";
   static constexpr const char* HEADER_TITLE = "センター獲得回数";
-  static constexpr const char* ROW_NAME = "HistoryRow";
-  // A finger may move this far on a row and still tap it.
-  static constexpr float DRAG_THRESHOLD = 15.0f;
   static constexpr float LIST_PADDING = 16.0f;
   static constexpr float ROW_SPACING = 8.0f;
 

@@ -11,6 +11,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
+#include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/server/Election.h"
@@ -24,12 +25,6 @@ namespace vexilora {
 
 namespace {
 
-template <typename T>
-T* BehaviourAt(engine::Node& root, const char* path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->Get<T>() : nullptr;
-}
-
 void SetText(engine::Node& row, const char* path, const std::string& value) {
   if (auto* n = row.Find(path); n && n->text()) n->text()->value = value;
 }
@@ -39,14 +34,13 @@ void SetText(engine::Node& row, const char* path, const std::string& value) {
 void RankingViewController::OnLoad() {
   engine::Node& root = node();
   if (auto* n = root.Find("PeriodCard/PeriodText")) periodText = n->text();
-  board = BehaviourAt<Board>(root, "Board");
+  board = views::BehaviourAt<Board>(root, "Board");
   contentOfScrollView = root.Find("RankingList/Content");
   if (contentOfScrollView) {
-    rankingHeader = BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
-    if (auto* list = contentOfScrollView->parent(); list && list->scrollList())
-      list->scrollList()->dragThreshold = DRAG_THRESHOLD;
+    rankingHeader = views::BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
+    ListLayout::SetDragThreshold(*contentOfScrollView);
   }
-  networkPopup = BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
   userModel.Load();

@@ -36,8 +36,6 @@ class RankingViewController : public engine::Behaviour {
   static constexpr const char* SCENE_NAME = "Ranking";
   static constexpr const char* PERIOD_PREFIX = "投票期間：";
   static constexpr const char* ROW_NAME = "RankingRow";
-  // A finger may move this far on a row and still tap it.
-  static constexpr float DRAG_THRESHOLD = 15.0f;
   static constexpr float LIST_PADDING = 16.0f;
   static constexpr float ROW_SPACING = 8.0f;
 

@@ -1,6 +1,5 @@
 #include "game/rankings/UserRankingViewController.h"
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "game/rankings/RemotePicture.h"
 #include "game/server/Endpoints.h"
 #include "game/server/InternetAccess.h"
+#include "game/ui/ListLayout.h"
 #include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
@@ -148,7 +148,7 @@ void UserRankingViewController::OnLoad() {
 
   if (engine::Node* list = root.Find(LIST)) {
     if (auto* scroll = list->scrollList()) {
-      scroll->dragThreshold = DRAG_THRESHOLD;
+      scroll->dragThreshold = ListLayout::DRAG_THRESHOLD;
       contentOfScrollView = scroll->content();
     }
   }
@@ -267,24 +267,8 @@ void UserRankingViewController::AddRow(const UserRankingData& entry, bool own, R
 }
 
 void UserRankingViewController::LayoutContent() {
-  if (!contentOfScrollView) return;
-  std::vector<engine::Node*> stacked;
-  float height = LIST_PADDING;
-  for (const auto& child : contentOfScrollView->children()) {
-    if (child->IsDestroyed() || !child->active()) continue;
-    stacked.push_back(child.get());
-    height += child->size().y;
-  }
-  height += LIST_PADDING;
-  engine::Node* list = contentOfScrollView->parent();
-  const float viewHeight = list ? list->size().y : height;
-  contentOfScrollView->SetSize({contentOfScrollView->size().x, std::max(height, viewHeight)});
-  float top = contentOfScrollView->size().y * 0.5f - LIST_PADDING;
-  for (engine::Node* child : stacked) {
-    child->SetPositionY(top - child->size().y * 0.5f);
-    top -= child->size().y;
-  }
-  if (list && list->scrollList()) list->scrollList()->Refresh();
+  // The rows carry their own margins, so they stack with no gap.
+  if (contentOfScrollView) ListLayout::Stack(*contentOfScrollView, LIST_PADDING, 0.0f);
 }
 
 // --- buttons ---

@@ -49,7 +49,6 @@ class UserRankingViewController : public engine::Behaviour {
   // removes.
   static constexpr const char* ROW_NAME = "flag_cell";
   static constexpr const char* LOADING_TITLE = "ロード中";
-  static constexpr float DRAG_THRESHOLD = 15.0f;
   static constexpr const char* TITLE_ALL_PLAYERS = "ユーザーランキング";
   static constexpr const char* TITLE_FANS = "推しメンファンランキング";
 

@@ -4,9 +4,20 @@
 #include <vector>
 
 #include "engine/core/Components.h"
+#include "engine/core/Layout.h"
 #include "engine/core/Node.h"
 
 namespace vexilora::ListLayout {
+
+void SetDragThreshold(engine::Node& content, float threshold) {
+  if (auto* list = content.parent(); list && list->scrollList()) list->scrollList()->dragThreshold = threshold;
+}
+
+engine::Node& AddRow(engine::Node& content, const std::string& templateName, std::size_t index) {
+  engine::Node& row = engine::Templates::Instantiate(templateName, content);
+  row.SetName(row.name() + std::to_string(index));
+  return row;
+}
 
 void Stack(engine::Node& content, float padding, float spacing) {
   std::vector<engine::Node*> rows;

@@ -22,6 +22,7 @@
 #include "game/foundation/LocalStorage.h"
 #include "game/foundation/LocalStorageUtils.h"
 #include "game/profile/SoundManager.h"
+#include "game/progression/ViewHelpers.h"
 #include "game/profile/EditUserPopup.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/FavoriteSettingButton.h"
@@ -45,18 +46,6 @@ namespace vexilora {
 namespace {
 
 engine::Node* Child(engine::Node& root, const char* path) { return root.Find(path); }
-
-template <typename T>
-T* BehaviourAt(engine::Node& root, const char* path) {
-  engine::Node* n = root.Find(path);
-  return n ? n->Get<T>() : nullptr;
-}
-
-void Connect(engine::Node* node, std::function<void()> fn) {
-  if (!node || !node->button()) return;
-  node->button()->RemoveAllListeners();
-  node->button()->OnClick(std::move(fn));
-}
 
 }  // namespace
 
@@ -104,14 +93,14 @@ void TopViewController::OnLoad() {
 
   engine::Node& root = node();
   canvas = &root;
-  header = BehaviourAt<Header>(root, "Header");
+  header = views::BehaviourAt<Header>(root, "Header");
   if (auto* n = Child(root, "CommentText")) commentText = n->text();
   if (auto* n = Child(root, "FavoriteCard/FavoriteNameText")) favoriteNameText = n->text();
-  rankingHeader = BehaviourAt<RankingHeader>(root, "RankingHeader");
-  board = BehaviourAt<Board>(root, "Board");
-  favoriteSettingButton = BehaviourAt<FavoriteSettingButton>(root, "FavoriteSettingButton");
-  loadingPopup = BehaviourAt<LoadingPopup>(root, "LoadingPopup");
-  networkPopup = BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  rankingHeader = views::BehaviourAt<RankingHeader>(root, "RankingHeader");
+  board = views::BehaviourAt<Board>(root, "Board");
+  favoriteSettingButton = views::BehaviourAt<FavoriteSettingButton>(root, "FavoriteSettingButton");
+  loadingPopup = views::BehaviourAt<LoadingPopup>(root, "LoadingPopup");
+  networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
   levelButton = Child(root, "LevelButton");
   levelButtonObj = levelButton;
   userMemberButton = Child(root, "UserMemberButton");
@@ -121,7 +110,7 @@ void TopViewController::OnLoad() {
   userRankingButton = Child(root, "RankingButtons/UserRankingButton");
   userMemberRankingButton = Child(root, "RankingButtons/UserMemberRankingButton");
   overallRankingButton = Child(root, "RankingButtons/OverallRankingButton");
-  loginBonusScreen = BehaviourAt<LoginBonusScreen>(root, "LoginBonusScreen");
+  loginBonusScreen = views::BehaviourAt<LoginBonusScreen>(root, "LoginBonusScreen");
 }
 
 void TopViewController::OnStart() {
@@ -313,14 +302,14 @@ void TopViewController::ExpireImageCache() {
 // --- buttons ---
 
 void TopViewController::ConnectButtons() {
-  Connect(levelButton, [this] { DidTapLevel(); });
-  Connect(userMemberButton, [this] { DidTapUserMember(); });
-  Connect(storeButton, [this] { DidTapStore(); });
-  Connect(rankingButton, [this] { DidTapRanking(); });
-  Connect(rankingHistoryButton, [this] { DidTapRankingHistory(); });
-  Connect(userRankingButton, [this] { DidTapUserRanking(); });
-  Connect(userMemberRankingButton, [this] { DidTapUserMemberRanking(); });
-  Connect(overallRankingButton, [this] { DidTapOverallRanking(); });
+  views::Bind(levelButton, [this] { DidTapLevel(); });
+  views::Bind(userMemberButton, [this] { DidTapUserMember(); });
+  views::Bind(storeButton, [this] { DidTapStore(); });
+  views::Bind(rankingButton, [this] { DidTapRanking(); });
+  views::Bind(rankingHistoryButton, [this] { DidTapRankingHistory(); });
+  views::Bind(userRankingButton, [this] { DidTapUserRanking(); });
+  views::Bind(userMemberRankingButton, [this] { DidTapUserMemberRanking(); });
+  views::Bind(overallRankingButton, [this] { DidTapOverallRanking(); });
 }
 
 void TopViewController::PlayClickSound() {
