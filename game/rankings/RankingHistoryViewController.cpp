@@ -24,14 +24,6 @@
 
 namespace vexilora {
 
-namespace {
-
-void SetText(engine::Node& row, const char* path, const std::string& value) {
-  if (auto* n = row.Find(path); n && n->text()) n->text()->value = value;
-}
-
-}  // namespace
-
 void RankingHistoryViewController::OnLoad() {
   engine::Node& root = node();
   canvas = &root;  // the controller sits on the scene's canvas
@@ -90,8 +82,8 @@ void RankingHistoryViewController::SetupScrollViewContent() {
   for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it) {
     engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
     RankViews::ShowMemberFace(row.Find("Button/IconImage"), it->name);
-    SetText(row, "Button/NameText", "第" + it->number + "回総選挙結果");
-    SetText(row, "Button/Text", "投票期間：" + it->period);
+    views::SetText(views::TextAt(row, "Button/NameText"), "第" + it->number + "回総選挙結果");
+    views::SetText(views::TextAt(row, "Button/Text"), "投票期間：" + it->period);
     streak.Add(it->name);
     if (auto* tap = row.Find("Button"); tap && tap->button())
       tap->button()->OnClick([this, number = it->number] { OnHistoryRowClicked(number); });

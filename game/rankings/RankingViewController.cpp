@@ -23,14 +23,6 @@
 
 namespace vexilora {
 
-namespace {
-
-void SetText(engine::Node& row, const char* path, const std::string& value) {
-  if (auto* n = row.Find(path); n && n->text()) n->text()->value = value;
-}
-
-}  // namespace
-
 void RankingViewController::OnLoad() {
   engine::Node& root = node();
   if (auto* n = root.Find("PeriodCard/PeriodText")) periodText = n->text();
@@ -130,8 +122,8 @@ void RankingViewController::AddRow(const MemberData& member, int index) {
     throw;
   }
   RankViews::ShowMemberFace(panel->Find("IconImage"), member.name);
-  SetText(*panel, "NameText", member.name);
-  SetText(*panel, "PointText", member.point + " pt");
+  views::SetText(views::TextAt(*panel, "NameText"), member.name);
+  views::SetText(views::TextAt(*panel, "PointText"), member.point + " pt");
 }
 
 void RankingViewController::OnBackButtonClicked() {
