@@ -60,5 +60,7 @@ function(vex_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # Sources include the shared bench/BenchGame.h from the top of the tree.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   vex_warnings(${name})
 endfunction()

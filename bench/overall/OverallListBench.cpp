@@ -10,44 +10,25 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Clock.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Node.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "engine/net/Http.h"
-#include "engine/platform/Paths.h"
-#include "engine/render/sdl/SdlRenderer.h"
-#include "game/GameSetup.h"
 #include "game/foundation/AppManager.h"
-#include "game/foundation/DateTimeUtils.h"
-#include "game/server/ServerSettings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vexbench;
 
 constexpr int kPeople = 100;
 // The per-frame finger movement: a brisk drag, 360 units a second.
 constexpr float kDragPerFrame = 6.0f;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The people of the sample groups, repeated with a number until there are
 // 100, ranked by falling points; the repeats share the faces of the sample.
@@ -60,12 +41,6 @@ std::string OverallAnswer(const std::vector<std::pair<std::string, std::string>>
             "\"}";
   }
   return body + "]}";
-}
-
-void Step() {
-  const bool waiting = engine::Http::Instance().Pending() > 0;
-  engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
-  if (waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void BM_OverallListScrollFrame(benchmark::State& state) {
@@ -85,12 +60,12 @@ void BM_OverallListScrollFrame(benchmark::State& state) {
     return;
   }
 
-  httplib::Server server;
   const std::string answer = OverallAnswer(people);
-  server.Get("/get_election_overall.py", [&](const httplib::Request&, httplib::Response& res) {
+  LoopbackServer server;
+  server.http.Get("/get_election_overall.py", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(answer, "application/json");
   });
-  server.Get(R"(/images/overall/(.+)\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
+  server.http.Get(R"(/images/overall/(.+)\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
     auto it = store.find(req.matches[1].str());
     if (it == store.end() || it->second.empty()) {
       res.status = 404;
@@ -98,42 +73,17 @@ void BM_OverallListScrollFrame(benchmark::State& state) {
     }
     res.set_content(it->second, "image/jpeg");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const std::string base = "http://127.0.0.1:" + std::to_string(port);
-  const std::string savedServer = vexilora::AppSettings::kServerUrl, savedImages = vexilora::AppSettings::kS3Path;
-  vexilora::AppSettings::kServerUrl = base;
-  vexilora::AppSettings::kS3Path = base + "/images/";
+  server.Start();
+  server.ServeTheGame();
 
-  const fs::path root = fs::path(VEX_BINARY_DIR) / "bench_overall";
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::BehaviourRegistry::Reset();
-  vexilora::RegisterBehaviours();
-  vexilora::ResetAllState();
-  engine::MainThreadQueue::Instance().Clear();
-  engine::Clock::Instance().UseVirtualTime(*vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00"));
-  engine::Random::Shared().Seed(1);
-  engine::Resources::SetAssetsRoot(fs::path(VEX_SOURCE_DIR) / "assets");
-  engine::Resources::SetGeneratedRoot(fs::path(VEX_BINARY_DIR) / "assets");
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "cache");
-  engine::Paths::SetDataDir((root / "data").string());
-  engine::Paths::SetCacheDir((root / "cache").string());
-  engine::OffscreenRenderer renderer(draw);
-  engine::Engine::Instance().SetRenderer(&renderer);
+  FreshGame(fs::path(VEX_BINARY_DIR) / "bench_overall");
+  FrameRenderer renderer(draw);
 
   vexilora::AppManager::overallRankingHistoryIdStr = "3";
   engine::SceneManager::LoadNow("Overall");
   // Until the answer is shown and every face has arrived.
   engine::Node* content = engine::SceneManager::Canvas().Find("RankingList/Content");
-  for (int i = 0; i < 20000 && (!content || content->ChildCount() < kPeople + 1 ||
-                                engine::Http::Instance().Pending() > 0 ||
-                                !engine::MainThreadQueue::Instance().Empty());
-       ++i)
-    Step();
+  for (int i = 0; i < 20000 && (!content || content->ChildCount() < kPeople + 1 || !Idle()); ++i) Step();
   engine::Node* list = engine::SceneManager::Canvas().Find("RankingList");
   if (!content || content->ChildCount() != kPeople + 1 || !list || !list->scrollList()) {
     state.SkipWithError("the ranking did not fill");
@@ -154,15 +104,7 @@ void BM_OverallListScrollFrame(benchmark::State& state) {
     state.counters["offset"] = scroll->offset();  // how far down the list the drag went
   }
 
-  engine::Engine::Instance().SetRenderer(nullptr);
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::MainThreadQueue::Instance().Clear();
-  vexilora::ResetAllState();
-  server.stop();
-  serving.join();
-  vexilora::AppSettings::kServerUrl = savedServer;
-  vexilora::AppSettings::kS3Path = savedImages;
+  TearDown();
 }
 BENCHMARK(BM_OverallListScrollFrame)->ArgName("draw")->Arg(1)->Arg(0)->Iterations(1200)->Unit(benchmark::kMillisecond);
 

@@ -21,32 +21,20 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "engine/automation/AutomationRunner.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Components.h"
 #include "engine/core/Engine.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Node.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "engine/net/Http.h"
-#include "engine/platform/Paths.h"
 #include "engine/render/Screen.h"
-#include "engine/render/sdl/SdlRenderer.h"
-#include "game/GameSetup.h"
-#include "game/foundation/DateTimeUtils.h"
 #include "game/play/PlayModel.h"
 #include "game/play/QuizViewController.h"
 #include "game/play/TypeBaseView.h"
@@ -54,11 +42,11 @@
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizModel.h"
 #include "game/quiz/QuizResponseData.h"
-#include "game/server/ServerSettings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vexbench;
 
 const fs::path kPhotos = fs::path(VEX_BINARY_DIR) / "content" / "images" / "vexilora" / "photos";
 // Ten sample pictures: two for group 9, two for group 10, six for group 11,
@@ -67,37 +55,6 @@ const char* const kPictures[] = {"p_aoi_wink",    "p_shizuku_smile", "st_pink", 
                                  "st_blue",       "x_mic_star_ribbon", "x_camera_flower", "x_moon_star_heart",
                                  "g_hiyori_nanase_aoi", "p_rinka_calm"};
 constexpr int kPictureLevel = 4;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A fresh game process state on virtual time with the real assets and an
-// empty data and cache folder.
-void FreshGame(const fs::path& root, bool realTime = false) {
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::BehaviourRegistry::Reset();
-  vexilora::RegisterBehaviours();
-  vexilora::ResetAllState();
-  engine::MainThreadQueue::Instance().Clear();
-  const auto now = vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00");
-  if (realTime)
-    engine::Clock::Instance().UseRealTime(now);
-  else
-    engine::Clock::Instance().UseVirtualTime(now);
-  engine::Random::Shared().Seed(1);
-  engine::Resources::SetAssetsRoot(fs::path(VEX_SOURCE_DIR) / "assets");
-  engine::Resources::SetGeneratedRoot(fs::path(VEX_BINARY_DIR) / "assets");
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "cache");
-  engine::Paths::SetDataDir((root / "data").string());
-  engine::Paths::SetCacheDir((root / "cache").string());
-}
 
 // Circle-mask picture quizzes (four choices of the members), group 9 to 11
 // as level 4 draws them, one sample picture each.
@@ -131,54 +88,11 @@ bool Choosing() {
   return view && view->IsChoosing() && quiz->IsTimerRunning();
 }
 
-// One frame on virtual time; while requests are in flight the transfer gets
-// a little real time too, as the automation runner gives it.
-void Step() {
-  const bool waiting = engine::Http::Instance().Pending() > 0;
-  engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
-  if (waiting) std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
-template <typename Pred>
-bool RunUntil(Pred done, double virtualSeconds) {
-  const int frames = static_cast<int>(virtualSeconds / engine::Engine::kFixedStep);
-  for (int i = 0; i <= frames; ++i) {
-    if (done()) return true;
-    Step();
-  }
-  return done();
-}
-
-// Frames on the real clock, about a thousand a second, each with the time
-// that really passed, until `done` holds or `seconds` have passed.
-template <typename Pred>
-bool RunRealUntil(Pred done, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  while (!done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto now = std::chrono::steady_clock::now();
-    if (std::chrono::duration<double>(now - start).count() > seconds) return done();
-    engine::Engine::Instance().Frame(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-  return true;
-}
-
-void TearDown() {
-  engine::Engine::Instance().SetRenderer(nullptr);
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::MainThreadQueue::Instance().Clear();
-  vexilora::ResetAllState();
-}
-
 void BM_QuizFrameCircleMask(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   const fs::path root = fs::path(VEX_BINARY_DIR) / "bench_play" / "frame";
   FreshGame(root);
-  engine::OffscreenRenderer renderer(draw);
-  engine::Engine::Instance().SetRenderer(&renderer);
+  FrameRenderer renderer(draw);
 
   const std::string bytes = Slurp(kPhotos / (std::string(kPictures[0]) + ".jpg"));
   auto texture = vexilora::QuizImages::DecodeTexture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -223,21 +137,21 @@ void BM_QuizFrameCircleMask(benchmark::State& state) {
 BENCHMARK(BM_QuizFrameCircleMask)->ArgName("draw")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_StartTapToFirstQuestion(benchmark::State& state) {
-  // The image store and the two game-server calls the pre-play screen makes.
-  httplib::Server server;
-  server.Get("/get_datetime.py", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"ret":1,"datetime_now":"2026-12-23 10:00:00"})", "application/json");
-  });
-  server.Get("/ref.py", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"ret":1,"data":"0"})", "application/json");
-  });
   std::map<std::string, std::string> pictures;
   for (const char* key : kPictures) pictures[key] = Slurp(kPhotos / (std::string(key) + ".jpg"));
   if (pictures.begin()->second.empty()) {
     state.SkipWithError("the sample pictures are not built (target vex_content)");
     return;
   }
-  server.Get(R"(/images/vexilora/photos/(.+)\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
+  // The image store and the two game-server calls the pre-play screen makes.
+  LoopbackServer server;
+  server.http.Get("/get_datetime.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ret":1,"datetime_now":"2026-12-23 10:00:00"})", "application/json");
+  });
+  server.http.Get("/ref.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ret":1,"data":"0"})", "application/json");
+  });
+  server.http.Get(R"(/images/vexilora/photos/(.+)\.jpg)", [&](const httplib::Request& req, httplib::Response& res) {
     auto it = pictures.find(req.matches[1].str());
     if (it == pictures.end()) {
       res.status = 404;
@@ -245,18 +159,13 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     }
     res.set_content(it->second, "image/jpeg");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const std::string base = "http://127.0.0.1:" + std::to_string(port);
-  const std::string savedServer = vexilora::AppSettings::kServerUrl, savedImages = vexilora::AppSettings::kS3Path;
+  server.Start();
 
   double toQuiz = 0, toText = 0;
   int runs = 0;
   for (auto _ : state) {
     FreshGame(fs::path(VEX_BINARY_DIR) / "bench_play" / "start", true);
-    vexilora::AppSettings::kServerUrl = base;
-    vexilora::AppSettings::kS3Path = base + "/images/";
+    server.ServeTheGame();
     LoadPictureCatalogue();
     vexilora::UserModel user;
     user.SetId("bench");
@@ -265,8 +174,7 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     play.SetPlayLevel(kPictureLevel);
     play.SetWeekChallenge(false);
     engine::SceneManager::LoadNow("Start");
-    RunRealUntil([] { return engine::Http::Instance().Pending() == 0 && engine::MainThreadQueue::Instance().Empty(); },
-                 10);
+    RunRealUntil(Idle, 10);
     RunRealUntil([] { return false; }, 0.1);
 
     engine::AutomationRunner runner;
@@ -307,10 +215,6 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     state.counters["to_quiz_ms"] = toQuiz / runs;
     state.counters["to_text_ms"] = toText / runs;
   }
-  vexilora::AppSettings::kServerUrl = savedServer;
-  vexilora::AppSettings::kS3Path = savedImages;
-  server.stop();
-  serving.join();
 }
 BENCHMARK(BM_StartTapToFirstQuestion)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

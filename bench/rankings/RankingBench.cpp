@@ -12,27 +12,18 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Clock.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Node.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "engine/net/Http.h"
-#include "engine/platform/Paths.h"
-#include "game/GameSetup.h"
 #include "game/foundation/AppSettings.h"
-#include "game/foundation/DateTimeUtils.h"
-#include "game/server/ServerSettings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vexbench;
 
 // Twelve finished elections and the members' places in one of them, as the
 // reference server words them.
@@ -58,73 +49,26 @@ const char* const kElection =
     R"({"name":"月見里 しずく","point":"9800","ranking":"4"},)"
     R"({"name":"柚木 ななせ","point":"7600","ranking":"5"}]})";
 
-// A fresh game process state on the real clock with the real assets and an
-// empty data and cache folder.
-void FreshGame(const fs::path& root) {
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::BehaviourRegistry::Reset();
-  vexilora::RegisterBehaviours();
-  vexilora::ResetAllState();
-  engine::MainThreadQueue::Instance().Clear();
-  engine::Clock::Instance().UseRealTime(vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00"));
-  engine::Random::Shared().Seed(1);
-  engine::Resources::SetAssetsRoot(fs::path(VEX_SOURCE_DIR) / "assets");
-  engine::Resources::SetGeneratedRoot(fs::path(VEX_BINARY_DIR) / "assets");
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "cache");
-  engine::Paths::SetDataDir((root / "data").string());
-  engine::Paths::SetCacheDir((root / "cache").string());
-}
-
-void TearDown() {
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::MainThreadQueue::Instance().Clear();
-  vexilora::ResetAllState();
-}
-
-// Frames on the real clock, about a thousand a second, each with the time
-// that really passed, until `done` holds or `seconds` have passed.
-template <typename Pred>
-bool RunRealUntil(Pred done, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  while (!done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto now = std::chrono::steady_clock::now();
-    if (std::chrono::duration<double>(now - start).count() > seconds) return done();
-    engine::Engine::Instance().Frame(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-  return true;
-}
-
 bool Shows(const char* scene, const std::string& path) {
   return engine::SceneManager::CurrentName() == scene && engine::SceneManager::Canvas().Find(path) != nullptr;
 }
 
 void BM_HistoryRowTapToFilledRanking(benchmark::State& state) {
-  httplib::Server server;
-  server.Get("/get_election_history_list.py", [](const httplib::Request&, httplib::Response& res) {
+  LoopbackServer server;
+  server.http.Get("/get_election_history_list.py", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(kHistory, "application/json");
   });
-  server.Get("/get_election.py", [](const httplib::Request&, httplib::Response& res) {
+  server.http.Get("/get_election.py", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(kElection, "application/json");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const std::string base = "http://127.0.0.1:" + std::to_string(port);
-  const std::string savedServer = vexilora::AppSettings::kServerUrl;
+  server.Start();
   const std::string lastRow = "RankingList/Content/RankingRow4/MemberPanel/NameText";
 
   double toScene = 0;
   int runs = 0;
   for (auto _ : state) {
-    FreshGame(fs::path(VEX_BINARY_DIR) / "bench_rankings");
-    vexilora::AppSettings::kServerUrl = base;
+    FreshGame(fs::path(VEX_BINARY_DIR) / "bench_rankings", true);
+    vexilora::AppSettings::kServerUrl = server.BaseUrl();
     engine::SceneManager::LoadNow("RankingHistory");
     if (!RunRealUntil([] { return Shows("RankingHistory", "HistoryList/Content/HistoryRow11"); }, 10)) {
       state.SkipWithError("the history did not fill");
@@ -157,9 +101,6 @@ void BM_HistoryRowTapToFilledRanking(benchmark::State& state) {
   }
   TearDown();
   if (runs > 0) state.counters["to_scene_ms"] = toScene / runs;
-  vexilora::AppSettings::kServerUrl = savedServer;
-  server.stop();
-  serving.join();
 }
 BENCHMARK(BM_HistoryRowTapToFilledRanking)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

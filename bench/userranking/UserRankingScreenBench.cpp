@@ -17,35 +17,27 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BenchGame.h"
 #include "engine/automation/AutomationRunner.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Components.h"
 #include "engine/core/Engine.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Node.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/media/PictureCodec.h"
-#include "engine/net/Http.h"
-#include "engine/platform/Paths.h"
-#include "engine/render/sdl/SdlRenderer.h"
-#include "game/GameSetup.h"
 #include "game/foundation/AppSettings.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/progression/UserModel.h"
 #include "game/quiz/ImageCache.h"
 #include "game/rankings/UserRankingViewController.h"
-#include "game/server/ServerSettings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vexbench;
 using Controller = vexilora::UserRankingViewController;
 
 constexpr int kRows = 100;
@@ -57,7 +49,7 @@ class RankingServer {
   RankingServer() {
     // One request per connection: kept-alive idle connections would hold
     // the server's few worker threads while the other icons wait.
-    mServer.set_keep_alive_max_count(1);
+    mServer.http.set_keep_alive_max_count(1);
     nlohmann::json month = {{"ret", 1}, {"user_point", "480"}, {"user_ranking", "6"}, {"user_num", "12345"}};
     month["ranking"] = nlohmann::json::array();
     for (int i = 1; i <= kRows; ++i) {
@@ -69,7 +61,7 @@ class RankingServer {
     }
     const std::string monthBody = month.dump();
     const std::string empty = R"({"ret":1,"user_point":"0","user_ranking":"0","user_num":"0","ranking":[]})";
-    mServer.Get("/get_user_ranking.py", [monthBody, empty](const httplib::Request& req, httplib::Response& res) {
+    mServer.http.Get("/get_user_ranking.py", [monthBody, empty](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_param_value("ranking_type") == "2" ? monthBody : empty, "application/json");
     });
     engine::Picture picture(96, 96);
@@ -78,83 +70,25 @@ class RankingServer {
         picture.Set(x, y, {static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 200, 255});
     const auto jpeg = engine::PictureCodec::EncodeJpeg(picture, 80);
     const std::string icon(jpeg.begin(), jpeg.end());
-    mServer.Get(R"(/images/user_image/vexilora/(.+)\.jpg)", [icon](const httplib::Request&, httplib::Response& res) {
+    mServer.http.Get(R"(/images/user_image/vexilora/(.+)\.jpg)", [icon](const httplib::Request&, httplib::Response& res) {
       res.set_content(icon, "image/jpeg");
     });
-    const int port = mServer.bind_to_any_port("127.0.0.1");
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    mSavedServer = vexilora::AppSettings::kServerUrl;
-    mSavedImages = vexilora::AppSettings::kS3Path;
-    vexilora::AppSettings::kServerUrl = base;
-    vexilora::AppSettings::kS3Path = base + "/images/";
-  }
-  ~RankingServer() {
-    vexilora::AppSettings::kServerUrl = mSavedServer;
-    vexilora::AppSettings::kS3Path = mSavedImages;
-    mServer.stop();
-    mThread.join();
+    mServer.Start();
+    mServer.ServeTheGame();
   }
 
  private:
-  httplib::Server mServer;
-  std::thread mThread;
-  std::string mSavedServer, mSavedImages;
+  vexbench::LoopbackServer mServer;
 };
 
-// A fresh game with the real assets, an empty data and cache folder and a
-// player with a nickname and a favourite member.
-void FreshGame(const fs::path& root, bool realTime) {
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::BehaviourRegistry::Reset();
-  vexilora::RegisterBehaviours();
-  vexilora::ResetAllState();
-  engine::MainThreadQueue::Instance().Clear();
-  const auto now = vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00");
-  if (realTime)
-    engine::Clock::Instance().UseRealTime(now);
-  else
-    engine::Clock::Instance().UseVirtualTime(now);
-  engine::Random::Shared().Seed(1);
-  engine::Resources::SetAssetsRoot(fs::path(VEX_SOURCE_DIR) / "assets");
-  engine::Resources::SetGeneratedRoot(fs::path(VEX_BINARY_DIR) / "assets");
-  fs::remove_all(root);
-  fs::create_directories(root / "data");
-  fs::create_directories(root / "cache");
-  engine::Paths::SetDataDir((root / "data").string());
-  engine::Paths::SetCacheDir((root / "cache").string());
+// A fresh game on the real clock and a player with a nickname and a
+// favourite member.
+void FreshGameWithPlayer(const fs::path& root) {
+  FreshGame(root, true);
   vexilora::UserModel user;
   user.SetId("bench");
   user.SetName("ベンチ");
   user.SetFavorite(vexilora::AppSettings::kMemberNames[0]);
-}
-
-void TearDown() {
-  engine::Engine::Instance().SetRenderer(nullptr);
-  engine::Engine::Instance().Reset();
-  engine::Http::Instance().Reset();
-  engine::MainThreadQueue::Instance().Clear();
-  vexilora::ResetAllState();
-}
-
-bool Idle() { return engine::Http::Instance().Pending() == 0 && engine::MainThreadQueue::Instance().Empty(); }
-
-// Frames on the real clock, about a thousand a second, each with the time
-// that really passed, until `done` holds or `seconds` have passed.
-template <typename Pred>
-bool RunRealUntil(Pred done, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  auto last = start;
-  while (!done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto now = std::chrono::steady_clock::now();
-    if (std::chrono::duration<double>(now - start).count() > seconds) return done();
-    engine::Engine::Instance().Frame(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-  return true;
 }
 
 // The rows of the list whose icon has arrived.
@@ -185,7 +119,7 @@ void OpenScreen() {
 void BM_PeriodTapToRebuiltList(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
   RankingServer server;
-  FreshGame(fs::path(VEX_BINARY_DIR) / "bench_userranking" / "tap", true);
+  FreshGameWithPlayer(fs::path(VEX_BINARY_DIR) / "bench_userranking" / "tap");
   engine::AutomationRunner runner;
   if (!cold) {  // one visit fills the image cache
     OpenScreen();
@@ -214,7 +148,7 @@ BENCHMARK(BM_PeriodTapToRebuiltList)
 void BM_ScrollFrame(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   RankingServer server;
-  FreshGame(fs::path(VEX_BINARY_DIR) / "bench_userranking" / "scroll", true);
+  FreshGameWithPlayer(fs::path(VEX_BINARY_DIR) / "bench_userranking" / "scroll");
   engine::AutomationRunner runner;
   OpenScreen();
   if (!TapMonthAndWait(runner)) {
@@ -224,8 +158,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   }
   // Virtual time from here: each iteration is one fixed-step frame.
   engine::Clock::Instance().UseVirtualTime(vexilora::DateTimeUtils::TryParse("2026-12-23 10:00:00"));
-  engine::OffscreenRenderer renderer(draw);
-  engine::Engine::Instance().SetRenderer(&renderer);
+  FrameRenderer renderer(draw);
   auto* list = engine::SceneManager::Canvas().Find("RankingList")->scrollList();
   float step = 40.0f;  // canvas units a frame, a brisk flick
   for (auto _ : state) {

@@ -15,30 +15,17 @@
 
 #include "tests/fixtures/GameScript.h"
 
-#ifndef VEXILORA_BIN
-#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vextest::Slurp;
 
 class FirstStartE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-firststart" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "firststart";
-    fs::remove_all(mDir);
-    fs::create_directories(mDir);
-    fs::create_directories(mShots);
+    mDir = vextest::FreshTestDir("test-e2e-firststart");
+    mShots = vextest::ScreenshotDir("firststart");
   }
 
   // Runs the game on the top screen with the embedded server, the phone's

@@ -17,30 +17,17 @@
 
 #include "tests/fixtures/GameScript.h"
 
-#ifndef VEXILORA_BIN
-#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vextest::Slurp;
 
 class RankingsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-rankings" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "rankings";
-    fs::remove_all(mDir);
-    fs::remove_all(mShots);
-    fs::create_directories(mDir);
-    fs::create_directories(mShots);
+    mDir = vextest::FreshTestDir("test-e2e-rankings");
+    mShots = vextest::ScreenshotDir("rankings", true);  // every screenshot of the run is new
   }
 
   // Script lines, with `shot NAME` standing for a screenshot into the

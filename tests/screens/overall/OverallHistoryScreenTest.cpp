@@ -139,7 +139,7 @@ TEST_F(OverallHistoryScreenTest, AFailedOrRefusedAnswerLeavesTheScreenEmpty) {
   StartServer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SetAnswer(vextest::kHistoriesPath, c.status, c.body);
+    answers.SetAnswer(vextest::kHistoriesPath, c.status, c.body);
     server.ClearRequests();
     Load("OverallHistory");
     Settle();
@@ -161,18 +161,7 @@ TEST_F(OverallHistoryScreenTest, WithoutNetworkTheNoticeShowsAndTheRequestStillG
 }
 
 TEST_F(OverallHistoryScreenTest, LeavingBeforeTheAnswerDropsIt) {
-  SetDelay(vextest::kHistoriesPath, 300);
-  SetFace("白石 ゆめ", Jpeg(255, 0, 0));
-  StartServer();
-  Load("OverallHistory");
-  Advance(0.05);
-  ASSERT_TRUE(Tap("TitleBar/BackButton"));
-  Advance(0.1);
-  EXPECT_EQ(Scene(), "Top");
-  ASSERT_TRUE(server.WaitForRequests(1));
-  Settle();
-  EXPECT_EQ(Scene(), "Top");
-  EXPECT_EQ(server.RequestCount(), 1u);  // the late answer started no download
+  LeaveBeforeTheAnswer("OverallHistory", vextest::kHistoriesPath);
 }
 
 TEST_F(OverallHistoryScreenTest, ALongHistoryScrollsByDragAndWheelWhileASmallSlipStillTaps) {
@@ -181,7 +170,7 @@ TEST_F(OverallHistoryScreenTest, ALongHistoryScrollsByDragAndWheelWhileASmallSli
     body += std::string(n > 1 ? "," : "") + R"({"number":")" + std::to_string(n) +
             R"(","period":"p","ranking":[{"name":"朝凪 ひより","group_name":"ヴェクシローラ"}]})";
   }
-  SetAnswer(vextest::kHistoriesPath, 200, body + "]}");
+  answers.SetAnswer(vextest::kHistoriesPath, 200, body + "]}");
   Open("OverallHistory");
   ASSERT_EQ(ContentChildren("HistoryList"), 21u);
   auto* list = Find("HistoryList")->scrollList();

@@ -106,11 +106,11 @@ TEST_F(OverallRankingScreenTest, TheLoadingPopupClosesHoweverTheRequestEnds) {
       // The plate reads every rank before anything is shown.
       {"a rank that is no number", 200, badRank, 0, placeholder, "投票期間："},
       {"nobody ranked", 200, R"({"ret":1,"number":"2","period":"p","ranking":[]})", 0, "第2回総選挙", "投票期間：p"}};
-  SetDelay(vextest::kOverallPath, 150);
+  answers.SetDelay(vextest::kOverallPath, 150);
   StartServer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SetAnswer(vextest::kOverallPath, c.status, c.body);
+    answers.SetAnswer(vextest::kOverallPath, c.status, c.body);
     Load("Overall");
     Advance(0.05);
     EXPECT_TRUE(Loading());
@@ -141,18 +141,7 @@ TEST_F(OverallRankingScreenTest, BackReturnsToThePreviousScreenOrStays) {
 
 TEST_F(OverallRankingScreenTest, LeavingBeforeTheAnswerDropsIt) {
   AppManager::SetPrevSceneName("Top");
-  SetDelay(vextest::kOverallPath, 300);
-  SetFace("白石 ゆめ", Jpeg(255, 0, 0));
-  StartServer();
-  Load("Overall");
-  Advance(0.05);
-  ASSERT_TRUE(Tap("TitleBar/BackButton"));
-  Advance(0.1);
-  EXPECT_EQ(Scene(), "Top");
-  ASSERT_TRUE(server.WaitForRequests(1));
-  Settle();
-  EXPECT_EQ(Scene(), "Top");
-  EXPECT_EQ(server.RequestCount(), 1u);  // the late answer started no download
+  LeaveBeforeTheAnswer("Overall", vextest::kOverallPath);
 }
 
 TEST_F(OverallRankingScreenTest, WithoutNetworkTheNoticeShowsAndTheRequestStillGoes) {

@@ -7,17 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/media/AudioSource.h"
 #include "engine/media/PictureCodec.h"
 #include "engine/net/Reachability.h"
 #include "game/profile/SoundManager.h"
+#include "tests/fixtures/CannedAnswers.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/screens/member/StandInScenes.h"
 
@@ -56,24 +55,11 @@ class OverallScreenTest : public ScreenTest {
     ScreenTest::SetUp();
     UseStandInScenes(root);
     engine::Reachability::SetForcedOffline(false);
-    SetAnswer(kHistoriesPath, 200, kHistories);
-    SetAnswer(kOverallPath, 200, kOverall2);
-    for (const char* path : {kHistoriesPath, kOverallPath}) {
-      server.Get(path, [this, p = std::string(path)](const httplib::Request&, httplib::Response& res) {
-        std::pair<int, std::string> answer;
-        int delay = 0;
-        {
-          std::lock_guard lock(mMutex);
-          answer = mAnswers[p];
-          delay = mDelays[p];
-        }
-        if (delay > 0) server.Stall(std::chrono::milliseconds(delay));
-        res.status = answer.first;
-        res.set_content(answer.second, "application/json");
-      });
-    }
+    answers.SetAnswer(kHistoriesPath, 200, kHistories);
+    answers.SetAnswer(kOverallPath, 200, kOverall2);
+    for (const char* path : {kHistoriesPath, kOverallPath}) answers.Serve(path);
     server.Get(R"(/images/overall/(.+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mMutex);
+      std::lock_guard lock(mFacesMutex);
       auto it = mFaces.find(req.matches[1].str());
       if (it == mFaces.end()) {
         res.status = 404;
@@ -88,19 +74,9 @@ class OverallScreenTest : public ScreenTest {
     ScreenTest::TearDown();
   }
 
-  void SetAnswer(const std::string& path, int status, const std::string& body) {
-    std::lock_guard lock(mMutex);
-    mAnswers[path] = {status, body};
-  }
-  // The route answers only after this many real milliseconds (or when the
-  // server stops).
-  void SetDelay(const std::string& path, int milliseconds) {
-    std::lock_guard lock(mMutex);
-    mDelays[path] = milliseconds;
-  }
   // The image store has a face for `name` from now on.
   void SetFace(const std::string& name, const std::string& jpeg) {
-    std::lock_guard lock(mMutex);
+    std::lock_guard lock(mFacesMutex);
     mFaces[name] = jpeg;
   }
 
@@ -116,6 +92,24 @@ class OverallScreenTest : public ScreenTest {
     StartServer();
     Load(scene);
     Settle();
+  }
+
+  // Opens `scene` with its request to `path` answered 300 ms late, and a
+  // face in the store, and goes back before the answer: the top screen
+  // shows, and the late answer starts no download.
+  void LeaveBeforeTheAnswer(const std::string& scene, const std::string& path) {
+    answers.SetDelay(path, 300);
+    SetFace("白石 ゆめ", Jpeg(255, 0, 0));
+    StartServer();
+    Load(scene);
+    Advance(0.05);
+    ASSERT_TRUE(Tap("TitleBar/BackButton"));
+    Advance(0.1);
+    EXPECT_EQ(Scene(), "Top");
+    ASSERT_TRUE(server.WaitForRequests(1));
+    Settle();
+    EXPECT_EQ(Scene(), "Top");
+    EXPECT_EQ(server.RequestCount(), 1u);
   }
 
   std::size_t FaceRequests(const std::string& name) {
@@ -144,10 +138,11 @@ class OverallScreenTest : public ScreenTest {
     return false;
   }
 
+  // The two answers, each test's to change.
+  CannedAnswers answers{server};
+
  private:
-  std::mutex mMutex;
-  std::map<std::string, std::pair<int, std::string>> mAnswers;
-  std::map<std::string, int> mDelays;
+  std::mutex mFacesMutex;
   std::map<std::string, std::string> mFaces;
 };
 

@@ -67,7 +67,7 @@ TEST_F(OverallScreenshotTest, HistoryAndRanking) {
             R"(","point":")" + std::to_string(12000 - rank * 1130) + R"(","ranking":")" + std::to_string(rank) + "\"}";
     ++rank;
   }
-  SetAnswer(vextest::kOverallPath, 200, body + "]}");
+  answers.SetAnswer(vextest::kOverallPath, 200, body + "]}");
   ASSERT_TRUE(Tap("HistoryList/Content/OverallHistoryRow1/Button"));
   Settle();
   ASSERT_EQ(Scene(), "Overall");

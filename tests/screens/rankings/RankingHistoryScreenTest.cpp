@@ -3,8 +3,6 @@
 // election, failures and a screen left before its answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
 #include "game/profile/SoundManager.h"
@@ -94,28 +92,13 @@ TEST_F(RankingHistoryScreenTest, ARowOpensItsElectionAndTheRankingComesBackHere)
 // An empty history, a failed request and a refusal all leave the screen as
 // it loaded: no rows, no comment, the plate's placeholder, an empty board.
 TEST_F(RankingHistoryScreenTest, NoElectionsOrAFailedRequestLeaveTheEmptyScreen) {
-  struct Case {
-    const char* what;
-    int status;
-    std::string body;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<OtherAnswer> answers = {
       {"no elections yet", 200, HistoryAnswer({})},
       {"an error status, whatever the body", 500, HistoryAnswer({kHiyori})},
       {"an answer that is not JSON", 200, "<html>"},
       {"a refusal", 200, HistoryAnswer({kHiyori}, 130)},
   };
-  std::string body;
-  int status = 200;
-  server.Get("/get_election_history_list.py", [&](const httplib::Request&, httplib::Response& res) {
-    res.status = status;
-    res.set_content(body, "application/json");
-  });
-  StartServer();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    status = c.status;
-    body = c.body;
+  ForEachAnswer("/get_election_history_list.py", answers, [&] {
     Load("RankingHistory");
     Settle();
     EXPECT_EQ(RowCount("HistoryList"), 0u);
@@ -123,23 +106,14 @@ TEST_F(RankingHistoryScreenTest, NoElectionsOrAFailedRequestLeaveTheEmptyScreen)
     EXPECT_EQ(TextOf(Plate("HistoryList") + "TitleImage/Text"), vexilora::RankingHeader::PLACEHOLDER_TITLE);
     EXPECT_FALSE(HasPicture(Plate("HistoryList") + "Image1"));
     EXPECT_EQ(BoardText(), "");
-  }
+  });
 }
 
 TEST_F(RankingHistoryScreenTest, AnAnswerArrivingAfterTheScreenWasLeftTouchesNothing) {
-  server.Get("/get_election_history_list.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
-    res.set_content(HistoryAnswer({kHiyori, kAoi}), "application/json");
-  });
+  AnswerLate("/get_election_history_list.py", HistoryAnswer({kHiyori, kAoi}));
   StartServer();
   Load("RankingHistory");
-  ASSERT_TRUE(server.WaitForRequests(1));
-  ASSERT_TRUE(Tap("TitleBar/BackButton"));
-  Advance(0.1);
-  EXPECT_EQ(Scene(), "Top");
-  Settle();
-  EXPECT_EQ(Scene(), "Top");
-  EXPECT_EQ(TextOf("StandIn"), "Top");
+  LeaveBeforeTheAnswer();
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // to the screen it was opened from.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "engine/core/Input.h"
 #include "engine/net/Reachability.h"
 #include "engine/core/SceneManager.h"
@@ -115,27 +113,12 @@ TEST_F(RankingScreenTest, APastElectionIsAskedForByItsNumberAndClosesTheBoard) {
 // A failed request and a refusal leave the empty screen: the period label
 // alone, the plate's placeholder, an empty board and no rows.
 TEST_F(RankingScreenTest, AFailedOrRefusedRequestLeavesTheEmptyScreen) {
-  struct Case {
-    const char* what;
-    int status;
-    std::string body;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<OtherAnswer> answers = {
       {"an error status, whatever the body", 500, ElectionAnswer("7", FiveMembers())},
       {"an answer that is not JSON", 200, "{\"ret\":1,\"number\":"},
       {"an unknown election", 200, ElectionAnswer("", {}, 130)},
   };
-  std::string body;
-  int status = 200;
-  server.Get("/get_election.py", [&](const httplib::Request&, httplib::Response& res) {
-    res.status = status;
-    res.set_content(body, "application/json");
-  });
-  StartServer();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    status = c.status;
-    body = c.body;
+  ForEachAnswer("/get_election.py", answers, [&] {
     // The previous visit's election, emptied when the request goes out.
     Election::period = "2026/01/01〜2026/01/28";
     Election::ranking = {{kHiyori, "10", "1"}};
@@ -149,7 +132,7 @@ TEST_F(RankingScreenTest, AFailedOrRefusedRequestLeavesTheEmptyScreen) {
     EXPECT_EQ(Election::number, "12");
     EXPECT_EQ(Election::period, "");
     EXPECT_TRUE(Election::ranking.empty());
-  }
+  });
 }
 
 TEST_F(RankingScreenTest, ARankThatIsNotANumberEndsTheListThere) {
@@ -168,19 +151,10 @@ TEST_F(RankingScreenTest, ARankThatIsNotANumberEndsTheListThere) {
 }
 
 TEST_F(RankingScreenTest, AnAnswerArrivingAfterTheScreenWasLeftTouchesNothing) {
-  server.Get("/get_election_now.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
-    res.set_content(ElectionAnswer("7", FiveMembers()), "application/json");
-  });
+  AnswerLate("/get_election_now.py", ElectionAnswer("7", FiveMembers()));
   StartServer();
   Open(Election::Request::Now, "6");
-  ASSERT_TRUE(server.WaitForRequests(1));
-  ASSERT_TRUE(Tap("TitleBar/BackButton"));
-  Advance(0.1);
-  EXPECT_EQ(Scene(), "Top");
-  Settle();
-  EXPECT_EQ(Scene(), "Top");
-  EXPECT_EQ(TextOf("StandIn"), "Top");
+  ASSERT_NO_FATAL_FAILURE(LeaveBeforeTheAnswer());
   EXPECT_EQ(Election::number, "6");
   EXPECT_TRUE(Election::ranking.empty());
 }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,14 @@ inline std::vector<Entry> FiveMembers() {
           {kShizuku, "9800", "4"}, {kNanase, "7600", "5"}};
 }
 
+// An answer a screen is given instead of the one it asked for: an error
+// status, a body that is not what it expects, a refusal.
+struct OtherAnswer {
+  const char* what;
+  int status;
+  std::string body;
+};
+
 class RankingScreensTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -77,6 +87,49 @@ class RankingScreensTest : public ScreenTest {
     auto* image = ImageOf(path);
     return image && image->texture;
   }
+
+  // Serves `path` with each answer in turn, starts the server and runs
+  // `visit` once for each, under the answer's name. The answer changes only
+  // between visits, while no request is in flight.
+  void ForEachAnswer(const std::string& path, const std::vector<OtherAnswer>& answers,
+                     const std::function<void()>& visit) {
+    server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+      res.status = mStatus;
+      res.set_content(mBody, "application/json");
+    });
+    StartServer();
+    for (const auto& a : answers) {
+      SCOPED_TRACE(a.what);
+      mStatus = a.status;
+      mBody = a.body;
+      visit();
+    }
+  }
+
+  // Serves `path` with `body` only after 300 ms of real time (or once the
+  // server stops), so that the screen can be left before its answer.
+  void AnswerLate(const std::string& path, const std::string& body) {
+    server.Get(path, [this, body](const httplib::Request&, httplib::Response& res) {
+      server.Stall(std::chrono::milliseconds(300));
+      res.set_content(body, "application/json");
+    });
+  }
+
+  // Goes back while the screen's request waits for its late answer: the
+  // top screen shows, and it is still the top screen once the answer came.
+  void LeaveBeforeTheAnswer() {
+    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(Tap("TitleBar/BackButton"));
+    Advance(0.1);
+    EXPECT_EQ(Scene(), "Top");
+    Settle();
+    EXPECT_EQ(Scene(), "Top");
+    EXPECT_EQ(TextOf("StandIn"), "Top");
+  }
+
+ private:
+  int mStatus = 200;
+  std::string mBody;
 };
 
 }  // namespace vextest

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backend/Server.h"
 #include "game/server/ServerSettings.h"
+#include "tests/fixtures/ReferenceServer.h"
 #include "tests/screens/score/ScoreScreenTest.h"
 
 namespace {
@@ -16,21 +16,10 @@ namespace {
 using vextest::ScoreScreenTest;
 
 TEST_F(ScoreScreenTest, VoteAndLevelupAgreeWithTheReferenceServer) {
-  vexilora::backend::Server backend;
-  vexilora::backend::ServerOptions options;
-  options.dataDir = root / "server";
-  options.contentDir = vexilora::backend::DefaultContentDir();
-  options.contentImagesDir = root / "no-pictures";
-  options.now = startTime;
-  const int port = backend.Start(options);
-  vexilora::AppSettings::kServerUrl = "http://127.0.0.1:" + std::to_string(port);
+  vextest::ReferenceServer backend(root, startTime);
+  vexilora::AppSettings::kServerUrl = backend.BaseUrl();
 
-  httplib::Client client("127.0.0.1", port);
-  auto get = [&](const std::string& target) {
-    auto res = client.Get(target);
-    return res ? nlohmann::json::parse(res->body) : nlohmann::json();
-  };
-  const auto created = get("/add_user.py?app_id=vexilora&point=0");
+  const auto created = backend.Get("/add_user.py?app_id=vexilora&point=0");
   ASSERT_EQ(created["ret"], 1);
   const std::string id = created["user_id"].get<std::string>();
   vexilora::UserModel().SetId(id);
@@ -56,7 +45,7 @@ TEST_F(ScoreScreenTest, VoteAndLevelupAgreeWithTheReferenceServer) {
   EXPECT_EQ(user.levelId, 2);
   EXPECT_TRUE(Shown("BonusScreen"));
 
-  const auto stored = get("/get_user.py?app_id=vexilora&user_id=" + id);
+  const auto stored = backend.Get("/get_user.py?app_id=vexilora&user_id=" + id);
   EXPECT_EQ(stored["user_level"], "2");
   EXPECT_EQ(stored["user_point"], "120");
   backend.Stop();

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +34,7 @@
 #include "game/server/Election.h"
 #include "game/ui/AnalyticsClient.h"
 #include "game/ui/Popup.h"
+#include "tests/fixtures/CannedAnswers.h"
 #include "tests/fixtures/ScreenTest.h"
 
 namespace {
@@ -77,26 +77,13 @@ class TopScreenTest : public vextest::ScreenTest {
     engine::Reachability::SetForcedOffline(false);
     vexilora::AnalyticsClient::Shared().Reset();
 
-    SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer());
-    SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-1001","user_member":""})");
-    SetAnswer(kGetUser, 200,
-              R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
-    SetAnswer(kElection, 200, kElection12);
-    SetAnswer(kGetQuiz, 200, kQuizAnswer);
-    for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) {
-      server.Get(path, [this, p = std::string(path)](const httplib::Request&, httplib::Response& res) {
-        std::pair<int, std::string> answer;
-        int delay = 0;
-        {
-          std::lock_guard lock(mMutex);
-          answer = mAnswers[p];
-          delay = mDelays[p];
-        }
-        if (delay > 0) server.Stall(std::chrono::milliseconds(delay));
-        res.status = answer.first;
-        res.set_content(answer.second, "application/json");
-      });
-    }
+    answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer());
+    answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-1001","user_member":""})");
+    answers.SetAnswer(kGetUser, 200,
+                      R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
+    answers.SetAnswer(kElection, 200, kElection12);
+    answers.SetAnswer(kGetQuiz, 200, kQuizAnswer);
+    for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) answers.Serve(path);
   }
 
   void TearDown() override {
@@ -105,18 +92,6 @@ class TopScreenTest : public vextest::ScreenTest {
     engine::Reachability::SetForcedOffline(false);
     engine::SetUrlOpener("xdg-open");
     ScreenTest::TearDown();
-  }
-
-  // The answer a route gives from now on.
-  void SetAnswer(const std::string& path, int status, const std::string& body) {
-    std::lock_guard lock(mMutex);
-    mAnswers[path] = {status, body};
-  }
-
-  // The route answers only after this many real milliseconds.
-  void SetDelay(const std::string& path, int milliseconds) {
-    std::lock_guard lock(mMutex);
-    mDelays[path] = milliseconds;
   }
 
   // Today's login bonus and heart gift are already taken, so that no
@@ -205,10 +180,10 @@ class TopScreenTest : public vextest::ScreenTest {
     return engine::SceneManager::Canvas().Get<TopViewController>();
   }
 
+  // The answers of the game server's routes, each test's to change.
+  vextest::CannedAnswers answers{server};
+
  private:
-  std::mutex mMutex;
-  std::map<std::string, std::pair<int, std::string>> mAnswers;
-  std::map<std::string, int> mDelays;
   std::ostringstream mLog;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> mSink;
 };
@@ -229,13 +204,13 @@ TEST_F(TopScreenTest, FirstStartCreatesThePlayerAndStoresTheId) {
 }
 
 TEST_F(TopScreenTest, RefusedCreationShowsItsCodeAndClosingRetries) {
-  SetAnswer(kAddUser, 200, R"({"ret":7,"user_id":"","user_member":""})");
+  answers.SetAnswer(kAddUser, 200, R"({"ret":7,"user_id":"","user_member":""})");
   StartServer();
   Visit();
   EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = 7");
   EXPECT_FALSE(vexilora::UserModel().ExistId());
 
-  SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-2002","user_member":""})");
+  answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-2002","user_member":""})");
   CloseYesPopup();
   Settle();
   EXPECT_EQ(server.RequestsFor(kAddUser).size(), 2u);
@@ -267,8 +242,8 @@ TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose
 
 TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"4","user_point":"560"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"4","user_point":"560"})");
   StartServer();
   Visit();
   EXPECT_TRUE(server.RequestsFor(kAddUser).empty());
@@ -285,8 +260,8 @@ TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
 
 TEST_F(TopScreenTest, RefreshWithALevelThatDoesNotParseKeepsTheRecord) {
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"x","user_point":"5"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"x","user_point":"5"})");
   StartServer();
   Visit();
   EXPECT_EQ(vexilora::UserModel().Entity().name, "");
@@ -316,7 +291,7 @@ TEST_F(TopScreenTest, UpdateCheckComparesVersions) {
     std::filesystem::remove_all(root / "data");
     std::filesystem::create_directories(root / "data");
     StoreUserId();
-    SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer(c.serverVersion));
+    answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer(c.serverVersion));
     Visit();
     if (c.newVersion) {
       EXPECT_EQ(YesPopupText(), Popup::ExistNewAppMessage);
@@ -349,7 +324,7 @@ TEST_F(TopScreenTest, VersionNumbers) {
 TEST_F(TopScreenTest, NewVersionPopupOpensTheStorePageAndAskesAgainNextVisit) {
   const auto openedUrl = RecordOpenedUrls();
   StoreUserId();
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("1.0.0"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("1.0.0"));
   StartServer();
   Visit();
   CloseYesPopup();
@@ -362,7 +337,7 @@ TEST_F(TopScreenTest, NewVersionPopupOpensTheStorePageAndAskesAgainNextVisit) {
 
 TEST_F(TopScreenTest, QuizUpdateThatDoesNotParseFailsTheCheck) {
   StoreUserId();
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "three"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "three"));
   StartServer();
   Visit();
   EXPECT_EQ(AppManager::checkUpdateDate, "");
@@ -386,8 +361,8 @@ TEST_F(TopScreenTest, CheckRunsOncePerDayInAProcess) {
 
 TEST_F(TopScreenTest, ReleaseFlagLatchesOnceAndStays) {
   StoreUserId();
-  SetAnswer(kElection, 200, R"({"ret":0})");
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "1"));
+  answers.SetAnswer(kElection, 200, R"({"ret":0})");
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "1"));
   StartServer();
   Visit();
   EXPECT_EQ(vexilora::DemoManager::GetAppReleased(), 1);
@@ -398,7 +373,7 @@ TEST_F(TopScreenTest, ReleaseFlagLatchesOnceAndStays) {
   // A later start whose check says "0" leaves the flag on.
   Restart();
   SetNow("2026-12-24 10:00:00");
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-24 09:00:00"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-24 09:00:00"));
   Visit();
   EXPECT_EQ(vexilora::DemoManager::GetAppReleased(), 1);
   EXPECT_EQ(LocalStorageUtils::Load("app_released"), "1");
@@ -406,7 +381,7 @@ TEST_F(TopScreenTest, ReleaseFlagLatchesOnceAndStays) {
 
 TEST_F(TopScreenTest, ReleaseFlagThatDoesNotParsePassesTheDayButSkipsTheBonuses) {
   StoreUserId();
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "yes"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "yes"));
   StartServer();
   Visit();
   EXPECT_EQ(AppManager::checkUpdateDate, "2026/12/23");
@@ -443,7 +418,7 @@ TEST_F(TopScreenTest, SecondVisitOnTheSameServerDayGrantsNothing) {
   ASSERT_EQ(Hearts(), 15);
   Restart();
   SetNow("2026-12-23 18:00:00");
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-23 17:59:00"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-23 17:59:00"));
   Visit();
   EXPECT_EQ(server.RequestsFor(kCheckUpdate).size(), 2u);
   EXPECT_EQ(Hearts(), 15);
@@ -458,7 +433,7 @@ TEST_F(TopScreenTest, NewMonthRestartsTheStampCard) {
       "login_bonus",
       R"({"bonusItemId":12,"updatedDate":"2026-11-30 20:00:00","didMonthResetDate":"2026-11-01 08:00:00"})");
   SetNow("2026-12-01 08:00:00");
-  SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-01 07:30:00"));
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-01 07:30:00"));
   StartServer();
   Visit();
   ASSERT_TRUE(IsActive("LoginBonusScreen"));
@@ -483,14 +458,14 @@ TEST_F(TopScreenTest, ElectionTwelveNamesThirteenAsRunning) {
 
 TEST_F(TopScreenTest, ElectionTextsWithAFavouriteCheerItOn) {
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"夏目 りんか","user_level":"1","user_point":"0"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"夏目 りんか","user_level":"1","user_point":"0"})");
   // Answer the election only after the refresh so that the favourite is known.
-  SetAnswer(kElection, 500, "");
+  answers.SetAnswer(kElection, 500, "");
   StartServer();
   Visit();
   EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第  回総選挙");
-  SetAnswer(kElection, 200, kElection12);
+  answers.SetAnswer(kElection, 200, kElection12);
   // Coming back to the foreground loads the result again.
   engine::Engine::Instance().Pause();
   engine::Engine::Instance().Resume();
@@ -502,7 +477,7 @@ TEST_F(TopScreenTest, ElectionTextsWithAFavouriteCheerItOn) {
 
 TEST_F(TopScreenTest, FailedElectionKeepsThePlaceholders) {
   StoreUserId();
-  SetAnswer(kElection, 200, "not json");
+  answers.SetAnswer(kElection, 200, "not json");
   StartServer();
   Visit();
   EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第  回総選挙");
@@ -575,8 +550,8 @@ TEST_F(TopScreenTest, PlayWithoutFavouriteDownloadsTheCatalogueThenAsksForAMembe
 TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   TakeTodaysBonuses();
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   Visit();
   // A stalled answer: the loading popup shows meanwhile.
@@ -605,7 +580,7 @@ TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {
   Visit();
   for (const auto& [status, body] : std::map<int, std::string>{{200, R"({"ret":0})"}, {500, kQuizAnswer}}) {
     SCOPED_TRACE(status);
-    SetAnswer(kGetQuiz, status, body);
+    answers.SetAnswer(kGetQuiz, status, body);
     ASSERT_TRUE(Tap("LevelButton"));
     Settle();
     EXPECT_FALSE(IsActive("LoadingPopup"));
@@ -624,7 +599,7 @@ TEST_F(TopScreenTest, CatalogueModeChoosesTheDemoDraw) {
     Restart();
     std::string answer = kQuizAnswer;
     answer.replace(answer.find(R"("mode":0)"), 8, R"("mode":)" + std::to_string(mode));
-    SetAnswer(kGetQuiz, 200, answer);
+    answers.SetAnswer(kGetQuiz, 200, answer);
     Visit();
     ASSERT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), "0");
     ASSERT_TRUE(Tap("LevelButton"));
@@ -749,9 +724,9 @@ TEST_F(TopScreenLookTest, ElectionResultFitsForEveryMember) {
   StartServer();
   for (const auto& member : vexilora::AppSettings::kMemberNames) {
     SCOPED_TRACE(member);
-    SetAnswer(kElection, 200,
-              R"({"ret":1,"number":"12","period":"","ranking":[{"name":")" + member +
-                  R"(","point":"1","ranking":"1"}]})");
+    answers.SetAnswer(kElection, 200,
+                      R"({"ret":1,"number":"12","period":"","ranking":[{"name":")" + member +
+                          R"(","point":"1","ranking":"1"}]})");
     Visit();
     auto* comment = Find("CommentText");
     ASSERT_NE(comment, nullptr);
@@ -763,8 +738,8 @@ TEST_F(TopScreenLookTest, ElectionResultFitsForEveryMember) {
 TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
   StoreUserId();
   TakeTodaysBonuses();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"柚木 ななせ","user_level":"7","user_point":"3400"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"柚木 ななせ","user_level":"7","user_point":"3400"})");
   StartServer();
   Visit();
   auto* board = Find("Board")->Get<vexilora::Board>();
@@ -781,7 +756,7 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   StartServer();
   Visit();
   Screenshot("top_no_favorite");
-  SetDelay(kGetQuiz, 300);
+  answers.SetDelay(kGetQuiz, 300);
   ASSERT_TRUE(Tap("LevelButton"));
   Advance(0.4);
   ASSERT_TRUE(IsActive("LoadingPopup"));
@@ -812,8 +787,8 @@ TEST_F(TopScreenTest, RankingButtonsLogTheirEventAndOpenTheirScreen) {
   };
   TakeTodaysBonuses();
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -847,8 +822,8 @@ TEST_F(TopScreenTest, PlayerRankingNeedsAFavouriteFirst) {
 TEST_F(TopScreenTest, PlayerRankingWithoutANicknameAsksForOne) {
   TakeTodaysBonuses();
   StoreUserId();
-  SetAnswer(kGetUser, 200,
-            R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+  answers.SetAnswer(kGetUser, 200,
+                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   Visit();
   ASSERT_TRUE(Find("RankingButtons/UserMemberRankingButton")->button()->Click());

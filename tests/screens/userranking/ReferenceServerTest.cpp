@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backend/Server.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "game/profile/IconPictures.h"
 #include "game/quiz/ImageCache.h"
+#include "tests/fixtures/ReferenceServer.h"
 #include "tests/fixtures/TestPhotos.h"
 #include "tests/screens/userranking/UserRankingScreenTest.h"
 
@@ -21,34 +21,21 @@ using vexilora::AppSettings::kMemberNames;
 class ReferenceServerTest : public vextest::UserRankingScreenTest {};
 
 TEST_F(ReferenceServerTest, TheServersPlayersFillTheListAndTheOwnLine) {
-  vexilora::backend::Server backend;
-  vexilora::backend::ServerOptions options;
-  options.dataDir = root / "server";
-  options.contentDir = vexilora::backend::DefaultContentDir();
-  options.contentImagesDir = root / "no-pictures";
-  options.now = startTime;
-  const int port = backend.Start(options);
-  vexilora::AppSettings::kServerUrl = "http://127.0.0.1:" + std::to_string(port);
-
-  httplib::Client client("127.0.0.1", port);
-  auto get = [&](const std::string& path, httplib::Params params) {
-    params.emplace("app_id", "vexilora");
-    auto res = client.Get(path, params, httplib::Headers{});
-    return res ? nlohmann::json::parse(res->body) : nlohmann::json();
-  };
+  vextest::ReferenceServer backend(root, startTime);
+  vexilora::AppSettings::kServerUrl = backend.BaseUrl();
   // Three players: this player (a fan of the first member, with a
   // nickname), a nameless fan of the same member, a fan of another member.
   auto player = [&](const std::string& member, int points) {
-    const std::string id = get("/add_user.py", {{"point", "0"}})["user_id"].get<std::string>();
-    EXPECT_EQ(get("/edit_user_member.py", {{"user_id", id}, {"user_member", member}})["ret"], 1);
+    const std::string id = backend.Get("/add_user.py", {{"point", "0"}})["user_id"].get<std::string>();
+    EXPECT_EQ(backend.Get("/edit_user_member.py", {{"user_id", id}, {"user_member", member}})["ret"], 1);
     const std::string p = std::to_string(points);
-    EXPECT_EQ(get("/add_point.py", {{"name", member}, {"point", p}, {"user_id", id}, {"user_point", p}})["ret"], 1);
+    EXPECT_EQ(backend.Get("/add_point.py", {{"name", member}, {"point", p}, {"user_id", id}, {"user_point", p}})["ret"], 1);
     return id;
   };
   const std::string own = player(kMemberNames[0], 50);
   const std::string nameless = player(kMemberNames[0], 80);
   player(kMemberNames[1], 120);
-  ASSERT_EQ(get("/edit_user_name.py", {{"user_id", own}, {"user_name", "ゆい"}})["ret"], 1);
+  ASSERT_EQ(backend.Get("/edit_user_name.py", {{"user_id", own}, {"user_name", "ゆい"}})["ret"], 1);
   vexilora::UserModel().SetId(own);
 
   Load("UserRanking");
@@ -76,28 +63,15 @@ TEST_F(ReferenceServerTest, TheServersPlayersFillTheListAndTheOwnLine) {
 // A photo chosen in the settings goes to the server, and the other players
 // see it in the list, fetched from the image store.
 TEST_F(ReferenceServerTest, AnUploadedIconIsListedForTheOtherPlayers) {
-  vexilora::backend::Server backend;
-  vexilora::backend::ServerOptions options;
-  options.dataDir = root / "server";
-  options.contentDir = vexilora::backend::DefaultContentDir();
-  options.contentImagesDir = root / "no-pictures";
-  options.now = startTime;
-  const int port = backend.Start(options);
+  vextest::ReferenceServer backend(root, startTime);
   vexilora::AppSettings::kServerUrl = backend.BaseUrl();
   vexilora::AppSettings::kS3Path = backend.ImagesUrl();
-
-  httplib::Client client("127.0.0.1", port);
-  auto get = [&](const std::string& path, httplib::Params params) {
-    params.emplace("app_id", "vexilora");
-    auto res = client.Get(path, params, httplib::Headers{});
-    return res ? nlohmann::json::parse(res->body) : nlohmann::json();
-  };
   auto player = [&](const std::string& name, int points) {
-    const std::string id = get("/add_user.py", {{"point", "0"}})["user_id"].get<std::string>();
-    EXPECT_EQ(get("/edit_user_member.py", {{"user_id", id}, {"user_member", kMemberNames[0]}})["ret"], 1);
-    EXPECT_EQ(get("/edit_user_name.py", {{"user_id", id}, {"user_name", name}})["ret"], 1);
+    const std::string id = backend.Get("/add_user.py", {{"point", "0"}})["user_id"].get<std::string>();
+    EXPECT_EQ(backend.Get("/edit_user_member.py", {{"user_id", id}, {"user_member", kMemberNames[0]}})["ret"], 1);
+    EXPECT_EQ(backend.Get("/edit_user_name.py", {{"user_id", id}, {"user_name", name}})["ret"], 1);
     const std::string p = std::to_string(points);
-    EXPECT_EQ(get("/add_point.py", {{"name", kMemberNames[0]}, {"point", p}, {"user_id", id}, {"user_point", p}})["ret"], 1);
+    EXPECT_EQ(backend.Get("/add_point.py", {{"name", kMemberNames[0]}, {"point", p}, {"user_id", id}, {"user_point", p}})["ret"], 1);
     return id;
   };
   const std::string own = player("ゆい", 90);
@@ -115,7 +89,7 @@ TEST_F(ReferenceServerTest, AnUploadedIconIsListedForTheOtherPlayers) {
   ASSERT_TRUE(Command("pick " + photo.string()).ok);
   Settle();
   ASSERT_TRUE(engine::Files::Exists(vexilora::AppManager::GetUserIconPath()));
-  const auto listed = get("/get_user_ranking.py", {{"user_id", other}, {"user_member", ""}, {"ranking_type", "1"}});
+  const auto listed = backend.Get("/get_user_ranking.py", {{"user_id", other}, {"user_member", ""}, {"ranking_type", "1"}});
   ASSERT_EQ(listed["ranking"].size(), 2u);
   const std::string image = listed["ranking"][0]["image"].get<std::string>();
   ASSERT_FALSE(image.empty());

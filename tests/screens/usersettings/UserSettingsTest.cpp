@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "backend/Server.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/PictureCodec.h"
@@ -30,6 +29,7 @@
 #include "game/profile/UserSettingsPopup.h"
 #include "game/progression/UserModel.h"
 #include "game/ui/Popup.h"
+#include "tests/fixtures/ReferenceServer.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/fixtures/TestPhotos.h"
 #include "tests/screens/member/StandInScenes.h"
@@ -66,7 +66,7 @@ class UserSettingsTest : public vextest::ScreenTest {
     UserModel().SetId("42");
   }
   void TearDown() override {
-    if (backend) backend->Stop();
+    if (reference) reference->Stop();
     ScreenTest::TearDown();
   }
 
@@ -111,19 +111,10 @@ class UserSettingsTest : public vextest::ScreenTest {
 
   // The reference server in this process, with the game pointed at it.
   void StartReferenceServer() {
-    backend = std::make_unique<vexilora::backend::Server>();
-    vexilora::backend::ServerOptions options;
-    options.dataDir = root / "server";
-    options.contentDir = vexilora::backend::DefaultContentDir();
-    options.contentImagesDir = root / "no-pictures";
-    const int port = backend->Start(options);
-    AppSettings::kServerUrl = backend->BaseUrl();
-    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    reference = std::make_unique<vextest::ReferenceServer>(root);
+    AppSettings::kServerUrl = reference->BaseUrl();
   }
-  nlohmann::json ServerGet(const std::string& target) {
-    auto res = client->Get(target);
-    return res ? nlohmann::json::parse(res->body) : nlohmann::json();
-  }
+  nlohmann::json ServerGet(const std::string& target) { return reference->Get(target); }
   // A new player on the reference server; its id.
   std::string AddServerUser() {
     const auto created = ServerGet("/add_user.py?app_id=vexilora&point=0");
@@ -132,8 +123,7 @@ class UserSettingsTest : public vextest::ScreenTest {
   }
 
   std::filesystem::path assets;
-  std::unique_ptr<vexilora::backend::Server> backend;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<vextest::ReferenceServer> reference;
 };
 
 // --- the nickname dialog ---
