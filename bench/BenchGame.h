@@ -151,6 +151,9 @@ class LoopbackServer {
 
   // Binds 127.0.0.1 on a free port and serves; returns once it runs.
   void Start() {
+    // As the reference server does: answers on kept-alive connections are
+    // not held back by Nagle's algorithm.
+    http.set_tcp_nodelay(true);
     const int port = http.bind_to_any_port("127.0.0.1");
     mThread = std::thread([this] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -47,9 +47,6 @@ constexpr int kRows = 100;
 class RankingServer {
  public:
   RankingServer() {
-    // One request per connection: kept-alive idle connections would hold
-    // the server's few worker threads while the other icons wait.
-    mServer.http.set_keep_alive_max_count(1);
     nlohmann::json month = {{"ret", 1}, {"user_point", "480"}, {"user_ranking", "6"}, {"user_num", "12345"}};
     month["ranking"] = nlohmann::json::array();
     for (int i = 1; i <= kRows; ++i) {

@@ -287,6 +287,11 @@ void Http::Submit(std::unique_ptr<Request> request) {
   std::lock_guard life(mLifecycle);
   if (!mThread.joinable()) {
     mMulti = curl_multi_init();
+    // A screen may ask for a hundred pictures at once; a burst of new
+    // connections overflows a server's accept queue and the lost ones wait
+    // a whole SYN retransmit. A few connections a host, reused, serve the
+    // same burst without that stall.
+    curl_multi_setopt(static_cast<CURLM*>(mMulti), CURLMOPT_MAX_HOST_CONNECTIONS, MAX_HOST_CONNECTIONS);
     {
       std::lock_guard lock(mMutex);
       mStopping = false;

@@ -87,6 +87,8 @@ class Http {
   using PictureDone = std::function<void(const HttpPictureResult&)>;
 
   static Http& Instance();
+  // Connections open to one host at a time; further transfers wait for one.
+  static constexpr long MAX_HOST_CONNECTIONS = 8;
 
   Http();
   ~Http();

@@ -1,6 +1,7 @@
 #include "engine/net/Http.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -367,6 +368,40 @@ TEST_F(HttpTest, PictureDownloadsArriveDecodedWithTheirBytes) {
   EXPECT_EQ(gone.status, 404);
   EXPECT_TRUE(gone.body.empty());
   EXPECT_FALSE(gone.picture);
+}
+
+// A screen full of icons asks for them all at once. A server with a few
+// workers, each kept by its idle kept-alive connection for seconds, still
+// serves every one of them at once: the client opens no more connections to
+// one host than that and the transfers queue for one, instead of waiting in
+// the server's accept queue for a worker.
+TEST_F(HttpTest, ABurstOfPictureDownloadsReusesAFewConnections) {
+  Picture blue(4, 4, {0, 0, 255, 255});
+  const auto png = PictureCodec::EncodePng(blue);
+  httplib::Server http;
+  constexpr std::size_t kWorkers = 8;
+  static_assert(Http::MAX_HOST_CONNECTIONS > 0 && Http::MAX_HOST_CONNECTIONS <= kWorkers);
+  http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  http.set_tcp_nodelay(true);
+  http.Get(R"(/icons/(\d+)\.png)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(png.begin(), png.end()), "image/png");
+  });
+  const int port = http.bind_to_any_port("127.0.0.1");
+  std::thread listener([&] { http.listen_after_bind(); });
+  while (!http.is_running()) std::this_thread::sleep_for(1ms);
+
+  constexpr int kIcons = 60;
+  int arrived = 0;
+  for (int i = 0; i < kIcons; ++i)
+    Http::Instance().GetPicture("http://127.0.0.1:" + std::to_string(port) + "/icons/" + std::to_string(i) + ".png",
+                                {}, [&](const HttpPictureResult& r) {
+                                  EXPECT_TRUE(r.success) << r.error;
+                                  ++arrived;
+                                });
+  EXPECT_TRUE(Frames([&] { return arrived == kIcons; })) << arrived << " of " << kIcons << " arrived";
+  Http::Instance().Reset();
+  http.stop();
+  listener.join();
 }
 
 }  // namespace
