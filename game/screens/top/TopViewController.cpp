@@ -183,15 +183,22 @@ void TopViewController::ShowFavorite() {
 // --- player on the server ---
 
 void TopViewController::CreateUser() {
+  // The id is kept whatever screen is shown when it arrives: a player who
+  // left the top screen first would otherwise be created again on the next
+  // visit. Only the error popup needs this screen.
+  const engine::LifeToken screen = Token();
+  auto shown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
   networkUtils.Request<UserResponseData>(
       "add_user", Endpoints::AddUser(),
-      [this](const UserResponseData& answer) {
+      [this, shown](const UserResponseData& answer) {
         if (answer.ret == 1)
-          userModel.SetId(answer.user_id);
-        else
+          UserModel().SetId(answer.user_id);
+        else if (shown())
           ShowCreateUserError(answer.ret);
       },
-      [this] { ShowCreateUserError(-1); }, Token());
+      [this, shown] {
+        if (shown()) ShowCreateUserError(-1);
+      });
 }
 
 void TopViewController::ShowCreateUserError(std::int32_t code) {

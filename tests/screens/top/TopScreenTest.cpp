@@ -203,6 +203,20 @@ TEST_F(TopScreenTest, FirstStartCreatesThePlayerAndStoresTheId) {
   EXPECT_EQ(LocalStorageUtils::Load("use_demo_quiz_list"), "0");
 }
 
+TEST_F(TopScreenTest, AnIdThatArrivesAfterTheTopScreenWasLeftIsStillKept) {
+  answers.SetDelay(kAddUser, 300);
+  StartServer();
+  Load("Top");
+  ASSERT_TRUE(Find("UserMemberButton")->button()->Click());
+  Settle();
+  EXPECT_EQ(Scene(), "Member");
+  EXPECT_EQ(vexilora::UserModel().GetId(), "u-1001");
+  // The next visit refreshes that player instead of making another.
+  Visit();
+  EXPECT_EQ(server.RequestsFor(kAddUser).size(), 1u);
+  EXPECT_EQ(server.RequestsFor(kGetUser).size(), 1u);
+}
+
 TEST_F(TopScreenTest, RefusedCreationShowsItsCodeAndClosingRetries) {
   answers.SetAnswer(kAddUser, 200, R"({"ret":7,"user_id":"","user_member":""})");
   StartServer();
