@@ -248,6 +248,12 @@ TEST_F(ChoiceViewsTest, PictureViewsCountsAndPlaceEveryRightAnswer) {
     eight.FinishChoice();
     Advance(0.5);
   }
+  // Five pictures and six right answers: four of them are placed.
+  Ask(eight, MakeQuiz(QuizType::Multi8ImageMosaic, "Q", "ひより;しずく;ななせ;あおい;りんか;X", "members"), 3);
+  EXPECT_EQ(eight.GetShowButtonNum(), 5);
+  EXPECT_EQ(eight.GetUseAnswerList().size(), 4u);
+  eight.FinishChoice();
+  Advance(0.5);
   // A four-picture question with a short list shows what the list holds.
   SetChoices({{"members", {"ひより", "しずく", "ななせ"}}});
   Ask(four, MakeQuiz(QuizType::Multi4ImageMosaic, "Q", "ひより", "members"), 3);

@@ -69,6 +69,25 @@ TEST_F(GameOverTest, ContinueForAHeartRestoresLivesAndPasses) {
   EXPECT_TRUE(Interactable(Part("PassButton")));
 }
 
+TEST_F(GameOverTest, AContinueFromAFullStockStartsNoCountdown) {
+  // Unlike a play start, a continue that leaves five hearts or more runs
+  // no recovery countdown; one that leaves fewer does.
+  for (const auto& [hearts, counting] : {std::pair{6, false}, std::pair{5, true}}) {
+    SCOPED_TRACE(hearts);
+    vexilora::RecoverCounter::Reset();
+    vexilora::RecoverCounter counter;
+    counter.InitRemoteTime("2026-12-23 09:00:00");
+    User().heartNum = hearts;
+    StartPlay(0);
+    LoseAllLives();
+    ASSERT_TRUE(GameOver()->IsOpen());
+    ASSERT_TRUE(Tap("GameOverScreen/Panel/YesButton"));
+    Advance(1.0);
+    EXPECT_EQ(User().heartNum, hearts - 1);
+    EXPECT_EQ(counter.IsCounting(), counting);
+  }
+}
+
 TEST_F(GameOverTest, LosingTheLastLifeOnTheTenthQuestionAndContinuingFinishesThePlay) {
   User().heartNum = 1;
   StartPlay(0);

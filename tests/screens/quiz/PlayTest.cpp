@@ -178,14 +178,37 @@ TEST_F(PlayTest, AnswerTimesByViewLevelAndItem) {
   auto time = [](T type, int level, bool plus) {
     return QuizViewController::ChoiceLimitTime(static_cast<int>(type), level, plus);
   };
-  EXPECT_EQ(time(T::YesNo, 0, false), 10.0f);
-  EXPECT_EQ(time(T::YesNo, 0, true), 15.0f);
-  EXPECT_EQ(time(T::YesNo, 3, false), 7.0f);
-  EXPECT_EQ(time(T::YesNo, 3, true), 12.0f);
-  EXPECT_EQ(time(T::Blank, 5, false), 15.0f);
-  EXPECT_EQ(time(T::Multi8Image, 4, false), 15.0f);
-  EXPECT_EQ(time(T::Multi8Image, 6, false), 10.0f);
+  // Seconds of every view at the normal levels and at the super-hard 3, 5, 6.
+  struct Times { T type; float normal, superHard; };
+  const Times table[] = {{T::Choice4, 10, 7}, {T::YesNo, 10, 7},       {T::Blank, 20, 15},
+                         {T::TextInput, 20, 15}, {T::Order, 15, 10},   {T::Multi, 15, 10},
+                         {T::Multi4Image, 15, 10}, {T::Multi8Image, 15, 10}};
+  for (const Times& t : table) {
+    for (int level = 0; level < 7; ++level) {
+      const bool superHard = level == 3 || level == 5 || level == 6;
+      const float seconds = superHard ? t.superHard : t.normal;
+      EXPECT_EQ(time(t.type, level, false), seconds) << static_cast<int>(t.type) << " level " << level;
+      EXPECT_EQ(time(t.type, level, true), seconds + 5.0f) << static_cast<int>(t.type) << " level " << level;
+    }
+  }
   EXPECT_EQ(QuizViewController::TimeText(7.25f), "7.25sec");
+}
+
+TEST_F(PlayTest, AnAnswerExactlyAtTheExcellentThresholdIsOnlyGood) {
+  // The share of time left must exceed the threshold: 1/2 for a blank,
+  // 2/3 for four choices.
+  struct Case { QuizType type; float left; int excellent; };
+  const Case cases[] = {{QuizType::Blank, 0.5f, 0},           {QuizType::Blank, 0.51f, 1},
+                        {QuizType::Choice4, 2.0f / 3.0f, 0}, {QuizType::Choice4, 0.67f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " at " + std::to_string(c.left));
+    StartPlay(0, c.type);
+    WaitChoosing();
+    Controller()->answeredTime = c.left;
+    Controller()->OnDidWin();
+    EXPECT_EQ(Entity().correctCount, 1);
+    EXPECT_EQ(Entity().excellentCount, c.excellent);
+  }
 }
 
 TEST_F(PlayTest, TheTimerBarFollowsTheExcellentThresholdOfTheQuizType) {

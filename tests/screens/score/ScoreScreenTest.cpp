@@ -220,6 +220,53 @@ INSTANTIATE_TEST_SUITE_P(Answers, ScoreVoteFailureTest,
                                            std::make_pair(200, "<html>busy</html>"),
                                            std::make_pair(200, R"({"ret":1,"ret_user":"one"})")));
 
+// What a credited play hands to the ladder of its kind: the no-wrong,
+// no-pass and perfect flags, and the combo count each ladder reads (the
+// daily combo goal the longest run, the weekly one the summed combos).
+struct LadderCase {
+  bool week;
+  int correct, wrong, pass, maxCombo, sumCombo;
+  bool comboGoalMet;
+  int perfect, noWrong, noPass;
+};
+
+class ScoreLadderTest : public ScoreScreenTest, public ::testing::WithParamInterface<LadderCase> {};
+
+TEST_P(ScoreLadderTest, ThePlaysFlagsAndCombosReachTheLadder) {
+  const LadderCase c = GetParam();
+  vexilora::UserModel().SetId("42");
+  User().favorite = kFavorite;
+  SetPlay(120, 40, 300, c.correct, c.wrong, c.pass);
+  PlayModel::entity.maxComboCount = c.maxCombo;
+  PlayModel::entity.sumComboCount = c.sumCombo;
+  vexilora::ChallengeRecord* record = nullptr;
+  if (c.week) {
+    PlayModel().SetPlayLevel(6);
+    PlayModel().SetWeekChallenge(true);
+    Weekly().steps = {3, 1, 2, 4, 5, 6, 7, 8, 9, 10};  // 7 combos in one play
+    record = &Weekly();
+  } else {
+    Daily().steps = {3, 1, 2};  // a run of 5 in one play
+    record = &Daily();
+  }
+
+  Open();
+
+  EXPECT_EQ(Shown("BonusScreen"), c.comboGoalMet);
+  EXPECT_EQ(record->sumPlayCount, 1);
+  EXPECT_EQ(record->sumComboCount, c.sumCombo);
+  EXPECT_EQ(record->sumPerfectCount, c.perfect);
+  EXPECT_EQ(record->sumNoWrongCount, c.noWrong);
+  EXPECT_EQ(record->sumNoPassCount, c.noPass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plays, ScoreLadderTest,
+                         ::testing::Values(LadderCase{false, 8, 0, 2, 5, 8, true, 0, 1, 0},
+                                           LadderCase{false, 8, 2, 0, 4, 8, false, 0, 0, 1},
+                                           LadderCase{false, 10, 0, 0, 10, 14, true, 1, 1, 1},
+                                           LadderCase{true, 9, 1, 0, 5, 13, true, 0, 0, 1},
+                                           LadderCase{true, 9, 0, 1, 7, 6, false, 0, 1, 0}));
+
 // A level-up offered at level 6 (118 experience, 500 coins) and accepted.
 class ScoreLevelupTest : public ScoreScreenTest {
  protected:
@@ -276,6 +323,20 @@ TEST_F(ScoreLevelupTest, NoTwiceForOneOfferWhenYesAndNoAreTappedTogether) {
   EXPECT_EQ(Requests("/add_level.py"), 1u);
   EXPECT_EQ(User().levelId, 7);
   EXPECT_EQ(User().coinNum, 800);
+}
+
+TEST_F(ScoreLevelupTest, ExactlyTheCoinsOfTheLevelUpPayForIt) {
+  SetUpLevelSix(200);  // 500 after the play, 500 needed
+  Open();
+  ASSERT_TRUE(Shown("LevelupScreen"));
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+  Advance(0.5);
+  Settle();
+  EXPECT_FALSE(Shown("NoCoinPopup"));
+  EXPECT_EQ(Requests("/add_level.py"), 1u);
+  EXPECT_EQ(User().levelId, 7);
+  EXPECT_EQ(User().coinNum, 0);
 }
 
 TEST_F(ScoreLevelupTest, TooFewCoinsKeepsTheOfferAndLeadsToTheCoinExchange) {

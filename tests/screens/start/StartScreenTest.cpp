@@ -165,6 +165,22 @@ TEST_F(StartScreenTest, StartingPaysTicketsFirstAndCoinsForTheRest) {
   EXPECT_TRUE(Play().IsItemSelected(ItemTypes::PlusLife));
 }
 
+TEST_F(StartScreenTest, ExactlyTheCoinsOfTheChosenItemsPayForThem) {
+  User().coinNum = 1500;
+  Open(1);
+  TapItem(ItemTypes::PlusPass);   // 1000
+  TapItem(ItemTypes::PlusPoint);  // 500: the last coin
+  EXPECT_TRUE(On(ItemTypes::PlusPass));
+  EXPECT_TRUE(On(ItemTypes::PlusPoint));
+  EXPECT_FALSE(Shown("NoCoinPopup"));
+  Start();
+  ASSERT_EQ(Scene(), "Quiz");
+  EXPECT_EQ(User().coinNum, 0);
+  EXPECT_TRUE(Play().IsItemSelected(ItemTypes::PlusPass));
+  EXPECT_TRUE(Play().IsItemSelected(ItemTypes::PlusPoint));
+  EXPECT_EQ(Play().Entity().passNum, 3 + 2);
+}
+
 TEST_F(StartScreenTest, TheNoAdItemIsBoughtWhenTheServerTimeArrives) {
   User().gemNum = 25;
   AnswerTimes({Time("2026-12-23 10:00:00"), Time("2026-12-23 10:00:07")});

@@ -361,6 +361,21 @@ TEST_F(TopScreenTest, QuizUpdateThatDoesNotParseFailsTheCheck) {
   EXPECT_NE(Logged().find("check_update"), std::string::npos);
 }
 
+TEST_F(TopScreenTest, TheCheckExpiresTheNoAdItemAfterADay) {
+  // The check's server time is 2026-12-23 09:30:00.
+  StoreUserId();
+  StartServer();
+  for (const auto& [taken, kept] : {std::pair{"2026-12-22 09:30:01", true}, std::pair{"2026-12-22 09:30:00", false}}) {
+    SCOPED_TRACE(taken);
+    Restart();
+    vexilora::UserModel().SetNoAd(taken);
+    Visit();
+    EXPECT_EQ(AppManager::checkUpdateDate, "2026/12/23");
+    Restart();  // what was stored
+    EXPECT_EQ(vexilora::UserModel().IsNoAd(), kept);
+  }
+}
+
 TEST_F(TopScreenTest, CheckRunsOncePerDayInAProcess) {
   StoreUserId();
   StartServer();
@@ -585,6 +600,17 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   EXPECT_FALSE(IsActive("LoadingPopup"));
   Settle();
   EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), 1u);
+
+  // The next day's check reports a newer set: the next click downloads it.
+  answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "4"));
+  SetNow("2026-12-24 07:00:00");
+  Visit();
+  ASSERT_EQ(server.RequestsFor(kCheckUpdate).size(), 2u);
+  ASSERT_TRUE(Tap("LevelButton"));
+  Settle();
+  EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), 2u);
+  EXPECT_EQ(AppManager::localQuizUpdateId, 4);
+  EXPECT_TRUE(Requested("Level"));
 }
 
 TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {

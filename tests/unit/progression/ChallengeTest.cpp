@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <string>
 
 #include "game/foundation/FileUtils.h"
 #include "game/progression/ChallengeModel.h"
@@ -126,6 +128,77 @@ TEST(Challenge, WeeklyLadderGoalsAndRewards) {
   EXPECT_EQ(w.GetBonus().coinNum, 0);
   w.ChallengeNext();
   EXPECT_EQ(w.CurrentStepId(), 10);
+}
+
+TEST(Challenge, DailyRewardsByStep) {
+  ChallengeModel m;
+  struct Reward { int hearts, gems, coins, items; };
+  const Reward expected[] = {{1, 0, 500, 1}, {1, 0, 1000, 1}, {1, 1, 1500, 0}};
+  for (int step = 0; step < 3; ++step) {
+    m.Entity().stepId = step;
+    const auto bonus = m.GetBonus();
+    int items = 0;
+    for (int i = 0; i < 7; ++i) items += bonus.item.Get(i);
+    EXPECT_EQ(bonus.heartNum, expected[step].hearts) << step;
+    EXPECT_EQ(bonus.gemNum, expected[step].gems) << step;
+    EXPECT_EQ(bonus.coinNum, expected[step].coins) << step;
+    EXPECT_EQ(items, expected[step].items) << step;
+  }
+}
+
+// Every goal of both ladders at its aim: a play (or the plays of a step) one
+// short of it fails, reaching it exactly passes. A play sets only the value
+// its goal reads, so a sum kept in the wrong field or an aim off by one shows.
+TEST(Challenge, EveryGoalPassesExactlyAtItsAim) {
+  struct Case { int goal; int dailyAim; int weeklyAim; };
+  const Case cases[] = {{1, 7, 9},       {2, 500, 750},   {3, 5, 7},     {4, 5, 8},      {5, 80, 100},
+                        {6, 130, 150},   {7, 50, 100},    {8, 3000, 3000}, {9, 30, 60},  {10, 30, 60},
+                        {11, 500, 800},  {12, 1000, 1500}, {13, 15, 30}, {14, 1, 2},     {15, 2, 5},
+                        {16, 2, 5}};
+  // The argument each goal reads: daily (correct, coins, longest combo,
+  // summed combos, excellent, exp, points, plays, perfect, no wrong, no
+  // pass); weekly the same without the longest combo.
+  const int dailyArg[17] = {0, 0, 1, 2, 4, 5, 6, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
+  const int weeklyArg[17] = {0, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("goal " + std::to_string(c.goal));
+    const bool isSum = c.goal >= 7;
+    auto daily = [&](int value) {
+      std::array<std::int32_t, 11> a{};
+      a[static_cast<size_t>(dailyArg[c.goal])] = value;
+      return ChallengeModel().ChallengeFinish(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]);
+    };
+    auto weekly = [&](int value) {
+      std::array<std::int32_t, 10> a{};
+      a[static_cast<size_t>(weeklyArg[c.goal])] = value;
+      return WeekChallengeModel().ChallengeFinish(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    };
+
+    ChallengeModel d;
+    d.Entity() = ChallengeEntity{};
+    d.Entity().steps = {c.goal, 0, 0};
+    EXPECT_FALSE(daily(c.dailyAim - 1)) << "daily";
+    if (isSum) {
+      EXPECT_NE(d.CurrentStepTitle().find("　" + std::to_string(c.dailyAim - 1) + "/"), std::string::npos)
+          << d.CurrentStepTitle();
+      EXPECT_TRUE(daily(1)) << "daily";
+    } else {
+      EXPECT_TRUE(daily(c.dailyAim)) << "daily";
+    }
+
+    WeekChallengeModel w;
+    w.Entity() = WeekChallengeEntity{};
+    w.Entity().steps.assign(10, 0);
+    w.Entity().steps[0] = c.goal;
+    EXPECT_FALSE(weekly(c.weeklyAim - 1)) << "weekly";
+    if (isSum) {
+      EXPECT_NE(w.CurrentStepTitle().find("　" + std::to_string(c.weeklyAim - 1) + "/"), std::string::npos)
+          << w.CurrentStepTitle();
+      EXPECT_TRUE(weekly(1)) << "weekly";
+    } else {
+      EXPECT_TRUE(weekly(c.weeklyAim)) << "weekly";
+    }
+  }
 }
 
 TEST(Challenge, AFinishedDailyLadderIgnoresPlays) {
