@@ -32,7 +32,9 @@ bool Expect(const std::string& s, size_t& pos, char c) {
 std::optional<engine::LocalDateTime> ParseText(const std::string& s) {
   size_t pos = 0;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
-  if (!ReadDigits(s, pos, 4, y)) return std::nullopt;
+  if (!ReadDigits(s, pos, 4, y) || y < DateTimeUtils::MIN_YEAR || y > DateTimeUtils::MAX_YEAR) {
+    return std::nullopt;
+  }
   if (pos >= s.size()) return std::nullopt;
   const char sep = s[pos];
   if (sep != '-' && sep != '/') return std::nullopt;

@@ -13,11 +13,18 @@ namespace vexilora {
 // server's text is taken as it stands, with no time-zone conversion.
 class DateTimeUtils {
  public:
+  // The years a date-time may name. A server clock outside them is wrong, and
+  // a day it stored would switch a daily reward off for ever (9999) or
+  // restart the monthly card (1970).
+  static constexpr int MIN_YEAR = 2000;
+  static constexpr int MAX_YEAR = 2199;
+
   // Reads "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd" and ISO
   // 8601 "yyyy-MM-ddTHH:mm:ss" (optionally with a fraction of a second and a
-  // "Z" or "±hh:mm" suffix, which is ignored). Throws std::invalid_argument
-  // for any other text, so a bad server answer ends in the caller's failure
-  // path.
+  // "Z" or "±hh:mm" suffix, which is ignored), in the years MIN_YEAR …
+  // MAX_YEAR. Throws std::invalid_argument for any other text, so a bad
+  // server answer ends in the caller's failure path; a stored text that
+  // does not read counts as never set.
   static engine::LocalDateTime Parse(const std::string& text);
   // The same, with no value instead of an exception.
   static std::optional<engine::LocalDateTime> TryParse(const std::string& text);

@@ -10,7 +10,6 @@ namespace vexilora {
 
 namespace {
 
-
 // The value a "Sum" goal (7 … 16) compares and its title shows.
 std::int32_t SumOf(const ChallengeRecord& r, std::int32_t goal) {
   switch (goal) {
@@ -94,7 +93,9 @@ bool ChallengeLadder::IsRedrawDue(const ChallengeRecord& r, const ChallengeRules
   const auto now = DateTimeUtils::Parse(nowStr);
   const auto updated = DateTimeUtils::TryParse(r.updatedDate);
   if (!updated) return true;
-  return DateTimeUtils::DayNumber(now) > DateTimeUtils::DayNumber(*updated) + rules.redrawAfterDays;
+  const std::int64_t days = DateTimeUtils::DaysBetween(*updated, now);
+  // A redraw dated after the server's today was dated by a wrong clock.
+  return days < 0 || days > rules.redrawAfterDays;
 }
 
 std::string ChallengeLadder::Title(const ChallengeRecord& r, const ChallengeRules& rules) {

@@ -59,7 +59,8 @@ class ChallengeLadder {
   static void Next(ChallengeRecord& record, const ChallengeRules& rules);
   static void Redraw(ChallengeRecord& record, const ChallengeRules& rules);
   // Whether a redraw is due at `nowStr` (throws std::invalid_argument for a
-  // bad date-time; a stored date that does not read counts as none).
+  // bad date-time; a stored date that does not read, or that lies on a day
+  // after `nowStr`, counts as none).
   static bool IsRedrawDue(const ChallengeRecord& record, const ChallengeRules& rules,
                           const std::string& nowStr);
   static std::string Title(const ChallengeRecord& record, const ChallengeRules& rules);

@@ -69,17 +69,12 @@ void ChallengeModel::ChallengeNext() {
 
 bool ChallengeModel::CanReset(const std::string& nowStr) {
   if (!ChallengeLadder::IsRedrawDue(Entity(), Rules(), nowStr)) return false;
-  UpdateDate(nowStr);
+  Entity().updatedDate = nowStr;  // saved with the redraw, in one record
   return true;
 }
 
 void ChallengeModel::ChallengeReset() {
   ChallengeLadder::Redraw(Entity(), Rules());
-  Save();
-}
-
-void ChallengeModel::UpdateDate(const std::string& nowStr) {
-  Entity().updatedDate = nowStr;
   Save();
 }
 

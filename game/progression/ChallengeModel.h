@@ -36,11 +36,10 @@ class ChallengeModel {
   void ChallengeNext();
   std::int32_t CurrentStepId() { return Entity().stepId; }
   std::string CurrentStepTitle() { return ChallengeLadder::Title(Entity(), Rules()); }
-  // True, storing `nowStr` as the redraw date, on the first check of a new
-  // server day. Throws std::invalid_argument for a bad date-time.
+  // True, taking `nowStr` as the redraw date (ChallengeReset saves it with
+  // the redraw), on the first check of a new server day. Throws std::invalid_argument for a bad date-time.
   bool CanReset(const std::string& nowStr);
   void ChallengeReset();
-  void UpdateDate(const std::string& nowStr);
   void ResetSumCount() { Entity().ResetSumCount(); }
   bool IsSameLastDigitNumber(std::int32_t num) { return num % 10 == Entity().lastDigitNumber; }
   // The reward of the current step (the one just completed).

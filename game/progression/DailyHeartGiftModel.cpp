@@ -1,6 +1,7 @@
 #include "game/progression/DailyHeartGiftModel.h"
 
 #include "game/foundation/DateTimeUtils.h"
+#include "game/progression/UserModel.h"
 
 namespace vexilora {
 
@@ -25,7 +26,15 @@ void DailyHeartGiftModel::UpdateDate(const std::string& nowStr) {
 bool DailyHeartGiftModel::CanGetBonus(const std::string& nowStr) {
   const auto now = DateTimeUtils::Parse(nowStr);
   const auto updated = DateTimeUtils::TryParse(Entity().updatedDate);
-  if (updated && DateTimeUtils::DaysBetween(*updated, now) <= 0) return false;
+  // A day after the server's today was marked by a wrong clock: not given.
+  return !updated || DateTimeUtils::DaysBetween(*updated, now) != 0;
+}
+
+bool DailyHeartGiftModel::Grant(const std::string& nowStr, UserModel& user) {
+  if (!CanGetBonus(nowStr)) return false;
+  // The hearts are saved before the day: a stop between the two saves gives
+  // the day's hearts again at the next start, never loses them.
+  user.IncrementHearts(HEART_NUM);
   UpdateDate(nowStr);
   return true;
 }

@@ -9,6 +9,8 @@
 
 namespace vexilora {
 
+class UserModel;
+
 // Stored under "daily_heart_gift": the server date-time of the last gift.
 struct DailyHeartGiftEntity {
   std::string updatedDate;
@@ -26,9 +28,12 @@ class DailyHeartGiftModel {
   void Load();
   void Save();
   DailyHeartGiftEntity& Entity();
-  // True, marking the day, on the first check of each server calendar day.
-  // Throws std::invalid_argument, changing nothing, for a bad date-time.
+  // True when no gift is marked on the server calendar day of `nowStr`.
+  // Throws std::invalid_argument for a bad date-time.
   bool CanGetBonus(const std::string& nowStr);
+  // When the gift is due: adds the hearts to `user`, then marks the day.
+  // Throws std::invalid_argument, changing nothing, for a bad date-time.
+  bool Grant(const std::string& nowStr, UserModel& user);
   void UpdateDate(const std::string& nowStr);
 
   static void Reset() { entity.reset(); }

@@ -81,11 +81,6 @@ LoginBonusEntity& LoginBonusModel::Entity() {
   return *entity;
 }
 
-void LoginBonusModel::UpdateDate(const std::string& nowStr) {
-  Entity().updatedDate = nowStr;
-  Save();
-}
-
 void LoginBonusModel::UpdateResetDate(const std::string& nowStr) {
   Entity().didMonthResetDate = nowStr;
   Save();
@@ -93,12 +88,17 @@ void LoginBonusModel::UpdateResetDate(const std::string& nowStr) {
 
 bool LoginBonusModel::CanMonthReset(const std::string& nowStr) {
   const auto now = DateTimeUtils::Parse(nowStr);
-  const auto resetAt = DateTimeUtils::TryParse(Entity().didMonthResetDate);
-  if (!resetAt) {
+  auto& e = Entity();
+  const auto resetAt = DateTimeUtils::TryParse(e.didMonthResetDate);
+  // A restart date that does not read, or that a wrong clock put in a later
+  // month, is set anew without restarting the card.
+  if (!resetAt || DateTimeUtils::MonthNumber(*resetAt) > DateTimeUtils::MonthNumber(now)) {
     UpdateResetDate(nowStr);
     return false;
   }
-  if (DateTimeUtils::MonthNumber(*resetAt) >= DateTimeUtils::MonthNumber(now)) return false;
+  if (DateTimeUtils::MonthNumber(*resetAt) == DateTimeUtils::MonthNumber(now)) return false;
+  // The restart and its date in one save.
+  e.bonusItemId = 0;
   UpdateResetDate(nowStr);
   return true;
 }
@@ -108,14 +108,15 @@ bool LoginBonusModel::CanGetBonus(const std::string& nowStr) {
   auto& e = Entity();
   const auto updated = DateTimeUtils::TryParse(e.updatedDate);
   if (updated) {
-    if (CanMonthReset(nowStr)) e.bonusItemId = 0;
+    CanMonthReset(nowStr);
     if (e.bonusItemId > MAX_LOGIN_BONUS_NUM - 1) return false;
-    if (DateTimeUtils::DaysBetween(*updated, now) <= 0) return false;
+    // A day after the server's today was marked by a wrong clock: not taken.
+    if (DateTimeUtils::DaysBetween(*updated, now) == 0) return false;
   }
-  UpdateDate(nowStr);
+  // Marked for this process only; LoginBonusNext saves it with the paid day.
+  e.updatedDate = nowStr;
   return true;
 }
-
 LoginBonusModel::Bonus LoginBonusModel::GetBonus() {
   bonus.Reset();
   const int day = Entity().bonusItemId;
@@ -137,7 +138,7 @@ LoginBonusModel::Bonus LoginBonusModel::GetBonus() {
 void LoginBonusModel::LoginBonusNext() {
   auto& e = Entity();
   if (e.bonusItemId < MAX_LOGIN_BONUS_NUM) e.bonusItemId += 1;
-  Save();
+  Save();  // the next day and the day marked by CanGetBonus together
 }
 
 std::string LoginBonusModel::GetEndDateText(engine::LocalDateTime now) {

@@ -12,8 +12,10 @@
 namespace vexilora {
 
 // The 25-day login stamp card: one bonus per server day, restarting with
-// each calendar month. The day is marked when `CanGetBonus` answers true;
-// the reward is paid when the player presses done.
+// each calendar month. `CanGetBonus` marks the day in memory when it answers
+// true; the player's done pays the reward, then `LoginBonusNext` saves the
+// next day number with the marked day. A stop before done offers the same
+// bonus again; one between the two saves pays it twice, never loses it.
 //
 // Every decision takes the server's date-time text and throws
 // std::invalid_argument, changing nothing, when it is not one. A stored date
@@ -34,8 +36,9 @@ class LoginBonusModel {
   LoginBonusEntity& Entity();
 
   bool CanGetBonus(const std::string& nowStr);
+  // True, having restarted the card at day 0, on the first check of a new
+  // calendar month.
   bool CanMonthReset(const std::string& nowStr);
-  void UpdateDate(const std::string& nowStr);
   void UpdateResetDate(const std::string& nowStr);
   // The reward of day `bonusItemId`; empty outside 0 … 24.
   Bonus GetBonus();

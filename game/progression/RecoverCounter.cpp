@@ -50,13 +50,17 @@ void RecoverCounter::UpdateDate(const std::string& nowStr) {
 }
 
 void RecoverCounter::InitRemoteTime(const std::string& nowStr) {
+  const auto now = DateTimeUtils::Parse(nowStr);  // a bad server text must not become the anchor
   if (!remoteTime.isInitialized) {
-    DateTimeUtils::Parse(nowStr);  // a bad server text must not become the anchor
     remoteTime.isInitialized = true;
     remoteTime.baseRemoteDate = nowStr;
     remoteTime.startLocalTime = Now();
   }
-  if (Entity().updatedDate.empty()) UpdateDate(nowStr);
+  // A stored anchor that does not read, or that a wrong clock put on a day
+  // after the server's today, would credit no heart for ever: it restarts
+  // from now.
+  const auto anchor = DateTimeUtils::TryParse(Entity().updatedDate);
+  if (!anchor || DateTimeUtils::DaysBetween(*anchor, now) < 0) UpdateDate(nowStr);
 }
 
 void RecoverCounter::SaveRemoteTime() {

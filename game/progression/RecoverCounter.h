@@ -39,7 +39,8 @@ class RecoverCounter {
   void UpdateDate(const std::string& nowStr);
   RecoverEntity& Entity();
 
-  // Takes the server's time as the anchor, once per process. Throws
+  // Takes the server's time as the anchor, once per process, and as the
+  // stored anchor when that is missing, unreadable or on a later day. Throws
   // std::invalid_argument (changing nothing) when `nowStr` is not a date-time.
   void InitRemoteTime(const std::string& nowStr);
   void Init(const std::string& nowStr) { InitRemoteTime(nowStr); }

@@ -158,7 +158,9 @@ void UserModel::UpdateNoAd(const std::string& nowStr) {
     SetNoAd("");
     return;
   }
-  if (DateTimeUtils::HoursBetween(*takenAt, now) > 23) SetNoAd("");
+  // Taken more than its life after now, the date came from a wrong clock.
+  const std::int64_t hours = DateTimeUtils::HoursBetween(*takenAt, now);
+  if (hours > 23 || hours < -23) SetNoAd("");
 }
 
 void UserModel::IncrementPlayCount() {

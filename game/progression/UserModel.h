@@ -67,8 +67,8 @@ class UserModel {
   void DecrementMinusAnswer();
   bool IsNoAd() { return !Entity().noAdDate.empty(); }
   void SetNoAd(const std::string& nowStr);
-  // Clears the no-ad item once more than 23 whole hours have passed since it
-  // was taken. Throws std::invalid_argument when `nowStr` is not a date-time;
+  // Clears the no-ad item once more than 23 whole hours lie between its
+  // taking and now, either way. Throws std::invalid_argument when `nowStr` is not a date-time;
   // a stored date that no longer reads is cleared.
   void UpdateNoAd(const std::string& nowStr);
 

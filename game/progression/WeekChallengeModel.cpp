@@ -79,17 +79,12 @@ void WeekChallengeModel::ChallengeNext() {
 
 bool WeekChallengeModel::CanReset(const std::string& nowStr) {
   if (!ChallengeLadder::IsRedrawDue(Entity(), Rules(), nowStr)) return false;
-  UpdateDate(nowStr);
+  Entity().updatedDate = nowStr;  // saved with the redraw, in one record
   return true;
 }
 
 void WeekChallengeModel::ChallengeReset() {
   ChallengeLadder::Redraw(Entity(), Rules());
-  Save();
-}
-
-void WeekChallengeModel::UpdateDate(const std::string& nowStr) {
-  Entity().updatedDate = nowStr;
   Save();
 }
 

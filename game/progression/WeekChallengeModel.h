@@ -37,11 +37,10 @@ class WeekChallengeModel {
   void ChallengeNext();
   std::int32_t CurrentStepId() { return Entity().stepId; }
   std::string CurrentStepTitle() { return ChallengeLadder::Title(Entity(), Rules()); }
-  // True, storing `nowStr` as the redraw date, from the eighth server day
-  // after the last redraw. Throws std::invalid_argument for a bad date-time.
+  // True, taking `nowStr` as the redraw date (ChallengeReset saves it with
+  // the redraw), from the eighth server day after the last redraw. Throws std::invalid_argument for a bad date-time.
   bool CanReset(const std::string& nowStr);
   void ChallengeReset();
-  void UpdateDate(const std::string& nowStr);
   void ResetSumCount() { Entity().ResetSumCount(); }
   bool IsSameLastDigitNumber(std::int32_t num) { return num % 10 == Entity().lastDigitNumber; }
   // The reward of the current step (the one just completed).

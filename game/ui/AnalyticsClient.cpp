@@ -1,6 +1,7 @@
 #include "game/ui/AnalyticsClient.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,10 @@ std::string NowText() {
   return buf;
 }
 
+int OpenForAppend(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
 }  // namespace
 
 AnalyticsClient& AnalyticsClient::Shared() {
@@ -39,6 +44,8 @@ AnalyticsClient& AnalyticsClient::Shared() {
 }
 
 std::string AnalyticsClient::LogPath() { return DataDirectory::Get() + "/analytics.jsonl"; }
+
+std::string AnalyticsClient::OldLogPath() { return DataDirectory::Get() + "/analytics.1.jsonl"; }
 
 void AnalyticsClient::SendEvent(const std::string& eventName,
                                 const std::map<std::string, std::string>& parameters) {
@@ -54,7 +61,17 @@ void AnalyticsClient::SendEvent(const std::string& eventName,
     engine::Log::Debug("analytics: {}", text.substr(0, text.size() - 1));
 
     const std::string path = LogPath();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = OpenForAppend(path);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) + text.size() > MAX_LOG_BYTES) {
+      // Full: it becomes the old file (replacing the one before) and the line
+      // starts a new one.
+      ::close(fd);
+      if (std::rename(path.c_str(), OldLogPath().c_str()) != 0)
+        engine::Log::Warn("analytics: cannot move {} aside", path);
+      fd = OpenForAppend(path);
+    }
     if (fd < 0) {
       engine::Log::Warn("analytics: cannot open {}", path);
       return;

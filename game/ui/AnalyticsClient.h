@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -7,10 +8,15 @@ namespace vexilora {
 
 // The local analytics service: each event becomes one JSON line
 // {"time":…,"event":…,"parameters":{…}} appended to "analytics.jsonl" in the
-// data directory, and is echoed to the debug log. Sending never fails
-// visibly: a sink that cannot be written is logged and skipped.
+// data directory, and is echoed to the debug log. A line that would take the
+// file past MAX_LOG_BYTES first renames it to "analytics.1.jsonl", replacing
+// the older one, so the two files never hold much more than twice that.
+// Sending never fails visibly: a sink that cannot be written is logged and
+// skipped.
 class AnalyticsClient {
  public:
+  static constexpr std::uintmax_t MAX_LOG_BYTES = 1024 * 1024;
+
   static AnalyticsClient& Shared();
 
   void SendEvent(const std::string& eventName,
@@ -23,8 +29,9 @@ class AnalyticsClient {
   // Back to the start-of-process state (enabled).
   void Reset() { mEnabled = true; }
 
-  // The file the events go to.
+  // The file the events go to, and the one it becomes when full.
   static std::string LogPath();
+  static std::string OldLogPath();
 
  private:
   bool mEnabled = true;

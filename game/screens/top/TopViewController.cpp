@@ -255,11 +255,10 @@ void TopViewController::OnCheckUpdate(const CheckUpdateResponseData& answer) {
   if (loginBonusModel.CanGetBonus(answer.datetime_now) && loginBonusScreen)
     loginBonusScreen->ScreenStart(loginBonusModel.Entity());
 
-  if (dailyHeartGiftModel.CanGetBonus(answer.datetime_now)) GrantDailyHeartGift();
+  if (dailyHeartGiftModel.Grant(answer.datetime_now, userModel)) AnnounceDailyHeartGift();
 }
 
-void TopViewController::GrantDailyHeartGift() {
-  userModel.IncrementHearts(DAILY_HEART_GIFT_NUM);
+void TopViewController::AnnounceDailyHeartGift() {
   engine::Scheduler::After(Token(), HEART_GIFT_POPUP_DELAY, [this] {
     if (canvas) DailyHeartGiftPopupPresenter::Show(*canvas);
   });

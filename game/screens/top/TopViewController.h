@@ -57,7 +57,6 @@ class TopViewController : public engine::Behaviour {
   // Title of the nickname dialog a player without a nickname meets before
   // the player ranking.
   static constexpr const char* NICKNAME_FOR_RANKING_TITLE = "ニックネームを入力すると見れます";
-  static constexpr std::int32_t DAILY_HEART_GIFT_NUM = 10;
   // Seconds between granting the heart gift and showing its popup.
   static constexpr double HEART_GIFT_POPUP_DELAY = 0.1;
   static constexpr float LEVEL_BUTTON_PULSE_SCALE = 1.05f;
@@ -133,7 +132,8 @@ class TopViewController : public engine::Behaviour {
   // The favourite member's icon and name.
   void ShowFavorite();
   void OnCheckUpdate(const CheckUpdateResponseData& answer);
-  void GrantDailyHeartGift();
+  // The log entry now, the popup HEART_GIFT_POPUP_DELAY later.
+  void AnnounceDailyHeartGift();
   void DownloadQuizData();
   void CheckFavorite();
   // The player ranking (after userRankingType is set): a favourite is

@@ -205,8 +205,8 @@ TEST_F(HeartGiftPopupTest, AnnouncesTheGiftAndClosesOnDone) {
   LoadScene("Top");
   UserModel().Load();
   // As the top screen does: the hearts first, the popup 100 ms later.
-  ASSERT_TRUE(vexilora::DailyHeartGiftModel().CanGetBonus("2026-12-23 09:00:00"));
-  UserModel().IncrementHearts(10);
+  UserModel user;
+  ASSERT_TRUE(vexilora::DailyHeartGiftModel().Grant("2026-12-23 09:00:00", user));
   ClearSounds();
   auto& popup = vexilora::DailyHeartGiftPopupPresenter::Show(engine::SceneManager::Canvas());
   auto* presenter = popup.Get<vexilora::DailyHeartGiftPopupPresenter>();

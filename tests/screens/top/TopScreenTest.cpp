@@ -445,6 +445,15 @@ TEST_F(TopScreenTest, SecondVisitOnTheSameServerDayGrantsNothing) {
   StartServer();
   Visit();
   ASSERT_EQ(Hearts(), 15);
+  // The heart gift's popup is closed and the card's reward taken: done on
+  // the card, then on its popup.
+  Advance(0.5);
+  ASSERT_TRUE(Tap("DailyHeartGiftPopup/Panel/DoneButton"));
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LoginBonusScreen/Card/DoneButton"));
+  Advance(0.5);
+  ASSERT_TRUE(Tap("LoginBonusPopup/Panel/DoneButton"));
+  Advance(0.5);
   Restart();
   SetNow("2026-12-23 18:00:00");
   answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", "3", "0", "2026-12-23 17:59:00"));

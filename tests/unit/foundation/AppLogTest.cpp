@@ -51,4 +51,21 @@ TEST(AppLog, AnUnavailableServiceChangesNothing) {
   EXPECT_NO_THROW(log.logType(static_cast<AppLog::Types>(9), {}));
 }
 
+TEST(AppLog, AFullLogBecomesTheOldOneAndOnlyOneIsKept) {
+  AppLog log;
+  // One event short of full: the next line would pass the limit.
+  const std::string nearlyFull(AnalyticsClient::MAX_LOG_BYTES - 10, 'a');
+  ASSERT_TRUE(FileUtils::WriteTextAtomic(AnalyticsClient::LogPath(), nearlyFull));
+  ASSERT_TRUE(FileUtils::WriteTextAtomic(AnalyticsClient::OldLogPath(), "older\n"));
+  log.logType(AppLog::Tap, {{"name", "retry"}});
+  EXPECT_EQ(FileUtils::ReadText(AnalyticsClient::OldLogPath()), nearlyFull);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0]["parameters"]["name"], "retry");
+
+  // Below the limit lines are appended; the old file stays as it is.
+  for (int i = 0; i < 100; ++i) log.logType(AppLog::Tap, {{"name", "continue"}});
+  EXPECT_EQ(Lines().size(), 101u);
+  EXPECT_EQ(FileUtils::ReadText(AnalyticsClient::OldLogPath()).size(), nearlyFull.size());
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ TEST(DateTimeUtils, ParsesTheFourServerForms) {
       {"2026-12-23T10:11:53+09:00", At(2026, 12, 23, 10, 11, 53)},  // zone ignored
       {"2026-12-23T10:11:53.250", At(2026, 12, 23, 10, 11, 53) + milliseconds{250}},
       {"2024-02-29 00:00:00", At(2024, 2, 29)},
+      {"2000-01-01 00:00:00", At(2000, 1, 1)},           // the first readable year
+      {"2199-12-31 23:59:59", At(2199, 12, 31, 23, 59, 59)},  // the last
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DateTimeUtils::Parse(c.text), c.expected) << c.text;
@@ -38,7 +40,8 @@ TEST(DateTimeUtils, RejectsOtherTexts) {
   for (const char* text : {"", "2026", "2026-12-23", "2026/12/23T10:11:53", "2026-13-01 00:00:00",
                            "2025-02-29 00:00:00", "2026-12-23 24:00:00", "2026-12-23 10:11",
                            "2026-12-23 10:11:53 extra", "2026-12/23 10:11:53", " 2026/12/23",
-                           "abcd/ef/gh"}) {
+                           "abcd/ef/gh", "1999-12-31 23:59:59", "2200-01-01 00:00:00",
+                           "1970-01-01 00:00:00", "9999-12-31 23:59:59", "10000-01-01 00:00:00"}) {
     EXPECT_FALSE(DateTimeUtils::TryParse(text).has_value()) << text;
     EXPECT_THROW(DateTimeUtils::Parse(text), std::invalid_argument) << text;
   }

@@ -14,8 +14,8 @@ using namespace vexilora;
 
 namespace {
 
-// What the top screen does with the server time: the login bonus is marked at
-// once and paid on done; the heart gift is added at once.
+// What the top screen does with the server time: the login bonus is paid on
+// done; the heart gift is added at once.
 struct Visit {
   bool loginBonus = false;
   bool heartGift = false;
@@ -37,10 +37,7 @@ Visit Launch(const std::string& now) {
     user.AddLoginBonus(login.GetBonus());
     login.LoginBonusNext();
   }
-  if (gift.CanGetBonus(now)) {
-    visit.heartGift = true;
-    user.IncrementHearts(DailyHeartGiftModel::HEART_NUM);
-  }
+  visit.heartGift = gift.Grant(now, user);
   return visit;
 }
 
@@ -152,10 +149,11 @@ TEST(DailyBonus, ABadServerTimeDecidesNothing) {
   LoginBonusModel login;
   DailyHeartGiftModel gift;
   EXPECT_THROW(login.CanGetBonus("2026-12-05"), std::invalid_argument);
-  EXPECT_THROW(gift.CanGetBonus(""), std::invalid_argument);
+  UserModel user;
+  EXPECT_THROW(gift.Grant("", user), std::invalid_argument);
   EXPECT_EQ(login.Entity().updatedDate, "");
   EXPECT_EQ(gift.Entity().updatedDate, "");
-  // An unfinished visit (marked, never paid) offers the same day number next day.
+  // An unfinished visit (shown, never paid) offers the same day number next day.
   EXPECT_TRUE(login.CanGetBonus("2026-12-05 09:00:00"));
   EXPECT_EQ(Launch("2026-12-06 09:00:00").day, 0);
 }
