@@ -9,6 +9,7 @@
 #include "backend/Server.h"
 #include "engine/core/Log.h"
 #include "engine/net/Reachability.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "game/foundation/DebugSettings.h"
 #include "game/server/ServerSettings.h"
@@ -31,6 +32,9 @@ GameServices::GameServices(const AppOptions& options) {
   engine::Log::SetDisplayLog(DebugSettings::displayLog);
   if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
   if (!options.cacheDir.empty()) engine::Paths::SetCacheDir(options.cacheDir);
+  // A save cut short by a kill leaves its temporary file behind; this process
+  // has written nothing yet, so whatever temporary file is there is a leftover.
+  engine::Files::RemoveLeftoverTemporaries(engine::Paths::DataDir());
   engine::Reachability::SetForcedOffline(options.offline);
   HouseRewardVideo::SetAdsEnabled(options.ads);
 

@@ -75,7 +75,8 @@ bool Valid(const Picture& picture) {
 }  // namespace
 
 std::optional<Picture> PictureCodec::Decode(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+  const auto size = Size(bytes);
+  if (!size || static_cast<long long>(size->first) * size->second > MAX_PIXELS) {
     return std::nullopt;
   }
   // Rows top first whatever another caller set globally: the per-thread flag

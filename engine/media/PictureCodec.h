@@ -14,8 +14,14 @@ namespace engine {
 // from any thread.
 class PictureCodec {
  public:
+  // The most pixels a decoded picture may have (4096 x 4096, 64 MB of RGBA).
+  // A small file can declare a huge picture; its size is read from the
+  // header and the pixels are never allocated.
+  static constexpr long long MAX_PIXELS = 4096LL * 4096LL;
+
   // Decodes JPEG or PNG bytes (any channel layout) into RGBA; std::nullopt
-  // when the bytes are not a picture that can be read.
+  // when the bytes are not a picture that can be read, or when it has more
+  // than MAX_PIXELS pixels.
   static std::optional<Picture> Decode(std::span<const std::uint8_t> bytes);
   static std::optional<Picture> Decode(const std::string& bytes);
   // Width and height without decoding the pixels.

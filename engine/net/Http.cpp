@@ -55,6 +55,8 @@ struct Http::Request {
   std::string body;
   std::string statusLine;
   bool discardBody = false;  // an error answer of a GET: its body is not kept
+  size_t received = 0;       // body bytes seen, kept or not
+  bool tooLarge = false;     // the body went past MAX_BODY_BYTES
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Request() {
@@ -69,6 +71,11 @@ namespace {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Http::Request*>(user);
   const size_t bytes = size * count;
+  request->received += bytes;
+  if (request->received > Http::MAX_BODY_BYTES) {
+    request->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
   if (request->kind != HttpKind::PostMultipart && !request->discardBody) {
     long status = 0;
     curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -129,6 +136,9 @@ bool Prepare(Http::Request& request) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
+  // An answer that declares a longer body fails before any of it is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(Http::MAX_BODY_BYTES));
   if (request.options.timeLimit) {
     const double ms = std::max(1.0, std::ceil(*request.options.timeLimit * 1000.0));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
@@ -169,7 +179,9 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
 
   bool success = false;
   std::string error;
-  if (code != CURLE_OK) {
+  if (request->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    error = "the answer is larger than " + std::to_string(Http::MAX_BODY_BYTES) + " bytes";
+  } else if (code != CURLE_OK) {
     error = request->errorBuffer[0] ? request->errorBuffer : curl_easy_strerror(code);
   } else if (request->kind != HttpKind::PostMultipart && status >= 400) {
     error = StatusError(request->statusLine, status);
@@ -187,7 +199,8 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
       result.picture = PictureCodec::Decode(result.body);
       if (!result.picture) {
         success = false;
-        error = "the answer is not a picture that can be decoded";
+        error = "the answer is not a picture of at most " +
+                std::to_string(PictureCodec::MAX_PIXELS) + " pixels that can be decoded";
       }
     }
     result.success = success;

@@ -28,7 +28,8 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 //    body is never handed out).
 //  - error: what went wrong, empty on success: the transport's error text
 //    (connection refused, time-out...) or, for an error status, "HTTP " and
-//    the status line's code and reason.
+//    the status line's code and reason. A body longer than
+//    Http::MAX_BODY_BYTES makes any request fail.
 template <typename Body>
 struct HttpResultOf {
   bool success = false;
@@ -41,8 +42,8 @@ using HttpBytesResult = HttpResultOf<std::vector<std::uint8_t>>;
 
 // A picture download: the raw bytes (for a file cache) and the picture
 // decoded from them on the background thread. success also needs the bytes
-// to decode (JPEG or PNG); when they do not, the bytes are still handed out,
-// picture is empty and error says so.
+// to decode (JPEG or PNG, at most PictureCodec::MAX_PIXELS pixels); when they
+// do not, the bytes are still handed out, picture is empty and error says so.
 struct HttpPictureResult : HttpBytesResult {
   std::optional<Picture> picture;
 };
@@ -89,6 +90,9 @@ class Http {
   static Http& Instance();
   // Connections open to one host at a time; further transfers wait for one.
   static constexpr long MAX_HOST_CONNECTIONS = 8;
+  // The largest answer body accepted (32 MB); a longer answer is cut off and
+  // its request fails, so that a server cannot make the game hold gigabytes.
+  static constexpr size_t MAX_BODY_BYTES = 32u << 20;
 
   Http();
   ~Http();

@@ -1,14 +1,17 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/Log.h"
 
@@ -19,12 +22,15 @@ namespace engine {
 namespace {
 
 // Reads the whole file into `out`; false when it cannot be opened or read.
+// Only regular files are read: a FIFO, a device or a folder in a file's
+// place is refused, and opening without blocking keeps a FIFO with no writer
+// from stalling the caller for ever.
 template <typename Buffer>
 bool ReadAll(const std::string& path, Buffer& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return false;
   }
@@ -80,12 +86,49 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Temporary files are "<target>.tmp-" and 16 random hex digits. Random
+// rather than the process id: in a PID namespace every launch has the same id.
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
+constexpr size_t TEMPORARY_DIGITS = 16;
+
+std::string RandomHex() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+    // Without the kernel's generator, the clock, the address space and the
+    // process still tell two writers apart.
+    value = std::random_device{}() ^
+            (static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
+             << 16) ^
+            static_cast<std::uint64_t>(::getpid());
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex(TEMPORARY_DIGITS, '0');
+  for (auto& digit : hex) {
+    digit = digits[value & 0xF];
+    value >>= 4;
+  }
+  return hex;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  const auto mark = name.rfind(TEMPORARY_MARK);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const auto tail = name.substr(mark + TEMPORARY_MARK.size());
+  // Also the "<pid>-<counter>" names that earlier versions left behind.
+  return !tail.empty() && std::all_of(tail.begin(), tail.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == '-';
+  });
+}
+
 bool Replace(const std::string& path, const char* data, size_t size) {
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1));
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+  std::string temporary;
+  int fd = -1;
+  // A clash of 64 random bits means a broken generator; a few tries suffice.
+  for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
+    temporary = path + std::string(TEMPORARY_MARK) + RandomHex();
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     Log::Warn("cannot write {}: {}", temporary, std::strerror(errno));
     return false;
@@ -188,6 +231,22 @@ std::vector<std::string> Files::List(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int Files::RemoveLeftoverTemporaries(const std::string& folder) {
+  int removed = 0;
+  for (const auto& name : List(folder)) {
+    if (!IsTemporaryName(name)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) {
+      ++removed;
+    } else {
+      Log::Warn("cannot delete {}: {}", path, std::strerror(errno));
+    }
+  }
+  return removed;
 }
 
 bool Files::CreateFolders(const std::string& path) {

@@ -9,7 +9,8 @@
 namespace engine {
 
 // Whole-file access on the local disk. Nothing here throws: reads report a
-// missing or unreadable file as std::nullopt (or an empty list), writes and
+// missing or unreadable file, or anything but a regular file (a folder, a
+// FIFO...), as std::nullopt (or an empty list), without blocking; writes and
 // folder operations report failure as false and log a warning.
 class Files {
  public:
@@ -24,7 +25,8 @@ class Files {
   // Replaces the file's content in one step: the data goes to a temporary
   // file in the same folder, which is flushed to disk and then renamed over
   // the target. Whenever it stops, the target holds the old content or the
-  // new, never a mix or a truncated file.
+  // new, never a mix or a truncated file. The temporary file has a random
+  // name, so that no other writer, in this process or another, shares it.
   static bool ReplaceAtomically(const std::string& path, std::string_view data);
   static bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
@@ -40,6 +42,10 @@ class Files {
   // The names (not paths) of the entries of a folder, sorted; empty when the
   // folder is missing or unreadable.
   static std::vector<std::string> List(const std::string& folder);
+  // Deletes the temporary files that ReplaceAtomically left in `folder` when
+  // a process stopped part-way; returns how many. Call it at start, before
+  // anything in the process writes there.
+  static int RemoveLeftoverTemporaries(const std::string& folder);
   // Creates the folder and its missing parents; true when it exists after.
   static bool CreateFolders(const std::string& path);
 };

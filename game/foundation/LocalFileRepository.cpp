@@ -1,5 +1,10 @@
 #include "game/foundation/LocalFileRepository.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Files.h"
+
 #include "engine/core/Log.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/FileUtils.h"
@@ -20,11 +25,43 @@ std::string LocalFileRepository::FilePath(const std::string& dataName) {
   return DataDirectory::Get() + "/" + dataName + ".txt";
 }
 
+std::string LocalFileRepository::MoveAside(const std::string& dataName, const std::string& reason) {
+  namespace fs = std::filesystem;
+  const std::string path = FilePath(dataName);
+  std::string target = path + ".damaged";
+  std::error_code ec;
+  // An earlier damaged copy is kept too.
+  for (int n = 1; fs::exists(fs::symlink_status(target, ec)) && n < 1000; ++n) {
+    target = path + ".damaged." + std::to_string(n);
+  }
+  fs::rename(path, target, ec);
+  if (ec) {
+    engine::Log::Error("LocalFileRepository: \"{}\" is damaged ({}) and could not be moved aside: {}",
+                       dataName, reason, ec.message());
+    return "";
+  }
+  engine::Log::Error("LocalFileRepository: \"{}\" is damaged ({}); moved to {} and started afresh",
+                     dataName, reason, target);
+  return target;
+}
+
+// A folder, a FIFO or a device where the value's file belongs can be neither
+// read nor replaced: it is moved aside so that the value starts afresh and
+// can be saved again.
+void LocalFileRepository::SetAsideIfNotAFile(const std::string& dataName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto status = fs::status(FilePath(dataName), ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
+  MoveAside(dataName, "not a regular file");
+}
+
 void LocalFileRepository::SaveData(const std::string& dataName, const std::string& text) const {
   if (!IsValidKey(dataName)) {
     engine::Log::Error("LocalFileRepository: refused key \"{}\"", dataName);
     return;
   }
+  SetAsideIfNotAFile(dataName);
   if (!FileUtils::WriteTextAtomic(FilePath(dataName), text)) {
     engine::Log::Warn("LocalFileRepository: could not write \"{}\"", dataName);
   }
@@ -35,7 +72,9 @@ std::string LocalFileRepository::LoadData(const std::string& dataName) const {
     engine::Log::Error("LocalFileRepository: refused key \"{}\"", dataName);
     return "";
   }
-  return FileUtils::ReadText(FilePath(dataName));
+  if (auto text = engine::Files::ReadText(FilePath(dataName))) return *text;
+  SetAsideIfNotAFile(dataName);
+  return "";
 }
 
 std::string LocalFileRepository::LoadDataWithDefault(const std::string& dataName,

@@ -6,7 +6,9 @@ namespace vexilora {
 
 // The phone's key-value store: one "<key>.txt" file per key in the data
 // directory, holding the value text exactly (UTF-8, no BOM, no trailing
-// newline). A missing or unreadable file reads as "", the store's empty value.
+// newline). A missing or unreadable file reads as "", the store's empty value;
+// anything but a regular file in a value's place (a folder, a FIFO) is moved
+// aside as "<key>.txt.damaged" when the value is read or saved.
 // Base of the typed repositories and the `repository` of every model that
 // keeps a record.
 class LocalFileRepository {
@@ -29,6 +31,13 @@ class LocalFileRepository {
   // Keys are plain words: anything that could leave the store directory
   // (a separator, "..", a NUL) is refused.
   static bool IsValidKey(const std::string& dataName);
+  // Moves the file of `dataName` aside as "<key>.txt.damaged" (or
+  // ".damaged.<n>" when one is there already), logging `reason`; returns the
+  // path it now has ("" on failure).
+  static std::string MoveAside(const std::string& dataName, const std::string& reason);
+
+ private:
+  static void SetAsideIfNotAFile(const std::string& dataName);
 };
 
 }  // namespace vexilora

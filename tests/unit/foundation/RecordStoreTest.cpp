@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "game/foundation/FileUtils.h"
 #include "game/foundation/LocalFileRepository.h"
@@ -35,6 +38,50 @@ TEST(RecordStore, UnreadableRecordsAreMovedAsideAndStartFresh) {
   EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("sample.txt.damaged")), damaged[0]);
   EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("sample.txt.damaged.1")), damaged[1]);
   EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("sample.txt.damaged.2")), damaged[2]);
+}
+
+// What can be found in a record's place in a damaged data folder. Each is
+// read without blocking, moved aside and replaced by a fresh record that can
+// be saved and read back.
+TEST(RecordStore, DamagedDataFolderCasesStartFreshAndSaveAgain) {
+  const std::string file = vextest::DataFile("sample.txt");
+  auto text = [&](const std::string& json) {
+    return [&file, json] { ASSERT_TRUE(FileUtils::WriteTextAtomic(file, json)); };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [&] { ASSERT_TRUE(fs::create_directory(file)); }},
+      {"an int past its range", text(R"({"count":99999999999})")},
+      {"an int just past its range", text(R"({"count":2147483648})")},
+      {"an int below its range", text(R"({"count":-2147483649})")},
+      {"a huge float for an int", text(R"({"count":1e300})")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(vextest::CurrentDataDir());
+    fs::create_directories(vextest::CurrentDataDir());
+    c.plant();
+    LocalFileRepository repository;
+    EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 3);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(vextest::DataFile("sample.txt.damaged"))));
+    RecordStore::Save(repository, "sample", Sample{7, "saved"});
+    EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 7);
+  }
+}
+
+TEST(RecordStore, NumbersAtTheEdgesOfTheirRangeAreRead) {
+  LocalFileRepository repository;
+  for (const auto& [json, count] : {std::pair{R"({"count":2147483647})", 2147483647},
+                                    std::pair{R"({"count":-2147483648})", -2147483647 - 1},
+                                    std::pair{R"({"count":12.0})", 12}}) {
+    repository.SaveData("sample", json);
+    EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, count) << json;
+    EXPECT_FALSE(fs::exists(vextest::DataFile("sample.txt.damaged"))) << json;
+  }
 }
 
 TEST(RecordStore, SavesCompactOrderedJsonAndReplacesBadUtf8) {

@@ -8,6 +8,7 @@
 #include "engine/media/Picture.h"
 #include "engine/media/PictureCodec.h"
 #include "engine/media/PictureTransform.h"
+#include "tests/fixtures/TestPhotos.h"
 
 namespace engine {
 namespace {
@@ -127,6 +128,29 @@ TEST(PictureCodec, GreyPngBecomesRgbaTopRowFirstWhateverTheGlobalFlip) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->At(0, 0), (Rgba{10, 10, 10, 255}));
   EXPECT_EQ(decoded->At(0, 1), (Rgba{250, 250, 250, 255}));
+}
+
+// Real pictures one pixel row or column past the limit, in two shapes, are
+// refused though they would decode; exactly the limit still decodes. A small
+// file declaring a huge picture is refused from its header alone.
+TEST(PictureCodec, PicturesAboveThePixelLimitAreRefused) {
+  ASSERT_EQ(16384LL * 1024, PictureCodec::MAX_PIXELS);
+  struct Case {
+    int width, height;
+    bool decodes;
+  };
+  for (const Case c : {Case{4097, 4096, false}, Case{8192, 2049, false}, Case{16384, 1024, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto jpeg = PictureCodec::EncodeJpeg(Picture(c.width, c.height, {0, 128, 255, 255}));
+    const auto decoded = PictureCodec::Decode(jpeg);
+    ASSERT_EQ(decoded.has_value(), c.decodes);
+    if (decoded) {
+      EXPECT_EQ((std::pair{decoded->width, decoded->height}), (std::pair{c.width, c.height}));
+    }
+  }
+  const auto declared = vextest::PngDeclaring(20000, 20000);
+  EXPECT_EQ(PictureCodec::Size(declared), (std::pair{20000, 20000}));
+  EXPECT_FALSE(PictureCodec::Decode(declared));
 }
 
 TEST(PictureTransform, CropCutsToTheSource) {

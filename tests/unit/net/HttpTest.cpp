@@ -14,6 +14,7 @@
 #include "engine/media/PictureCodec.h"
 #include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/TestPhotos.h"
 
 namespace engine {
 namespace {
@@ -368,6 +369,53 @@ TEST_F(HttpTest, PictureDownloadsArriveDecodedWithTheirBytes) {
   EXPECT_EQ(gone.status, 404);
   EXPECT_TRUE(gone.body.empty());
   EXPECT_FALSE(gone.picture);
+}
+
+// A hostile or broken server cannot make the game hold an answer without
+// bound: a body past the limit, declared or streamed without end, and a small
+// picture file declaring a huge picture, each fail their request.
+TEST_F(HttpTest, AnswersAboveTheSizeLimitsFail) {
+  const size_t limit = Http::MAX_BODY_BYTES;
+  server.Answer("/at_limit.py", 200, std::string(limit, 'x'), "application/json");
+  server.Answer("/over_limit.py", 200, std::string(limit + 1, 'x'), "application/json");
+  server.Get("/endless.py", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+      static const std::string chunk(1 << 20, ' ');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  const auto huge = vextest::PngDeclaring(20000, 20000);
+  server.Answer("/huge.png", 200, std::string(huge.begin(), huge.end()), "image/png");
+  server.Start();
+
+  struct Case {
+    const char* path;
+    bool picture;
+    bool success;
+  };
+  for (const Case c : {Case{"/at_limit.py", false, true}, Case{"/over_limit.py", false, false},
+                       Case{"/endless.py", false, false}, Case{"/huge.png", true, false}}) {
+    SCOPED_TRACE(c.path);
+    std::optional<HttpBytesResult> got;
+    if (c.picture) {
+      Http::Instance().GetPicture(server.BaseUrl() + c.path, {}, [&](const HttpPictureResult& r) {
+        EXPECT_FALSE(r.picture);
+        got = r;
+      });
+    } else {
+      Http::Instance().GetText(server.BaseUrl() + c.path, {}, [&](const HttpTextResult& r) {
+        got = HttpBytesResult{r.success, r.status, {r.body.begin(), r.body.end()}, r.error};
+      });
+    }
+    ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+    EXPECT_EQ(got->success, c.success) << got->error;
+    EXPECT_EQ(got->error.empty(), c.success) << got->error;
+    if (c.success) {
+      EXPECT_EQ(got->body.size(), limit);
+    } else if (!c.picture) {
+      EXPECT_TRUE(got->body.empty());
+    }
+  }
 }
 
 // A screen full of icons asks for them all at once. A server with a few

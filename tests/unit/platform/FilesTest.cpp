@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <thread>
 
 #include "tests/unit/platform/TempFolder.h"
@@ -126,6 +128,56 @@ TEST(Files, AtomicReplaceKeepsPermissions) {
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(Files::ReadText(target), "new");
+}
+
+// A FIFO with no writer in a file's place would hold an ordinary open for
+// ever; the read must refuse it at once. Run in a child under an alarm so
+// that a blocking read fails the test instead of hanging it.
+TEST(Files, AFifoIsRefusedWithoutBlocking) {
+  TempFolder dir;
+  const std::string fifo = dir / "record.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    ::_exit(Files::ReadText(fifo) == std::nullopt && Files::ReadBytes(fifo) == std::nullopt ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the read blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Leftovers of earlier runs, under every name that a process with this id
+// would once have chosen, neither block a save nor stay after the start-up
+// clean-up; files that only look alike stay.
+TEST(Files, LeftoverTemporariesNeitherBlockSavesNorSurviveTheCleanUp) {
+  TempFolder dir;
+  const std::string target = dir / "record.txt";
+  for (int n = 0; n < 256; ++n) {
+    ASSERT_TRUE(Files::WriteText(target + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(n), "left"));
+  }
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Files::ReplaceAtomically(target, std::to_string(i)));
+  EXPECT_EQ(Files::ReadText(target), "9");
+
+  // A writer killed part-way leaves one of its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (;;) Files::ReplaceAtomically(target, Content('K', 1 << 20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  for (const auto& name : {"notes.tmp-draft", "x.tmp-"}) ASSERT_TRUE(Files::WriteText(dir / name, "x"));
+  ASSERT_TRUE(Files::CreateFolders(dir / "folder.tmp-00"));
+
+  EXPECT_GE(Files::RemoveLeftoverTemporaries(dir.Path()), 256);
+  EXPECT_EQ(Files::List(dir.Path()),
+            (std::vector<std::string>{"folder.tmp-00", "notes.tmp-draft", "record.txt", "x.tmp-"}));
 }
 
 }  // namespace
