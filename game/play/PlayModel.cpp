@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "game/progression/UserLevel.h"
 
 namespace vexilora {
 
@@ -101,7 +102,9 @@ void PlayModel::Continue() const {
 
 void PlayModel::PlayFinish(int userLevelId) {
   pointUpRate = 0;
-  if (userLevelId >= 2) pointUpRate += userLevelId;
+  // The level's share stops at the top level, so the rate and the points
+  // below stay far inside int32 whatever level is passed.
+  if (userLevelId >= 2) pointUpRate += std::min(userLevelId, UserLevel::MAX_USER_LEVEL);
   if (isPlusPoint) pointUpRate += PLUS_POINT_RATE;
   entity.bonusBasePoint = entity.pointNum * (pointUpRate + 100) / 100;
   entity.pointNum = entity.bonusBasePoint;

@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
+#include "game/foundation/DateTimeUtils.h"
 #include "game/play/ItemValue.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/AppReviewRequest.h"
@@ -364,7 +365,9 @@ void StartViewController::BuyNoAdAndStart() {
   networkUtils.Request<DateTimeResponseData>(
       "get_datetime", Endpoints::DateTime(),
       [this](const DateTimeResponseData& data) {
-        if (data.ret != 1) {
+        // The item is dated with this time: without a readable one it would
+        // take the gems and never be active.
+        if (data.ret != 1 || !DateTimeUtils::TryParse(data.datetime_now)) {
           StartFailed();
           return;
         }

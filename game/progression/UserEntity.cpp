@@ -1,6 +1,9 @@
 #include "game/progression/UserEntity.h"
 
+#include <algorithm>
+
 #include "game/foundation/RecordStore.h"
+#include "game/progression/UserLevel.h"
 
 namespace vexilora {
 
@@ -46,6 +49,10 @@ void UserEntity::FromJson(const nlohmann::json& j) {
   RecordStore::Read(j, "plusLifeNum", plusLifeNum);
   RecordStore::Read(j, "minusAnswerNum", minusAnswerNum);
   RecordStore::Read(j, "noAdDate", noAdDate);
+  // Earlier versions stored whatever the server sent; a level outside the
+  // table or negative points are brought back within the record's rules.
+  levelId = std::clamp(levelId, 1, UserLevel::MAX_USER_LEVEL);
+  pointNum = std::max(pointNum, 0);
 }
 
 }  // namespace vexilora

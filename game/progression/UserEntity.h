@@ -11,8 +11,8 @@ struct UserEntity {
   std::int32_t id = 0;  // reserved; the user id lives under "user_id"
   std::string name;
   std::string favorite;
-  std::int32_t pointNum = 0;
-  std::int32_t levelId = 1;
+  std::int32_t pointNum = 0;  // never below 0
+  std::int32_t levelId = 1;   // 1 … UserLevel::MAX_USER_LEVEL
   std::int32_t heartNum = 5;
   std::int32_t gemNum = 0;
   std::int32_t coinNum = 0;

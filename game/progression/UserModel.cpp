@@ -1,8 +1,11 @@
 #include "game/progression/UserModel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
+#include "game/foundation/AppSettings.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/foundation/RecordStore.h"
 #include "game/foundation/SaturatingAdd.h"
@@ -39,6 +42,15 @@ void UserModel::SetFavorite(const std::string& value) {
 
 void UserModel::Update(const std::string& name, const std::string& favorite,
                        std::int32_t levelId, std::int32_t point) {
+  const auto& members = AppSettings::kMemberNames;
+  if (levelId < 1 || levelId > UserLevel::MAX_USER_LEVEL)
+    throw std::invalid_argument("level " + std::to_string(levelId) + " is outside 1 … " +
+                                std::to_string(UserLevel::MAX_USER_LEVEL));
+  if (point < 0) throw std::invalid_argument("negative points " + std::to_string(point));
+  if (!favorite.empty() && std::find(members.begin(), members.end(), favorite) == members.end())
+    throw std::invalid_argument("the favourite is not a member");
+  if (engine::utf8::Length(name) > MAX_NAME_LENGTH)
+    throw std::invalid_argument("a nickname of " + std::to_string(name.size()) + " bytes is too long");
   auto& e = Entity();
   e.name = name;
   e.favorite = favorite;

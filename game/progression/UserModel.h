@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace vexilora {
 class UserModel {
  public:
   static constexpr const char* storeName = "user";
+  // The longest nickname the server accepts, in letters.
+  static constexpr std::size_t MAX_NAME_LENGTH = 40;
 
   UserModel() = default;
 
@@ -34,7 +37,10 @@ class UserModel {
   bool IsNoFavorite() { return Entity().favorite.empty(); }
   void SetName(const std::string& value);
   void SetFavorite(const std::string& value);
-  // The server's copy of this player.
+  // The server's copy of this player. Values the record cannot hold (a
+  // level outside 1 … MAX_USER_LEVEL, negative points, a favourite that is not
+  // a member, a nickname over MAX_NAME_LENGTH letters) throw
+  // std::invalid_argument and change nothing.
   void Update(const std::string& name, const std::string& favorite, std::int32_t levelId,
               std::int32_t point);
 

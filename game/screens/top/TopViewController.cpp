@@ -213,6 +213,8 @@ void TopViewController::RefreshUser() {
           engine::Log::Debug("get_user: ret = {}", answer.ret);
           return;
         }
+        // Values the record cannot hold make Update throw: the call ends in
+        // its failure branch and the record stays as it was.
         const int level = ParseServerInt(answer.user_level, "user_level");
         const int point = ParseServerInt(answer.user_point, "user_point");
         userModel.Update(answer.user_name, answer.favorite_member, level, point);

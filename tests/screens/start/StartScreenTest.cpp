@@ -208,7 +208,7 @@ TEST_F(StartScreenTest, TheNoAdItemIsBoughtWhenTheServerTimeArrives) {
   EXPECT_EQ(User().gemNum, 5);
 }
 
-TEST_F(StartScreenTest, TheNoAdItemIsNotBoughtWhenTheServerTimeDoesNotArrive) {
+TEST_F(StartScreenTest, TheNoAdItemIsNotBoughtWithoutAReadableServerTime) {
   struct Case {
     const char* what;
     std::pair<int, std::string> second;
@@ -217,6 +217,10 @@ TEST_F(StartScreenTest, TheNoAdItemIsNotBoughtWhenTheServerTimeDoesNotArrive) {
       {"server error", {500, "oops"}},
       {"refused", {200, R"({"ret":0,"datetime_now":""})"}},
       {"broken answer", {200, "{"}},
+      // Accepted, but with no time the item could be dated with.
+      {"empty time", {200, R"({"ret":1,"datetime_now":""})"}},
+      {"no time", {200, R"({"ret":1})"}},
+      {"unreadable time", {200, R"({"ret":1,"datetime_now":"soon"})"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

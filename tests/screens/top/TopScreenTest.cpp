@@ -272,14 +272,43 @@ TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
   EXPECT_EQ(TextOf("Header/LevelBadge/LevelText"), "Lv 4");
 }
 
-TEST_F(TopScreenTest, RefreshWithALevelThatDoesNotParseKeepsTheRecord) {
+TEST_F(TopScreenTest, RefreshWithValuesTheRecordCannotHoldKeepsTheRecord) {
+  const auto answer = [](const std::string& name, const std::string& favorite, const std::string& level,
+                         const std::string& point) {
+    return R"({"ret":1,"user_id":"u-1001","user_name":")" + name + R"(","favorite_member":")" + favorite +
+           R"(","user_level":")" + level + R"(","user_point":")" + point + R"("})";
+  };
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"level that does not parse", answer("みか", "氷室 あおい", "x", "5")},
+      {"level 0", answer("みか", "", "0", "5")},
+      {"level 100", answer("みか", "", "100", "5")},
+      {"level beyond int32", answer("みか", "", "99999999999", "5")},
+      {"negative points", answer("みか", "", "4", "-1")},
+      {"favourite that is not a member", answer("みか", "誰か", "4", "5")},
+      {"nickname of 200,000 letters", answer(std::string(200000, 'x'), "", "4", "5")},
+  };
   StoreUserId();
-  answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"x","user_point":"5"})");
   StartServer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.SetAnswer(kGetUser, 200, c.body);
+    Visit();
+    const auto& user = vexilora::UserModel().Entity();
+    EXPECT_EQ(user.name, "");
+    EXPECT_EQ(user.favorite, "");
+    EXPECT_EQ(user.levelId, 1);
+    EXPECT_EQ(user.pointNum, 0);
+    EXPECT_EQ(TextOf("Header/LevelBadge/LevelText"), "Lv 1");
+    EXPECT_EQ(YesPopupText(), "");  // only logged
+  }
+  // The edges of the record's rules are taken.
+  answers.SetAnswer(kGetUser, 200, answer("みか", "", "99", "0"));
   Visit();
-  EXPECT_EQ(vexilora::UserModel().Entity().name, "");
-  EXPECT_EQ(vexilora::UserModel().Entity().levelId, 1);
+  EXPECT_EQ(vexilora::UserModel().Entity().levelId, 99);
+  EXPECT_EQ(vexilora::UserModel().Entity().name, "みか");
 }
 
 // --- the update check ---

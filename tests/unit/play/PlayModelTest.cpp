@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,9 @@ TEST(PlayModel, PointUpRateAndDoublingItems) {
       {2, false, false, false, 2, 40, 26, 180, 270},
       {0, true, false, false, 50, 60, 40, 220, 330},
       {10, true, true, true, 60, 64, 84, 2 * 228, 2 * 342},
+      // A level above the top one adds no more than the top level.
+      {99, false, false, false, 99, 79, 52, 258, 387},
+      {std::numeric_limits<int>::max(), false, false, false, 99, 79, 52, 258, 387},
   };
   for (const auto& c : cases) {
     PlayModel model = StartedPlay(0);

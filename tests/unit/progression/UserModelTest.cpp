@@ -93,6 +93,62 @@ TEST(UserRecord, UserIdIsStoredApart) {
   EXPECT_EQ(Restart().Entity().name, "サーバー名");
 }
 
+TEST(UserRecord, ServerCopyOutsideTheRecordsRulesChangesNothing) {
+  const std::string fortyLetters = [] {
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += "あ";
+    return s;
+  }();
+  const struct {
+    const char* what;
+    std::string name, favorite;
+    std::int32_t level, point;
+    bool kept;
+  } cases[] = {
+      {"lowest level, no points, no favourite", "", "", 1, 0, true},
+      {"top level, forty letters", fortyLetters, "夏目 りんか", UserLevel::MAX_USER_LEVEL, 5, true},
+      {"level 0", "n", "", 0, 5, false},
+      {"level 100", "n", "", UserLevel::MAX_USER_LEVEL + 1, 5, false},
+      {"huge level", "n", "", std::numeric_limits<std::int32_t>::max(), 5, false},
+      {"negative points", "n", "", 4, -1, false},
+      {"not a member", "n", "誰か", 4, 5, false},
+      {"forty-one letters", fortyLetters + "a", "", 4, 5, false},
+      {"200,000 letters", std::string(200000, 'x'), "", 4, 5, false},
+  };
+  for (const auto& c : cases) {
+    ResetProgressionState();
+    LocalFileRepository().SaveData("user", "{\"name\":\"前\",\"levelId\":3,\"pointNum\":70}");
+    UserModel user;
+    if (c.kept) {
+      user.Update(c.name, c.favorite, c.level, c.point);
+    } else {
+      EXPECT_THROW(user.Update(c.name, c.favorite, c.level, c.point), std::invalid_argument) << c.what;
+    }
+    const auto& e = Restart().Entity();
+    EXPECT_EQ(e.name, c.kept ? c.name : "前") << c.what;
+    EXPECT_EQ(e.levelId, c.kept ? c.level : 3) << c.what;
+    EXPECT_EQ(e.pointNum, c.kept ? c.point : 70) << c.what;
+  }
+}
+
+TEST(UserRecord, StoredLevelAndPointsOutsideTheirRangeAreBroughtBack) {
+  const struct {
+    const char* stored;
+    std::int32_t level, point;
+  } cases[] = {
+      {"{\"levelId\":99,\"pointNum\":0}", 99, 0},
+      {"{\"levelId\":5000000,\"pointNum\":-20}", UserLevel::MAX_USER_LEVEL, 0},
+      {"{\"levelId\":0,\"pointNum\":12}", 1, 12},
+      {"{\"levelId\":-7}", 1, 0},
+  };
+  for (const auto& c : cases) {
+    LocalFileRepository().SaveData("user", c.stored);
+    const auto& e = Restart().Entity();
+    EXPECT_EQ(e.levelId, c.level) << c.stored;
+    EXPECT_EQ(e.pointNum, c.point) << c.stored;
+  }
+}
+
 TEST(Wallet, HeartRecoveryStopsAtFiveButRewardsDoNot) {
   struct Case {
     int hearts, add, expected;
