@@ -30,6 +30,16 @@ void UserModel::Reset() {
   UserLevel::Reset();
 }
 
+void UserModel::SetId(const std::string& value) const {
+  const auto plain = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  };
+  if (value.empty() || value.size() > MAX_ID_LENGTH || !std::all_of(value.begin(), value.end(), plain))
+    throw std::invalid_argument("the user id is not a plain token");
+  idRepository.SetId(value);
+}
+
 void UserModel::SetName(const std::string& value) {
   Entity().name = value;
   Save();

@@ -22,6 +22,7 @@ class UserModel {
   static constexpr const char* storeName = "user";
   // The longest nickname the server accepts, in letters.
   static constexpr std::size_t MAX_NAME_LENGTH = 40;
+  static constexpr std::size_t MAX_ID_LENGTH = 64;
 
   UserModel() = default;
 
@@ -32,7 +33,10 @@ class UserModel {
   UserEntity& Entity();
   bool ExistId() const { return !idRepository.GetId().empty(); }
   std::string GetId() const { return idRepository.GetId(); }
-  void SetId(const std::string& value) const { idRepository.SetId(value); }
+  // Stores the id the server issued. The id goes into every request, so only
+  // a plain token is kept: 1 … MAX_ID_LENGTH of A-Z, a-z, 0-9, "-" and "_";
+  // anything else throws std::invalid_argument and stores nothing.
+  void SetId(const std::string& value) const;
   bool IsNoName() { return Entity().name.empty(); }
   bool IsNoFavorite() { return Entity().favorite.empty(); }
   void SetName(const std::string& value);

@@ -13,6 +13,12 @@ using namespace AppSettings;
 
 std::string WithApp(const std::string& url) { return url + "?app_id=" + kAppId; }
 
+// "&key=value" with the value escaped: ids, numbers and names alike, so that
+// no value can end its parameter or add another.
+std::string Param(const char* key, const std::string& value) {
+  return std::string("&") + key + "=" + engine::UrlEscape(value);
+}
+
 // Fills "{0}", "{1}"... of a format text with the given values in order.
 std::string Format(std::string text, std::initializer_list<std::string> values) {
   int index = 0;
@@ -48,16 +54,16 @@ std::string PathSegment(const std::string& name) {
 
 std::string CheckUpdate() { return WithApp(kCheckUpdateUrl()); }
 std::string AddUser() { return WithApp(kAddUserUrl()) + "&point=0"; }
-std::string GetUser(const std::string& userId) { return WithApp(kGetUserUrl()) + "&user_id=" + userId; }
+std::string GetUser(const std::string& userId) { return WithApp(kGetUserUrl()) + Param("user_id", userId); }
 std::string GetQuiz() { return WithApp(kQuizEndpoint()); }
 std::string ElectionResult() { return WithApp(kElectionResultEndpoint()); }
 std::string ElectionNow() { return WithApp(kElectionNowEndpoint()); }
 std::string ElectionByNumber(const std::string& number) {
-  return WithApp(kElectionEndpoint()) + "&election=" + number;
+  return WithApp(kElectionEndpoint()) + Param("election", number);
 }
 std::string ElectionHistory() { return WithApp(kElectionHistoryEndpoint()); }
 std::string ElectionOverall(const std::string& number) {
-  return kElectionOverallEndpoint() + "?app_type=" + kOverallRankingType + "&election=" + number;
+  return kElectionOverallEndpoint() + "?app_type=" + kOverallRankingType + Param("election", number);
 }
 std::string ElectionOverallHistories() {
   return kElectionOverallHistoriesEndpoint() + "?app_type=" + kOverallRankingType;
@@ -65,33 +71,33 @@ std::string ElectionOverallHistories() {
 
 std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId) {
   const std::string p = std::to_string(points);
-  std::string url = WithApp(kVoteUrl()) + "&name=" + engine::UrlEscape(member) + "&point=" + p;
-  if (userId) url += "&user_id=" + *userId + "&user_point=" + p;
+  std::string url = WithApp(kVoteUrl()) + Param("name", member) + Param("point", p);
+  if (userId) url += Param("user_id", *userId) + Param("user_point", p);
   return url;
 }
 
-std::string AddLevel(const std::string& userId) { return WithApp(kLevelupUrl()) + "&user_id=" + userId; }
+std::string AddLevel(const std::string& userId) { return WithApp(kLevelupUrl()) + Param("user_id", userId); }
 std::string DateTime() { return kDateTimeUrl(); }
 std::string Ref() { return WithApp(kRefUrl()); }
 
 std::string EditUserName(const std::string& userId, const std::string& nickname) {
-  return WithApp(kEditUserNameUrl()) + "&user_id=" + userId + "&user_name=" + engine::UrlEscape(nickname);
+  return WithApp(kEditUserNameUrl()) + Param("user_id", userId) + Param("user_name", nickname);
 }
 
 std::string EditUserMember(const std::string& userId, const std::string& member) {
-  return WithApp(kEditUserMemberUrl()) + "&user_id=" + userId + "&user_member=" + engine::UrlEscape(member);
+  return WithApp(kEditUserMemberUrl()) + Param("user_id", userId) + Param("user_member", member);
 }
 
 std::string UserRanking(const std::string& userId, const std::string& member, int rankingType) {
   return Format("{0}?app_id={1}&user_id={2}&user_member={3}&ranking_type={4}",
-                {kUserRakingEndpoint(), kAppId, userId, engine::UrlEscape(member),
+                {kUserRakingEndpoint(), kAppId, engine::UrlEscape(userId), engine::UrlEscape(member),
                  std::to_string(rankingType)});
 }
 
 std::string PostUserImage() { return kPostUserImageUrl(); }
 
 std::string ReportMistake(const std::string& userId, int quizId) {
-  return WithApp(kReportMistakeUrl()) + "&user_id=" + userId + "&quiz_id=" + std::to_string(quizId);
+  return WithApp(kReportMistakeUrl()) + Param("user_id", userId) + Param("quiz_id", std::to_string(quizId));
 }
 
 std::string QuizPhoto(const std::string& imageKey) {

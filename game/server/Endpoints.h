@@ -6,8 +6,8 @@
 namespace vexilora {
 
 // Every request the game sends to its server, built in one place: the keys in
-// their order, the values a player typed or chose escaped, and nothing else.
-// Ids, election numbers, quiz numbers and points go in as they are.
+// their order and every value escaped for a URL query (names, ids, election
+// and quiz numbers, points), so no value can change the request's shape.
 namespace Endpoints {
 
 std::string CheckUpdate();
@@ -20,8 +20,7 @@ std::string ElectionByNumber(const std::string& number);
 std::string ElectionHistory();
 std::string ElectionOverall(const std::string& number);
 std::string ElectionOverallHistories();
-// The favourite member's name is escaped; the user id and its points are
-// added only when an id is stored.
+// The user id and its points are added only when an id is stored.
 std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId);
 std::string AddLevel(const std::string& userId);
 std::string DateTime();

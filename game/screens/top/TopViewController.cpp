@@ -185,7 +185,8 @@ void TopViewController::ShowFavorite() {
 void TopViewController::CreateUser() {
   // The id is kept whatever screen is shown when it arrives: a player who
   // left the top screen first would otherwise be created again on the next
-  // visit. Only the error popup needs this screen.
+  // visit. Only the error popup needs this screen. An id that is not a plain
+  // token is refused by SetId, which ends the call in its failure branch.
   const engine::LifeToken screen = Token();
   auto shown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
   networkUtils.Request<UserResponseData>(

@@ -232,6 +232,25 @@ TEST_F(TopScreenTest, RefusedCreationShowsItsCodeAndClosingRetries) {
   EXPECT_EQ(YesPopupText(), "");
 }
 
+TEST_F(TopScreenTest, AnIdThatIsNotAPlainTokenIsRefusedAndClosingRetries) {
+  const char* const refused[] = {"", "12 34", "1&user_id=2", "../7"};
+  answers.SetAnswer(kAddUser, 200, std::string(R"({"ret":1,"user_member":"","user_id":")") + refused[0] + "\"}");
+  StartServer();
+  Visit();
+  for (std::size_t i = 1; i <= std::size(refused); ++i) {
+    SCOPED_TRACE(refused[i - 1]);
+    EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = -1");
+    EXPECT_FALSE(vexilora::UserModel().ExistId());
+    const std::string next = i < std::size(refused) ? refused[i] : "u-3003";
+    answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_member":"","user_id":")" + next + "\"}");
+    CloseYesPopup();
+    Settle();
+  }
+  EXPECT_EQ(server.RequestsFor(kAddUser).size(), std::size(refused) + 1);
+  EXPECT_EQ(vexilora::UserModel().GetId(), "u-3003");
+  EXPECT_EQ(YesPopupText(), "");
+}
+
 TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose) {
   engine::Reachability::SetForcedOffline(true);
   StartServer();

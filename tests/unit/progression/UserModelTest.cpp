@@ -93,6 +93,35 @@ TEST(UserRecord, UserIdIsStoredApart) {
   EXPECT_EQ(Restart().Entity().name, "サーバー名");
 }
 
+TEST(UserRecord, OnlyAPlainTokenIsStoredAsTheUserId) {
+  const struct {
+    std::string id;
+    bool kept;
+  } cases[] = {
+      {"u-8812", true},
+      {"Az09_-", true},
+      {std::string(64, '7'), true},
+      {std::string(65, '7'), false},
+      {"", false},
+      {"12 34", false},
+      {"1&user_id=2", false},
+      {"a/b", false},
+      {"a%20", false},
+      {"ユーザー", false},
+      {std::string("12\0", 3), false},
+  };
+  for (const auto& c : cases) {
+    UserModel user;
+    LocalFileRepository().SaveData(UserRepository::keyId, "old-id");
+    if (c.kept) {
+      user.SetId(c.id);
+    } else {
+      EXPECT_THROW(user.SetId(c.id), std::invalid_argument) << c.id;
+    }
+    EXPECT_EQ(user.GetId(), c.kept ? c.id : "old-id") << c.id;
+  }
+}
+
 TEST(UserRecord, ServerCopyOutsideTheRecordsRulesChangesNothing) {
   const std::string fortyLetters = [] {
     std::string s;

@@ -104,6 +104,35 @@ TEST_F(NetworUtilsTest, EveryEndpointReachesTheServerExactlyAsBuilt) {
   EXPECT_EQ(Send(Endpoints::AddPoint(member, 1, id)).Param("name"), member);
 }
 
+TEST_F(NetworUtilsTest, IdsAndNumbersAreEscapedLikeNames) {
+  // A value that would end its parameter and add another stays one value.
+  const std::string hostile = "1&user_id=2 x";
+  const std::string escaped = "1%26user_id%3D2+x";
+  const struct {
+    std::string url;
+    std::string target;
+  } cases[] = {
+      {Endpoints::GetUser(hostile), "/get_user.py?app_id=vexilora&user_id=" + escaped},
+      {Endpoints::ElectionByNumber(hostile), "/get_election.py?app_id=vexilora&election=" + escaped},
+      {Endpoints::ElectionOverall(hostile), "/get_election_overall.py?app_type=idol&election=" + escaped},
+      {Endpoints::AddPoint("m", 3, hostile),
+       "/add_point.py?app_id=vexilora&name=m&point=3&user_id=" + escaped + "&user_point=3"},
+      {Endpoints::AddLevel(hostile), "/add_level.py?app_id=vexilora&user_id=" + escaped},
+      {Endpoints::EditUserName(hostile, "n"), "/edit_user_name.py?app_id=vexilora&user_id=" + escaped + "&user_name=n"},
+      {Endpoints::EditUserMember(hostile, "m"),
+       "/edit_user_member.py?app_id=vexilora&user_id=" + escaped + "&user_member=m"},
+      {Endpoints::UserRanking(hostile, "", 1),
+       "/get_user_ranking.py?app_id=vexilora&user_id=" + escaped + "&user_member=&ranking_type=1"},
+      {Endpoints::ReportMistake(hostile, 5), "/report_mistake.py?app_id=vexilora&user_id=" + escaped + "&quiz_id=5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.url, server.BaseUrl() + c.target);
+    const auto received = Send(c.url);
+    EXPECT_EQ(received.target, c.target);
+  }
+  EXPECT_EQ(Send(Endpoints::GetUser(hostile)).Param("user_id"), hostile);
+}
+
 TEST_F(NetworUtilsTest, EveryFailureEndsInTheOneFailurePath) {
   struct Case {
     std::string path;
