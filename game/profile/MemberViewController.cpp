@@ -11,6 +11,7 @@
 #include "game/server/Endpoints.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/Popup.h"
+#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 
@@ -66,12 +67,7 @@ void MemberViewController::SetupScrollViewContent() {
   for (const auto& name : AppSettings::kMemberNames) {
     engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
     engine::Node* icon = row.Find("Button/IconImage");
-    if (icon) {
-      if (auto picture = AppManager::GetMemberIconImage(name)) {
-        auto& image = icon->image() ? *icon->image() : icon->AddImage();
-        image.texture = picture;
-      }
-    }
+    views::ShowMemberFace(icon, name);
     memberIconDict[name] = icon;
     if (auto* label = row.Find("Button/NameText"); label && label->text()) label->text()->value = name;
     // The current favourite's row carries a mark.
@@ -149,11 +145,7 @@ void MemberViewController::PickImage(int maxSize, const std::string& memberName)
 
 void MemberViewController::UpdateMemberIcon(const std::string& memberName) {
   auto it = memberIconDict.find(memberName);
-  if (it == memberIconDict.end() || !it->second) return;
-  auto picture = AppManager::GetMemberIconImage(memberName);
-  if (!picture) return;
-  auto& image = it->second->image() ? *it->second->image() : it->second->AddImage();
-  image.texture = picture;
+  if (it != memberIconDict.end()) views::ShowMemberFace(it->second, memberName);
 }
 
 void MemberViewController::OnBackButtonClicked() {

@@ -10,6 +10,7 @@
 #include "game/profile/EditUserPopup.h"
 #include "game/profile/IconPictures.h"
 #include "game/profile/SoundManager.h"
+#include "game/progression/ViewHelpers.h"
 #include "game/server/ResponseRecords.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/LoadingPopup.h"
@@ -23,16 +24,6 @@ namespace {
 // token first, so that a form already freed is never read.
 bool StillThere(const engine::LifeToken& token, const engine::Behaviour* form) {
   return !engine::IsExpired(token) && !form->destroyed();
-}
-
-void ShowPicture(engine::Node* widget, const engine::TextureHandle& picture) {
-  if (!widget || !picture) return;
-  auto& image = widget->image() ? *widget->image() : widget->AddImage();
-  image.texture = picture;
-}
-
-void PlayClick() {
-  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
 }
 
 }  // namespace
@@ -61,22 +52,22 @@ void UserSettingsForm::LoadForm(const std::string& prefix) {
 }
 
 void UserSettingsForm::OnUserNameButton() {
-  PlayClick();
+  views::PlayClick();
   // The nickname is for the ranking, which needs a favourite member.
   if (!userModel.IsNoFavorite()) OpenEditUserPopup();
 }
 
 void UserSettingsForm::OnIconButton(bool userIcon) {
-  PlayClick();
+  views::PlayClick();
   mIsSettingUserIcon = userIcon;
   PickImage(-1);
 }
 
-void UserSettingsForm::UpdateUserIcon() { ShowPicture(userIconImage, AppManager::GetUserIconImage()); }
+void UserSettingsForm::UpdateUserIcon() { views::ShowTexture(userIconImage, AppManager::GetUserIconImage()); }
 
 void UserSettingsForm::UpdateMemberIcon() {
   if (userModel.IsNoFavorite()) return;
-  ShowPicture(memberIconImage, AppManager::GetMemberIconImage(userModel.Entity().favorite));
+  views::ShowMemberFace(memberIconImage, userModel.Entity().favorite);
 }
 
 void UserSettingsForm::UpdateUserName() {

@@ -1,7 +1,6 @@
 #include "game/progression/FavoriteSettingButton.h"
 
 #include "engine/core/Node.h"
-#include "game/foundation/AppManager.h"
 #include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
@@ -11,11 +10,7 @@ void FavoriteSettingButton::OnLoad() {
 }
 
 void FavoriteSettingButton::UpdateImage(const std::string& userFavorite) {
-  if (userFavorite.empty() || !userMemberIconImage) return;
-  auto picture = AppManager::GetMemberIconImage(userFavorite);
-  if (!picture) return;
-  auto& image = userMemberIconImage->image() ? *userMemberIconImage->image() : userMemberIconImage->AddImage();
-  image.texture = picture;
+  if (!userFavorite.empty()) views::ShowMemberFace(userMemberIconImage, userFavorite);
 }
 
 }  // namespace vexilora

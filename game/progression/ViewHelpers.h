@@ -6,11 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Components.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Texture.h"
+#include "game/foundation/AppManager.h"
 #include "game/profile/SoundManager.h"
 
-// Small helpers shared by the progression views (header, exchanges, bonus
-// screens): the shared sounds, parts found by path, settings from the layout.
+// Small helpers shared by the screens and their views: the shared sounds,
+// parts found by path, settings from the layout, pictures, going back.
 namespace vexilora::views {
 
 // The shared sounds through the one sound player (silent when effects are
@@ -57,6 +61,28 @@ inline void Bind(engine::Node* node, std::function<void()> fn) {
   if (!node || !node->button()) return;
   node->button()->RemoveAllListeners();
   node->button()->OnClick(std::move(fn));
+}
+
+// Shows `picture` in the node's image; false, and the node keeps what it
+// showed, when either is missing.
+inline bool ShowTexture(engine::Node* node, engine::TextureHandle picture) {
+  if (!node || !picture) return false;
+  node->AddImage().texture = std::move(picture);
+  return true;
+}
+
+// Shows the member's picture (the player's photo of them, else the one the
+// app carries) in `icon`; false when there is none.
+inline bool ShowMemberFace(engine::Node* icon, const std::string& name) {
+  return icon && ShowTexture(icon, AppManager::GetMemberIconImage(name));
+}
+
+// The back button of a screen reached from several others: the "off" sound,
+// then the screen recorded as the previous one, when there is one.
+inline void BackToPreviousScene() {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
+  const std::string& prev = AppManager::GetPrevSceneName();
+  if (!prev.empty()) engine::SceneManager::Load(prev);
 }
 
 inline void SetInteractable(engine::Node* button, bool on) {

@@ -1,7 +1,7 @@
 #include "game/rankings/OverallRankingHeader.h"
 
 #include "engine/core/Node.h"
-#include "game/foundation/AppManager.h"
+#include "game/progression/ViewHelpers.h"
 #include "game/rankings/RemotePicture.h"
 #include "game/server/Endpoints.h"
 
@@ -16,11 +16,7 @@ void OverallRankingHeader::UpdateContents(const std::string& title, const std::v
 }
 
 void OverallRankingHeader::ShowFace(engine::Node& target, const std::string& name) {
-  if (auto picture = AppManager::GetMemberIconImage(name)) {
-    target.AddImage().texture = picture;
-    return;
-  }
-  if (name.empty()) return;
+  if (views::ShowMemberFace(&target, name) || name.empty()) return;
   RemotePicture::Show(target, name, Endpoints::OverallFace(name));
 }
 

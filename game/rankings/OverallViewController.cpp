@@ -118,9 +118,7 @@ void OverallViewController::UpdateList() {
 }
 
 void OverallViewController::OnBackButtonClicked() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
-  const std::string& prev = AppManager::GetPrevSceneName();
-  if (!prev.empty()) engine::SceneManager::Load(prev);
+  views::BackToPreviousScene();
 }
 
 }  // namespace vexilora

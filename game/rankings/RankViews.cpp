@@ -1,10 +1,7 @@
 #include "game/rankings/RankViews.h"
 
-#include <utility>
-
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
-#include "game/foundation/AppManager.h"
 #include "game/server/ResponseRecords.h"
 
 namespace vexilora::RankViews {
@@ -26,14 +23,6 @@ int Show(engine::Node& panel, const std::string& ranking, const RankStyle& style
   }
   if (auto* crown = panel.Find("CrownImage")) crown->SetActive(rank == 1);
   return rank;
-}
-
-void ShowMemberFace(engine::Node* icon, const std::string& name) {
-  if (!icon) return;
-  auto picture = AppManager::GetMemberIconImage(name);
-  if (!picture) return;
-  auto& image = icon->image() ? *icon->image() : icon->AddImage();
-  image.texture = std::move(picture);
 }
 
 }  // namespace vexilora::RankViews

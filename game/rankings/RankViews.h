@@ -24,8 +24,4 @@ struct RankStyle {
 // anything is changed, so that a caller building a list stops at that row.
 int Show(engine::Node& panel, const std::string& ranking, const RankStyle& style);
 
-// Shows the member's picture (AppManager::GetMemberIconImage) in `icon`, a
-// row's face; the template's picture stays when none comes back.
-void ShowMemberFace(engine::Node* icon, const std::string& name);
-
 }  // namespace vexilora::RankViews

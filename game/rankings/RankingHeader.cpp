@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
+#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 
@@ -18,9 +18,7 @@ void RankingHeader::UpdateContents(const std::string& title, const std::vector<M
   SetTitle(title);
   for (int index = 0; index < personNum; ++index) {
     if (static_cast<std::size_t>(index) >= ranking.size()) break;
-    auto picture = AppManager::GetMemberIconImage(ranking[static_cast<std::size_t>(index)].name);
-    if (!picture) continue;
-    if (auto* face = Face(index)) face->AddImage().texture = picture;
+    views::ShowMemberFace(Face(index), ranking[static_cast<std::size_t>(index)].name);
   }
 }
 

@@ -81,7 +81,7 @@ void RankingHistoryViewController::SetupScrollViewContent() {
   int index = 0;
   for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it) {
     engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
-    RankViews::ShowMemberFace(row.Find("Button/IconImage"), it->name);
+    views::ShowMemberFace(row.Find("Button/IconImage"), it->name);
     views::SetText(views::TextAt(row, "Button/NameText"), "第" + it->number + "回総選挙結果");
     views::SetText(views::TextAt(row, "Button/Text"), "投票期間：" + it->period);
     streak.Add(it->name);

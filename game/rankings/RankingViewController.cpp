@@ -121,15 +121,13 @@ void RankingViewController::AddRow(const MemberData& member, int index) {
     row.Destroy();
     throw;
   }
-  RankViews::ShowMemberFace(panel->Find("IconImage"), member.name);
+  views::ShowMemberFace(panel->Find("IconImage"), member.name);
   views::SetText(views::TextAt(*panel, "NameText"), member.name);
   views::SetText(views::TextAt(*panel, "PointText"), member.point + " pt");
 }
 
 void RankingViewController::OnBackButtonClicked() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
-  const std::string& prev = AppManager::GetPrevSceneName();
-  if (!prev.empty()) engine::SceneManager::Load(prev);
+  views::BackToPreviousScene();
 }
 
 }  // namespace vexilora

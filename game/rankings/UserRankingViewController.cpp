@@ -1,8 +1,6 @@
 #include "game/rankings/UserRankingViewController.h"
 
-#include <functional>
 #include <map>
-#include <utility>
 
 #include "engine/core/Components.h"
 #include "engine/core/Layout.h"
@@ -20,6 +18,7 @@
 #include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
+#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 
@@ -36,37 +35,14 @@ constexpr float TITLE_MIN_SIZE = 30.0f;
 // one is drawn smaller, down to this share of the label's font size.
 constexpr float LONG_TEXT_MIN_SHARE = 0.6f;
 
-void Connect(engine::Node* node, std::function<void()> fn) {
-  if (node && node->button()) node->button()->OnClick(std::move(fn));
-}
-
-engine::Text* TextAt(engine::Node* root, const char* path) {
-  engine::Node* n = root ? root->Find(path) : nullptr;
-  return n ? n->text() : nullptr;
-}
-
 engine::Toggle* ToggleAt(engine::Node& root, const char* path) {
   engine::Node* n = root.Find(path);
   return n ? n->toggle() : nullptr;
 }
 
-void SetText(engine::Text* text, const std::string& value) {
-  if (text) text->value = value;
-}
-
 // Shrinks the label's text, from `size`, until it fits.
 void FitLongText(engine::Text* text, float size) {
   if (text) text->FitFontSize(size, size * LONG_TEXT_MIN_SHARE);
-}
-
-void ShowPicture(engine::Node* target, engine::TextureHandle picture) {
-  if (!target || !picture) return;  // the layout's picture stays
-  auto& image = target->image() ? *target->image() : target->AddImage();
-  image.texture = std::move(picture);
-}
-
-void PlayClick() {
-  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
 }
 
 }  // namespace
@@ -125,10 +101,10 @@ void UserRankingViewController::OnLoad() {
   canvas = &root;
   userModel.Load();
   button = root.Find("TitleBar/BackButton");
-  Connect(button, [this] { OnBackButtonClicked(); });
-  Connect(root.Find("TitleBar/SettingsButton"), [this] { OnUserSettingsButton(); });
+  views::Bind(button, [this] { OnBackButtonClicked(); });
+  views::Bind(root.Find("TitleBar/SettingsButton"), [this] { OnUserSettingsButton(); });
   const bool fans = AppManager::userRankingType == 1;
-  if (auto* title = TextAt(&root, "TitleBar/TitleText")) {
+  if (auto* title = views::TextAt(root, "TitleBar/TitleText")) {
     title->value = fans ? TITLE_FANS : TITLE_ALL_PLAYERS;
     title->FitFontSize(TITLE_SIZE, TITLE_MIN_SIZE);
   }
@@ -157,12 +133,12 @@ void UserRankingViewController::OnLoad() {
   engine::Node* own = contentOfScrollView ? contentOfScrollView->Find(OWN_LINE) : nullptr;
   if (own) {
     if (auto* background = own->image()) background->sprite = fans ? "main_bg_oshimen" : "main_bg";
-    userNameText = TextAt(own, "NameText");
+    userNameText = views::TextAt(*own, "NameText");
     if (userNameText) mUserNameSize = userNameText->fontSize;
     userIconImage = own->Find("IconImage");
     memberIconImage = own->Find("MemberPanel/IconImage");
-    mUserPointText = TextAt(own, "PointText");
-    mUserRankingText = TextAt(own, "RankingText");
+    mUserPointText = views::TextAt(*own, "PointText");
+    mUserRankingText = views::TextAt(*own, "RankingText");
   }
   SetupUserPanel();
 
@@ -184,8 +160,8 @@ void UserRankingViewController::SetupUserPanel() {
     userNameText->value = userModel.Entity().name;
     FitLongText(userNameText, mUserNameSize);
   }
-  ShowPicture(userIconImage, AppManager::GetUserIconImage());
-  if (!userModel.IsNoFavorite()) ShowPicture(memberIconImage, AppManager::GetMemberIconImage(userModel.Entity().favorite));
+  views::ShowTexture(userIconImage, AppManager::GetUserIconImage());
+  if (!userModel.IsNoFavorite()) views::ShowMemberFace(memberIconImage, userModel.Entity().favorite);
 }
 
 // --- loading ---
@@ -227,8 +203,8 @@ void UserRankingViewController::SetupScrollViewContent(const std::string& userPo
   if (!contentOfScrollView) return;
   for (const auto& child : contentOfScrollView->children())
     if (child->name() == ROW_NAME) child->Destroy();
-  SetText(mUserPointText, UserPointText(userPoint));
-  SetText(mUserRankingText, UserRankingText(userRanking, userNum));
+  views::SetText(mUserPointText, UserPointText(userPoint));
+  views::SetText(mUserRankingText, UserRankingText(userRanking, userNum));
 
   const std::string userId = userModel.GetId();
   RowPictures pictures;
@@ -250,20 +226,20 @@ void UserRankingViewController::AddRow(const UserRankingData& entry, bool own, R
   row.SetName(ROW_NAME);
   engine::Node* panel = row.Find("UserPanel");
   if (!panel) return;
-  if (engine::Text* name = TextAt(panel, "NameText")) {
+  if (engine::Text* name = views::TextAt(*panel, "NameText")) {
     name->value = DisplayName(entry);
     FitLongText(name, name->fontSize);
   }
-  SetText(TextAt(panel, "PointText"), RowPointText(entry, mRankingType));
+  views::SetText(views::TextAt(*panel, "PointText"), RowPointText(entry, mRankingType));
   RankViews::Show(*panel, entry.ranking, {5, "s"});
-  if (engine::Text* rank = TextAt(panel, "RankingText")) FitLongText(rank, rank->fontSize);
+  if (engine::Text* rank = views::TextAt(*panel, "RankingText")) FitLongText(rank, rank->fontSize);
   if (engine::Node* icon = panel->Find("IconImage")) {
     if (own)
-      ShowPicture(icon, pictures.Own());
+      views::ShowTexture(icon, pictures.Own());
     else if (!entry.image.empty())
       RemotePicture::Show(*icon, entry.image, Endpoints::UserIcon(entry.image));
   }
-  if (!entry.member.empty()) ShowPicture(panel->Find("MemberPanel/IconImage"), pictures.Member(entry.member));
+  if (!entry.member.empty()) views::ShowTexture(panel->Find("MemberPanel/IconImage"), pictures.Member(entry.member));
 }
 
 void UserRankingViewController::LayoutContent() {
@@ -274,7 +250,7 @@ void UserRankingViewController::LayoutContent() {
 // --- buttons ---
 
 void UserRankingViewController::OnToggleValueChanged() {
-  PlayClick();
+  views::PlayClick();
   ChoosePeriodAndLoad();
 }
 
@@ -291,7 +267,7 @@ void UserRankingViewController::ChoosePeriodAndLoad() {
 }
 
 void UserRankingViewController::OnUserSettingsButton() {
-  PlayClick();
+  views::PlayClick();
   if (userModel.IsNoFavorite() || !canvas) return;
   engine::Node& dialog = Popup::Create(UserSettingsPopup::TEMPLATE, *canvas);
   auto* popup = dialog.Get<UserSettingsPopup>();
@@ -303,9 +279,7 @@ void UserRankingViewController::OnUserSettingsButton() {
 }
 
 void UserRankingViewController::OnBackButtonClicked() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
-  const std::string& prev = AppManager::GetPrevSceneName();
-  if (!prev.empty()) engine::SceneManager::Load(prev);
+  views::BackToPreviousScene();
 }
 
 }  // namespace vexilora
