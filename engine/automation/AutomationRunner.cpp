@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -79,15 +78,18 @@ std::string RestOfLine(const std::string& line, int words) {
   return rest;
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
+// The whole text as a finite decimal number.
+bool ParseNumber(const std::string& text, double& out) {
   try {
     std::size_t used = 0;
     out = std::stod(text, &used);
-    return used == text.size() && std::isfinite(out) && out >= 0;
+    return used == text.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
 }
+
+bool ParseSeconds(const std::string& text, double& out) { return ParseNumber(text, out) && out >= 0; }
 
 Node* FindPath(const std::string& path) {
   if (Node* n = SceneManager::Canvas().Find(path); n && n != &SceneManager::Canvas()) return n;
@@ -249,15 +251,9 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     Node* n = FindPath(path);
     if (!n) return fail(path + " not found");
     if (!n->ActiveInHierarchy()) return fail(path + " is not active");
-    float notches = 0.0f;
-    try {
-      std::size_t used = 0;
-      notches = std::stof(words[2], &used);
-      if (used != words[2].size()) throw std::invalid_argument(words[2]);
-    } catch (const std::exception&) {
-      return fail("\"" + words[2] + "\" is not a number of notches");
-    }
-    Input::Wheel(n->CanvasRect().Centre(), notches);
+    double notches = 0;
+    if (!ParseNumber(words[2], notches)) return fail("\"" + words[2] + "\" is not a number of notches");
+    Input::Wheel(n->CanvasRect().Centre(), static_cast<float>(notches));
     OneFrame();
     return r;
   }

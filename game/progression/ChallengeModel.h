@@ -37,7 +37,8 @@ class ChallengeModel {
   std::int32_t CurrentStepId() { return Entity().stepId; }
   std::string CurrentStepTitle() { return ChallengeLadder::Title(Entity(), Rules()); }
   // True, taking `nowStr` as the redraw date (ChallengeReset saves it with
-  // the redraw), on the first check of a new server day. Throws std::invalid_argument for a bad date-time.
+  // the redraw), on the first check of a new server day. Throws
+  // std::invalid_argument for a bad date-time.
   bool CanReset(const std::string& nowStr);
   void ChallengeReset();
   void ResetSumCount() { Entity().ResetSumCount(); }

@@ -78,8 +78,8 @@ class UserModel {
   bool IsNoAd() { return !Entity().noAdDate.empty(); }
   void SetNoAd(const std::string& nowStr);
   // Clears the no-ad item once more than 23 whole hours lie between its
-  // taking and now, either way. Throws std::invalid_argument when `nowStr` is not a date-time;
-  // a stored date that no longer reads is cleared.
+  // taking and now, either way. Throws std::invalid_argument when `nowStr`
+  // is not a date-time; a stored date that no longer reads is cleared.
   void UpdateNoAd(const std::string& nowStr);
 
   // Progress.

@@ -38,7 +38,8 @@ class WeekChallengeModel {
   std::int32_t CurrentStepId() { return Entity().stepId; }
   std::string CurrentStepTitle() { return ChallengeLadder::Title(Entity(), Rules()); }
   // True, taking `nowStr` as the redraw date (ChallengeReset saves it with
-  // the redraw), from the eighth server day after the last redraw. Throws std::invalid_argument for a bad date-time.
+  // the redraw), from the eighth server day after the last redraw. Throws
+  // std::invalid_argument for a bad date-time.
   bool CanReset(const std::string& nowStr);
   void ChallengeReset();
   void ResetSumCount() { Entity().ResetSumCount(); }

@@ -122,12 +122,8 @@ void UserRankingViewController::OnLoad() {
     });
   }
 
-  if (engine::Node* list = root.Find(LIST)) {
-    if (auto* scroll = list->scrollList()) {
-      scroll->dragThreshold = ListLayout::DRAG_THRESHOLD;
-      contentOfScrollView = scroll->content();
-    }
-  }
+  if (engine::Node* list = root.Find(LIST); list && list->scrollList()) contentOfScrollView = list->scrollList()->content();
+  if (contentOfScrollView) ListLayout::SetDragThreshold(*contentOfScrollView);
   if (!contentOfScrollView) engine::Log::Error("UserRankingViewController: the layout has no ranking list");
 
   engine::Node* own = contentOfScrollView ? contentOfScrollView->Find(OWN_LINE) : nullptr;
