@@ -1,6 +1,7 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/Behaviour.h"
+#include "game/foundation/DataDirectory.h"
 #include "game/foundation/FoundationState.h"
 #include "game/foundation/LocalStorage.h"
 #include "game/play/AnswerScreen.h"
@@ -68,6 +69,7 @@
 #include "game/ui/PointAnimation.h"
 #include "game/ui/PopupAnimation.h"
 #include "game/ui/RewardMovie.h"
+#include "game/ui/SaveFailureNotice.h"
 #include "game/ui/TwoButtonPopup.h"
 #include "game/ui/YesNoPopup.h"
 #include "game/ui/YesPopup.h"
@@ -150,6 +152,8 @@ void ResetAllState() {
   ResetQuizImageState();
   HouseRewardVideo::SetAdsEnabled(true);
   Election::Reset();
+  DataDirectory::SetOnSavesFailing(nullptr);
+  SaveFailureNotice::Reset();
 }
 
 }  // namespace vexilora

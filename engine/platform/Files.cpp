@@ -256,4 +256,17 @@ bool Files::CreateFolders(const std::string& path) {
   return IsFolder(path);
 }
 
+bool Files::CanWriteIn(const std::string& folder) {
+  if (!CreateFolders(folder)) return false;
+  const std::string probe = folder + "/.write-check" + std::string(TEMPORARY_MARK) + RandomHex();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Log::Warn("cannot write in {}: {}", folder, std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 }  // namespace engine

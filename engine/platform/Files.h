@@ -48,6 +48,11 @@ class Files {
   static int RemoveLeftoverTemporaries(const std::string& folder);
   // Creates the folder and its missing parents; true when it exists after.
   static bool CreateFolders(const std::string& path);
+  // Whether a new file can be made in the folder now (a read-only mount or
+  // folder, or one that cannot be created, answers false): creates the folder
+  // when missing, then makes and deletes a file named as a temporary, so
+  // that a kill in between leaves only what RemoveLeftoverTemporaries clears.
+  static bool CanWriteIn(const std::string& folder);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vexilora {
@@ -13,8 +14,19 @@ class DataDirectory {
   // The directory, without a trailing "/"; created on first use.
   static std::string Get();
   static void Set(const std::string& path);
-  // Back to the platform default.
+  // Back to the platform default; also forgets any save failure.
   static void Reset();
+
+  // Whether the folder takes new files now (it is created when missing).
+  // Brings SavesFailing() up to date.
+  static bool CheckWritable();
+  // True from a failed save (or check) until a save or check succeeds: while
+  // it holds, nothing the player earns can be kept.
+  static bool SavesFailing();
+  // Every save into the folder reports whether it landed.
+  static void NoteSave(bool saved);
+  // Runs each time saves start failing (on the thread that noted it).
+  static void SetOnSavesFailing(std::function<void()> fn);
 };
 
 }  // namespace vexilora

@@ -62,9 +62,9 @@ void LocalFileRepository::SaveData(const std::string& dataName, const std::strin
     return;
   }
   SetAsideIfNotAFile(dataName);
-  if (!FileUtils::WriteTextAtomic(FilePath(dataName), text)) {
-    engine::Log::Warn("LocalFileRepository: could not write \"{}\"", dataName);
-  }
+  const bool saved = FileUtils::WriteTextAtomic(FilePath(dataName), text);
+  if (!saved) engine::Log::Warn("LocalFileRepository: could not write \"{}\"", dataName);
+  DataDirectory::NoteSave(saved);
 }
 
 std::string LocalFileRepository::LoadData(const std::string& dataName) const {

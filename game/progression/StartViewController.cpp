@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
+#include "game/foundation/DataDirectory.h"
 #include "game/foundation/DateTimeUtils.h"
 #include "game/play/ItemValue.h"
 #include "game/profile/SoundManager.h"
@@ -29,6 +30,7 @@
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
 #include "game/ui/RewardMovie.h"
+#include "game/ui/SaveFailureNotice.h"
 
 namespace vexilora {
 
@@ -302,6 +304,12 @@ LoadingPopup* StartViewController::Loading() const {
 
 void StartViewController::DidTapStart() {
   if (mStarting) return;
+  // A play whose results cannot be saved would be lost at exit: it waits
+  // until the data folder takes files again.
+  if (DataDirectory::SavesFailing() && !DataDirectory::CheckWritable()) {
+    SaveFailureNotice::Show(*canvas);
+    return;
+  }
   engine::Toggle* noAd = playItemToggles.size() > ITEM_NO_AD ? playItemToggles[ITEM_NO_AD] : nullptr;
   if (noAd && noAd->isOn() && userModel.Entity().gemNum < NO_AD_GEM_NUM) {
     ToggleExt::SetIsOnWithoutCallback(noAd, false);

@@ -8,8 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -30,8 +33,9 @@ class FirstStartE2E : public ::testing::Test {
 
   // Runs the game on the top screen with the embedded server, the phone's
   // (and the server's) clock starting at `now`.
-  int RunGame(const fs::path& script, const std::string& now = "2026-12-23 10:00:00") {
-    return vextest::RunGameScript(VEXILORA_BIN, mDir, script, now, 7);
+  int RunGame(const fs::path& script, const std::string& now = "2026-12-23 10:00:00",
+              const std::string& launcher = "") {
+    return vextest::RunGameScript(VEXILORA_BIN, mDir, script, now, 7, launcher);
   }
 
   // Whether a node of this name is shown anywhere in a `dump` of the scene.
@@ -183,6 +187,89 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   EXPECT_NE(user.find("氷室 あおい"), std::string::npos) << user;
   for (const char* shot : {"member.png", "top_favourite.png", "profile.png"})
     EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+}
+
+// A data folder the game cannot write (a read-only mount, a folder of
+// another user): the game still starts on what the folder holds, says once
+// which folder cannot be written, and a play does not start, since its
+// points, coins and vote would be lost at exit. Nothing in the folder
+// changes.
+TEST_F(FirstStartE2E, AReadOnlyDataFolderIsNamedOnceAndKeepsPlaysClosed) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  const fs::path first = mDir / "first.txt";
+  std::ofstream(first) << vextest::kCollectBonuses
+                       << "tap UserMemberButton\n"
+                          "wait-scene Member 10\n"
+                          "wait 1\n"
+                          "tap MemberList/Content/MemberRow3/Button\n"
+                          "wait-scene Top 30\n"
+                          "wait 2\n"
+                          "key back\n";
+  ASSERT_EQ(RunGame(first), 0) << Slurp(mDir / "game-err.txt");
+
+  const fs::path data = mDir / "data";
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      files[fs::relative(e.path(), data).string()] = e.is_regular_file() ? Slurp(e.path()) : "<folder>";
+    return files;
+  };
+  const auto before = snapshot();
+  ASSERT_TRUE(before.count("user_id.txt"));
+  // Read-only for everyone; root writes anyway, so as root the game runs as
+  // the unprivileged "nobody". Its screenshots and dumps go to a folder it
+  // may write.
+  for (const auto& e : fs::recursive_directory_iterator(data))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms(0555) : fs::perms(0444));
+  fs::permissions(data, fs::perms(0555));
+  const fs::path out = mDir / "out";
+  fs::create_directories(out);
+  fs::create_directories(mDir / "cache");
+  fs::permissions(out, fs::perms::all);
+  fs::permissions(mDir / "cache", fs::perms::all);
+  const std::string launcher = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+
+  const fs::path script = mDir / "readonly.txt";
+  std::ofstream(script) << "wait-scene Top 10\n"
+                           "wait-for SaveFailureNotice/Panel/Button 20\n"
+                           "wait 1\n"
+                           "screenshot "
+                        << (mShots / "readonly_notice.png").string()
+                        << "\n"
+                           "dump "
+                        << (out / "notice.json").string()
+                        << "\n"
+                           "tap SaveFailureNotice/Panel/Button\n"
+                           "wait 2\n"
+                           "tap LevelButton\n"
+                           "wait-scene Level 30\n"
+                           "wait 1\n"
+                           "tap LevelList/Content/Image1/Button\n"
+                           "wait-scene Start 10\n"
+                           "wait 1\n"
+                           "tap StartButton\n"
+                           "wait-for SaveFailureNotice/Panel/Button 10\n"
+                           "wait 3\n"
+                           "dump "
+                        << (out / "start.json").string() << "\n";
+  fs::permissions(mShots, fs::perms::all, fs::perm_options::add);
+  const int code = RunGame(script, "2026-12-23 10:30:00", launcher);
+  const std::string err = Slurp(mDir / "game-err.txt");
+  for (const auto& e : fs::recursive_directory_iterator(data))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  fs::permissions(data, fs::perms(0755));
+  ASSERT_EQ(code, 0) << err;
+
+  const auto notice = nlohmann::json::parse(Slurp(out / "notice.json"));
+  ASSERT_NE(NodeIn(notice["persistent"], "SaveFailureNotice"), nullptr);
+  const std::string message = TextIn(*NodeIn(notice["persistent"], "SaveFailureNotice"), "TitleText");
+  EXPECT_NE(message.find("データを保存できません。"), std::string::npos) << message;
+  EXPECT_NE(message.find(data.string()), std::string::npos) << message;
+  // The tap on start is answered with the same notice, and no play begins.
+  const auto start = nlohmann::json::parse(Slurp(out / "start.json"));
+  EXPECT_EQ(start["scene"], "Start");
+  EXPECT_NE(NodeIn(start["nodes"], "SaveFailureNotice"), nullptr);
+  EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

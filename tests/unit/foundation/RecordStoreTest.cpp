@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "game/foundation/DataDirectory.h"
 #include "game/foundation/FileUtils.h"
 #include "game/foundation/LocalFileRepository.h"
 #include "game/foundation/RecordStore.h"
@@ -71,6 +72,32 @@ TEST(RecordStore, DamagedDataFolderCasesStartFreshAndSaveAgain) {
     RecordStore::Save(repository, "sample", Sample{7, "saved"});
     EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 7);
   }
+}
+
+// A data folder that cannot be written (here: one whose path runs through a
+// file, which stops root as well as anyone): saves fail, and the game learns
+// it once when they start failing and again only after one has succeeded.
+TEST(RecordStore, SavesIntoAFolderThatCannotBeWrittenAreReportedAsFailing) {
+  const std::string blocker = vextest::CurrentDataDir() + "/blocker";
+  ASSERT_TRUE(FileUtils::WriteTextAtomic(blocker, "a file, not a folder"));
+  int failures = 0;
+  DataDirectory::SetOnSavesFailing([&] { ++failures; });
+  LocalFileRepository repository;
+
+  DataDirectory::Set(blocker + "/data");
+  EXPECT_FALSE(DataDirectory::CheckWritable());
+  RecordStore::Save(repository, "sample", Sample{7, "lost"});
+  EXPECT_TRUE(DataDirectory::SavesFailing());
+  EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 3);
+  EXPECT_EQ(failures, 1);
+
+  DataDirectory::Set(vextest::CurrentDataDir());
+  RecordStore::Save(repository, "sample", Sample{7, "kept"});
+  EXPECT_FALSE(DataDirectory::SavesFailing());
+  DataDirectory::Set(blocker + "/data");
+  RecordStore::Save(repository, "sample", Sample{8, "lost"});
+  EXPECT_EQ(failures, 2);
+  DataDirectory::SetOnSavesFailing(nullptr);
 }
 
 TEST(RecordStore, NumbersAtTheEdgesOfTheirRangeAreRead) {
