@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
@@ -143,8 +144,13 @@ class TopViewController : public engine::Behaviour {
   void StartLevelButtonPulse();
   void PlayClickSound();
   void OpenYesPopup(const std::string& title, std::function<void()> onClosed = nullptr);
+  // Opens an overlay of this screen: at once, or, while the network notice
+  // is up, once the player has closed it (in the order asked), so that the
+  // notice is never buried under the bonuses or dialogs that arrive with it.
+  void AfterNetworkNotice(std::function<void()> open);
 
   std::int32_t mServerQuizUpdateId = 0;
+  std::vector<std::function<void()>> mAfterNetworkNotice;
   engine::Tween mLevelButtonPulse;
 };
 
