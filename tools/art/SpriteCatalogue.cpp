@@ -539,15 +539,24 @@ void AddLevels(Catalogue& c) {
       TextStyle sub = Label(24, kTextSub, 400);
       sub.anchor = "start";
       s.Text(170, 114, lv.sub, sub);
-      s.Path("M598,56 L618,76 L598,96", "none",
-             "stroke=\"" + lv.colour + "\" stroke-width=\"8\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
     });
   }
-  Add(c, "level/lock", 660, 160, "lock picture laid over a level card that is not open yet", [](Svg& s) {
-    s.Rect(10, 8, 640, 136, 28, "#4A3B5C", "opacity=\"0.5\"");
-    s.Circle(560, 76, 44, "#4A3B5C", "opacity=\"0.5\"");
-    Padlock(s, 560, 78, 70);
-  });
+  Add(c, "level/arrow", 48, 64, "white arrow at the right end of an open level card (the layout tints it)",
+      [](Svg& s) {
+        s.Path("M14,12 L34,32 L14,52", "none",
+               "stroke=\"#FFFFFF\" stroke-width=\"8\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
+      });
+  Add(c, "level/lock", 660, 160,
+      "lock picture laid over a level card that is not open yet: a frosted pastel veil, and the padlock badge "
+      "where the open card's arrow sits",
+      [](Svg& s) {
+        s.Rect(10, 8, 640, 136, 28, s.LinearV({{0, "#FFFFFF"}, {0.55, kSkyTop}, {1, kSkyBottom}}),
+               "opacity=\"0.62\"");
+        s.Rect(11, 9, 638, 134, 27, "none", "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+        s.Circle(606, 76, 36, s.LinearV(Shade(kSecondary, 0.25), kSecondary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"4\" filter=\"" + s.Shadow(3, 4, 0.22) + "\"");
+        Padlock(s, 606, 79, 52);
+      });
 }
 
 void AddResults(Catalogue& c) {
