@@ -901,6 +901,17 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   Screenshot("no_favorite_popup");
 }
 
+TEST_F(TopScreenLookTest, OfflineFirstDayTheNoticeThenTheBonuses) {
+  engine::Reachability::SetForcedOffline(true);
+  StartServer();
+  Visit();
+  Advance(0.5);
+  Screenshot("offline_notice");
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  Advance(0.6);
+  Screenshot("offline_bonuses_after_notice");
+}
+
 // --- the ranking buttons ---
 
 struct RankingButtonCase {
