@@ -116,8 +116,8 @@ void TopViewController::OnLoad() {
 void TopViewController::OnStart() {
   if (networkPopup) {
     networkPopup->onClosed = [this] {
-      // Opening one may show the notice again (it does not today), so the
-      // waiting list is taken first.
+      // Taken out first: an overlay opened here that has to wait again goes
+      // on a fresh list.
       auto waiting = std::move(mAfterNetworkNotice);
       mAfterNetworkNotice.clear();
       for (auto& open : waiting) open();

@@ -38,7 +38,9 @@ struct ElectionResponseData;
 // the server, runs the once-a-day update check with its daily bonuses, shows
 // the latest election result, expires the picture cache and plays the top
 // music. The play button downloads the quiz catalogue when needed and opens
-// level select; the back key quits the game.
+// level select; the back key quits the game. While the no-network notice is
+// up, the overlays the visit brings (the login bonus, the heart gift, the
+// screen's dialogs) wait until the player has closed it.
 //
 // Layout children it looks for (each optional, so a layout may leave one
 // out): "Header", "CommentText", "RankingHeader", "Board",
