@@ -65,6 +65,7 @@ void LevelViewController::OnLoad() {
   mButtonNum = LEVEL_NUM;
   mLevelButtons.clear();
   mLockObjs.clear();
+  mArrowObjs.clear();
   for (int i = 0; i < mButtonNum; ++i) {
     const std::string cell = "Image" + std::to_string(i + 1);
     engine::Node* button = contentOfScrollView ? contentOfScrollView->Find(cell + "/Button") : nullptr;
@@ -72,6 +73,7 @@ void LevelViewController::OnLoad() {
     if (!button) engine::Log::Error("level select: the layout has no {}/Button", cell);
     mLevelButtons.push_back(button);
     mLockObjs.push_back(lock);
+    mArrowObjs.push_back(contentOfScrollView ? contentOfScrollView->Find(cell + "/Arrow") : nullptr);
     if (button && button->button()) button->button()->OnClick([this, i] { DidTapLevelButton(i); });
   }
 
@@ -99,12 +101,14 @@ void LevelViewController::LockButton(int buttonId) {
   if (buttonId < 0 || buttonId >= static_cast<int>(mLevelButtons.size())) return;
   views::SetInteractable(mLevelButtons[buttonId], false);
   if (auto* lock = mLockObjs[buttonId]) lock->SetActive(true);
+  if (auto* arrow = mArrowObjs[buttonId]) arrow->SetActive(false);
 }
 
 void LevelViewController::UnlockButton(int buttonId) {
   if (buttonId < 0 || buttonId >= static_cast<int>(mLevelButtons.size())) return;
   views::SetInteractable(mLevelButtons[buttonId], true);
   if (auto* lock = mLockObjs[buttonId]) lock->SetActive(false);
+  if (auto* arrow = mArrowObjs[buttonId]) arrow->SetActive(true);
 }
 
 void LevelViewController::DidTapLevelButton(int buttonId) {

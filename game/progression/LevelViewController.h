@@ -24,8 +24,9 @@ namespace vexilora {
 // "Start"; back opens "Top".
 //
 // Layout parts (props may name other paths): the cards under
-// "LevelList/Content", each "Image1" … "Image7" with its "Button" and its
-// "LockImage"; "TitleBar/BackButton"; the header "Header".
+// "LevelList/Content", each "Image1" … "Image7" with its "Button", its
+// "Arrow" (shown while the card is open; its place is the lock picture's
+// padlock) and its "LockImage"; "TitleBar/BackButton"; the header "Header".
 class LevelViewController : public engine::Behaviour {
  public:
   static constexpr int LEVEL_SUPER_HARD = 3;
@@ -42,9 +43,10 @@ class LevelViewController : public engine::Behaviour {
   void OnStart() override;
   void OnBackKey() override;
 
-  // The card of `buttonId` cannot be pressed and shows its lock picture.
+  // The card of `buttonId` cannot be pressed and shows its lock picture
+  // instead of its arrow.
   void LockButton(int buttonId);
-  // The card can be pressed again; its lock picture is hidden.
+  // The card can be pressed again; its lock picture is hidden, its arrow shown.
   void UnlockButton(int buttonId);
   void LockRewardButton() { LockButton(REWARD_BUTTON_ID); }
   void DidTapLevelButton(int buttonId);
@@ -71,6 +73,7 @@ class LevelViewController : public engine::Behaviour {
   int mButtonNum = LEVEL_NUM;
   std::vector<engine::Node*> mLevelButtons;
   std::vector<engine::Node*> mLockObjs;
+  std::vector<engine::Node*> mArrowObjs;
   NetworUtils networkUtils;
   PlayModel playModel;
   UserModel userModel;

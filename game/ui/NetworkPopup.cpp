@@ -62,6 +62,11 @@ void NetworkPopup::Show() {
   }
 }
 
-void NetworkPopup::OnButtonClicked() { node().SetActive(false); }
+void NetworkPopup::OnButtonClicked() {
+  node().SetActive(false);
+  if (onClosed) onClosed();
+}
+
+bool NetworkPopup::IsShown() const { return node().ActiveInHierarchy(); }
 
 }  // namespace vexilora

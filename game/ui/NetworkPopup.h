@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 
 namespace engine {
@@ -24,8 +26,13 @@ class NetworkPopup : public engine::Behaviour {
   // Shows the notice, its "Panel" popping in and its "Background" fading in
   // (activating the node alone shows it at once).
   void Show();
-  // Bound to the notice's button: hides the notice.
+  // Bound to the notice's button: hides the notice, then runs onClosed.
   void OnButtonClicked();
+  // Whether the notice is up.
+  bool IsShown() const;
+
+  // Run each time the player closes the notice (absent: nothing).
+  std::function<void()> onClosed;
 
   // The bound button (null on a second NetworkPopup of the same node).
   engine::Node* button() const { return mButton; }

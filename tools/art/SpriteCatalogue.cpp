@@ -311,7 +311,8 @@ void AddQuiz(Catalogue& c) {
 }
 
 void AddAnswerScreen(Catalogue& c) {
-  Add(c, "answerScreen/seikai001", 400, 400, "\"正解\" stamp of a right answer", [](Svg& s) {
+  Add(c, "answerScreen/seikai001", 300, 300, "\"正解\" stamp of a right answer", [](Svg& s) {
+    s.BeginGroup("transform=\"scale(0.75)\"");
     s.Circle(200, 200, 196, s.Radial("#FFFFFF", "#FFFFFF", 0.85, 0));
     s.Circle(200, 200, 150, "none",
              "stroke=\"" + s.LinearV(Shade(kRight, 0.35), kRight) + "\" stroke-width=\"44\" filter=\"" +
@@ -322,13 +323,16 @@ void AddAnswerScreen(Catalogue& c) {
     Sparkle(s, 60, 70, 22, kGold, 1);
     Sparkle(s, 350, 330, 18, kGold, 1);
     Sparkle(s, 352, 62, 12, "#FFFFFF", 1);
+    s.EndGroup();
   });
-  Add(c, "answerScreen/huseikai001", 400, 400, "\"不正解\" stamp of a wrong or timed-out answer", [](Svg& s) {
+  Add(c, "answerScreen/huseikai001", 300, 300, "\"不正解\" stamp of a wrong or timed-out answer", [](Svg& s) {
+    s.BeginGroup("transform=\"scale(0.75)\"");
     s.Path("M90,90 L310,310 M310,90 L90,310", "none",
            "stroke=\"#FFFFFF\" stroke-width=\"78\" stroke-linecap=\"round\" filter=\"" + s.Shadow(5, 6, 0.25) + "\"");
     s.Path("M90,90 L310,310 M310,90 L90,310", "none",
            "stroke=\"" + s.LinearV(Shade(kWrong, 0.3), kWrong) + "\" stroke-width=\"60\" stroke-linecap=\"round\"");
     s.Text(200, 236, "不正解", Outlined(92, kWrong, "#FFFFFF", 18));
+    s.EndGroup();
   });
   for (int n = 2; n <= 10; ++n) {
     Add(c, "answerScreen/seikai_combo" + TwoDigits(n), 340, 130, "combo badge for a run of " + std::to_string(n) +
@@ -345,30 +349,55 @@ void AddAnswerScreen(Catalogue& c) {
       Sparkle(s, 24, 108, 10, "#FFFFFF", 1);
     });
   }
-  Add(c, "answerScreen/seikai_excellent", 440, 120, "\"EXCELLENT!\" for a right answer given fast", [](Svg& s) {
+  Add(c, "answerScreen/seikai_excellent", 360, 100, "\"EXCELLENT!\" for a right answer given fast", [](Svg& s) {
+    s.BeginGroup("transform=\"scale(0.82)\"");
     s.Text(220, 84, "EXCELLENT!", Outlined(60, s.LinearV("#FFE08A", "#FFA928"), "#FFFFFF", 12));
     Sparkle(s, 16, 24, 12, kGold, 1);
     Sparkle(s, 424, 96, 12, kGold, 1);
+    s.EndGroup();
   });
-  Add(c, "answerScreen/seikai_good", 300, 120, "\"GOOD!\" for a right answer", [](Svg& s) {
+  Add(c, "answerScreen/seikai_good", 252, 100, "\"GOOD!\" for a right answer", [](Svg& s) {
+    s.BeginGroup("transform=\"scale(0.84)\"");
     s.Text(150, 86, "GOOD!", Outlined(72, s.LinearV(Shade(kInfo, 0.3), "#46A8EE"), "#FFFFFF", 13));
+    s.EndGroup();
   });
   for (int p = 1; p <= 25; ++p) {
-    Add(c, "answerScreen/points/" + TwoDigits(p) + "pt", 260, 110, "points won by a right answer: +" +
+    Add(c, "answerScreen/points/" + TwoDigits(p) + "pt", 234, 100, "points won by a right answer: +" +
         std::to_string(p) + "pt", [p](Svg& s) {
       std::string fill = s.LinearV(Shade(kPrimary, 0.3), kPrimaryPressed);
-      s.Raw("<text x=\"130\" y=\"84\" font-family=\"Noto Sans CJK JP\" font-size=\"80\" font-weight=\"900\" fill=\"" +
-            fill + "\" text-anchor=\"middle\" stroke=\"#FFFFFF\" stroke-width=\"14\" stroke-linejoin=\"round\" "
-            "paint-order=\"stroke\">+" + std::to_string(p) + "<tspan font-size=\"46\">pt</tspan></text>");
+      s.Raw("<text x=\"117\" y=\"76\" font-family=\"Noto Sans CJK JP\" font-size=\"72\" font-weight=\"900\" fill=\"" +
+            fill + "\" text-anchor=\"middle\" stroke=\"#FFFFFF\" stroke-width=\"13\" stroke-linejoin=\"round\" "
+            "paint-order=\"stroke\">+" + std::to_string(p) + "<tspan font-size=\"42\">pt</tspan></text>");
     });
   }
-  Add(c, "answerScreen/panel", 660, 780, "card of the answer overlay (stamp, answer and buttons sit on it)",
+  Add(c, "answerScreen/veil", 750, 1334,
+      "tinted veil under the answer overlay: deep over the stamp and the panel, light over the band between "
+      "them where a picture quiz's picture stays readable",
       [](Svg& s) {
-        Card(s, 12, 20, 636, 740, 28);
-        s.Rect(44, 400, 572, 150, 24, "#FFF2F8", "stroke=\"#FFD6E7\" stroke-width=\"3\"");
-        Confetti(s, 30, 30, 600, 120, 10, 5, 0.6);
+        // Opacity stops down the screen; the light band is y 534 … 774, the
+        // picture's place on the quiz screen.
+        const std::pair<double, double> stops[] = {{0, 0.5},    {0.36, 0.46}, {0.4, 0.14},
+                                                   {0.58, 0.14}, {0.62, 0.5},  {1, 0.58}};
+        std::string gradient = "<defs><linearGradient id=\"veil\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">";
+        for (const auto& [offset, opacity] : stops) {
+          const std::string colour = offset < 0.5 ? "#5B3D86" : "#7A3C78";
+          gradient += "<stop offset=\"" + Num(offset) + "\" stop-color=\"" + colour + "\" stop-opacity=\"" +
+                      Num(opacity) + "\"/>";
+        }
+        s.Raw(gradient + "</linearGradient></defs>");
+        s.Rect(0, 0, 750, 1334, 0, "url(#veil)");
       });
-  Add(c, "answer/continue_base", 640, 820, "panel of the game-over screen (continue, video, hearts, give up)",
+  Add(c, "answerScreen/panel", 702, 528,
+      "card of the answer overlay, low on the screen so that a picture quiz's picture stays in view: the result "
+      "marks along its top, the answer box, the buttons",
+      [](Svg& s) {
+        Card(s, 12, 12, 678, 500, 28);
+        s.Rect(41, 156, 620, 140, 24, "#FFF2F8", "stroke=\"#FFD6E7\" stroke-width=\"3\"");
+        // Confetti in the top corners, clear of the marks between them.
+        Confetti(s, 24, 20, 96, 120, 5, 5, 0.6);
+        Confetti(s, 582, 20, 96, 120, 5, 6, 0.6);
+      });
+  Add(c, "answer/continue_base", 640, 864, "panel of the game-over screen (continue, video, hearts, give up)",
       [](Svg& s) {
         PanelBase(s, kSecondary, "GAME OVER");
         HeartOutline(s, 320, 236, 120);
@@ -539,15 +568,24 @@ void AddLevels(Catalogue& c) {
       TextStyle sub = Label(24, kTextSub, 400);
       sub.anchor = "start";
       s.Text(170, 114, lv.sub, sub);
-      s.Path("M598,56 L618,76 L598,96", "none",
-             "stroke=\"" + lv.colour + "\" stroke-width=\"8\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
     });
   }
-  Add(c, "level/lock", 660, 160, "lock picture laid over a level card that is not open yet", [](Svg& s) {
-    s.Rect(10, 8, 640, 136, 28, "#4A3B5C", "opacity=\"0.5\"");
-    s.Circle(560, 76, 44, "#4A3B5C", "opacity=\"0.5\"");
-    Padlock(s, 560, 78, 70);
-  });
+  Add(c, "level/arrow", 48, 64, "white arrow at the right end of an open level card (the layout tints it)",
+      [](Svg& s) {
+        s.Path("M14,12 L34,32 L14,52", "none",
+               "stroke=\"#FFFFFF\" stroke-width=\"8\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
+      });
+  Add(c, "level/lock", 660, 160,
+      "lock picture laid over a level card that is not open yet: a frosted pastel veil, and the padlock badge "
+      "where the open card's arrow sits",
+      [](Svg& s) {
+        s.Rect(10, 8, 640, 136, 28, s.LinearV({{0, "#FFFFFF"}, {0.55, kSkyTop}, {1, kSkyBottom}}),
+               "opacity=\"0.62\"");
+        s.Rect(11, 9, 638, 134, 27, "none", "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+        s.Circle(606, 76, 36, s.LinearV(Shade(kSecondary, 0.25), kSecondary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"4\" filter=\"" + s.Shadow(3, 4, 0.22) + "\"");
+        Padlock(s, 606, 79, 52);
+      });
 }
 
 void AddResults(Catalogue& c) {

@@ -114,6 +114,15 @@ void TopViewController::OnLoad() {
 }
 
 void TopViewController::OnStart() {
+  if (networkPopup) {
+    networkPopup->onClosed = [this] {
+      // Taken out first: an overlay opened here that has to wait again goes
+      // on a fresh list.
+      auto waiting = std::move(mAfterNetworkNotice);
+      mAfterNetworkNotice.clear();
+      for (auto& open : waiting) open();
+    };
+  }
   if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
 
   if (userModel.ExistId())
@@ -256,14 +265,16 @@ void TopViewController::OnCheckUpdate(const CheckUpdateResponseData& answer) {
   }
 
   if (loginBonusModel.CanGetBonus(answer.datetime_now) && loginBonusScreen)
-    loginBonusScreen->ScreenStart(loginBonusModel.Entity());
+    AfterNetworkNotice([this] { loginBonusScreen->ScreenStart(loginBonusModel.Entity()); });
 
   if (dailyHeartGiftModel.Grant(answer.datetime_now, userModel)) AnnounceDailyHeartGift();
 }
 
 void TopViewController::AnnounceDailyHeartGift() {
-  engine::Scheduler::After(Token(), HEART_GIFT_POPUP_DELAY, [this] {
-    if (canvas) DailyHeartGiftPopupPresenter::Show(*canvas);
+  AfterNetworkNotice([this] {
+    engine::Scheduler::After(Token(), HEART_GIFT_POPUP_DELAY, [this] {
+      if (canvas) DailyHeartGiftPopupPresenter::Show(*canvas);
+    });
   });
   appLog.logType(AppLog::DidReceiveDailyHeartGift, {{"bonus", "login"}});
 }
@@ -326,7 +337,16 @@ void TopViewController::PlayClickSound() {
 }
 
 void TopViewController::OpenYesPopup(const std::string& title, std::function<void()> onClosed) {
-  if (canvas) Popup::OpenYesPopup(*canvas, title, std::move(onClosed));
+  AfterNetworkNotice([this, title, onClosed = std::move(onClosed)]() mutable {
+    if (canvas) Popup::OpenYesPopup(*canvas, title, std::move(onClosed));
+  });
+}
+
+void TopViewController::AfterNetworkNotice(std::function<void()> open) {
+  if (networkPopup && networkPopup->IsShown())
+    mAfterNetworkNotice.push_back(std::move(open));
+  else
+    open();
 }
 
 void TopViewController::DidTapLevel() {
@@ -423,10 +443,12 @@ void TopViewController::OpenUserRanking() {
     engine::SceneManager::Load("UserRanking");
   };
   if (userModel.IsNoName()) {
-    if (!canvas) return;
-    engine::Node& dialog = Popup::Create(EditUserPopup::TEMPLATE, *canvas);
-    if (auto* popup = dialog.Get<EditUserPopup>())
-      popup->Open(*canvas, NICKNAME_FOR_RANKING_TITLE, "", nullptr, load, nullptr);
+    AfterNetworkNotice([this, load] {
+      if (!canvas) return;
+      engine::Node& dialog = Popup::Create(EditUserPopup::TEMPLATE, *canvas);
+      if (auto* popup = dialog.Get<EditUserPopup>())
+        popup->Open(*canvas, NICKNAME_FOR_RANKING_TITLE, "", nullptr, load, nullptr);
+    });
     return;
   }
   load();

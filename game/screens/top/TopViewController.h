@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
@@ -37,7 +38,9 @@ struct ElectionResponseData;
 // the server, runs the once-a-day update check with its daily bonuses, shows
 // the latest election result, expires the picture cache and plays the top
 // music. The play button downloads the quiz catalogue when needed and opens
-// level select; the back key quits the game.
+// level select; the back key quits the game. While the no-network notice is
+// up, the overlays the visit brings (the login bonus, the heart gift, the
+// screen's dialogs) wait until the player has closed it.
 //
 // Layout children it looks for (each optional, so a layout may leave one
 // out): "Header", "CommentText", "RankingHeader", "Board",
@@ -143,8 +146,13 @@ class TopViewController : public engine::Behaviour {
   void StartLevelButtonPulse();
   void PlayClickSound();
   void OpenYesPopup(const std::string& title, std::function<void()> onClosed = nullptr);
+  // Opens an overlay of this screen: at once, or, while the network notice
+  // is up, once the player has closed it (in the order asked), so that the
+  // notice is never buried under the bonuses or dialogs that arrive with it.
+  void AfterNetworkNotice(std::function<void()> open);
 
   std::int32_t mServerQuizUpdateId = 0;
+  std::vector<std::function<void()>> mAfterNetworkNotice;
   engine::Tween mLevelButtonPulse;
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/platform/OpenUrl.h"
 #include "game/foundation/AppReviewState.h"
 #include "game/foundation/DemoManager.h"
@@ -36,8 +37,14 @@ class LevelScreenTest : public vextest::PlayScreensTest {
     Load("Level");
     Settle();
   }
-  bool Playable(int id) { return Interactable(Card(id) + "/Button") && !IsActive(Card(id) + "/LockImage"); }
-  bool Locked(int id) { return !Interactable(Card(id) + "/Button") && IsActive(Card(id) + "/LockImage"); }
+  // An open card shows its arrow; a locked one shows the lock picture, whose
+  // padlock takes the arrow's place, and no arrow under it.
+  bool Playable(int id) {
+    return Interactable(Card(id) + "/Button") && !IsActive(Card(id) + "/LockImage") && IsActive(Card(id) + "/Arrow");
+  }
+  bool Locked(int id) {
+    return !Interactable(Card(id) + "/Button") && IsActive(Card(id) + "/LockImage") && !IsActive(Card(id) + "/Arrow");
+  }
   // Levels 0 … 6 as "o" (playable) and "x" (locked); "?" for a half state.
   std::string Cards() {
     std::string out;
@@ -109,6 +116,14 @@ TEST_F(LevelScreenTest, ACardSetsThePlayAndOpensThePrePlayScreen) {
     EXPECT_EQ(Play().IsWeekChallenge(), c.week);
     EXPECT_TRUE(Played("sounds/click"));
   }
+}
+
+TEST_F(LevelScreenTest, APressOnACardsArrowOpensTheCard) {
+  Open();
+  Find("LevelList")->scrollList()->SetNormalizedPosition(1.0f);
+  Advance(0.1);
+  const engine::Vec2 arrow = Find(Card(0) + "/Arrow")->CanvasRect().Centre();
+  EXPECT_EQ(engine::Input::HandlerFor(engine::Input::HitTest(arrow)), Find(Card(0) + "/Button"));
 }
 
 TEST_F(LevelScreenTest, ALockedCardCannotBePressed) {

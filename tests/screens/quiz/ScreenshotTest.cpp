@@ -1,7 +1,8 @@
 // The quiz screen as a player sees it, drawn by the software renderer into
 // BUILD/screenshots/quiz/: a question of every view mid-answer, every
 // picture effect half-way through the answer time, the answer screen after
-// right, wrong and passed answers, and the game-over screen.
+// right, wrong and passed answers (and over a picture quiz), and the
+// game-over screen.
 #include "tests/screens/quiz/QuizScreenTest.h"
 
 namespace quizscreen {
@@ -67,6 +68,16 @@ TEST_F(OverlayShotTest, TheAnswerScreenAfterRightWrongAndPassedAnswers) {
   Next();
   PassQuestion();
   Screenshot("answer_pass");
+}
+
+TEST_F(OverlayShotTest, TheAnswerScreenOfAPictureQuiz) {
+  UseRenderer();
+  StartPlay(4, QuizType::Multi4ImageMosaic);
+  AnswerChoice(true);
+  Screenshot("answer_picture_right");
+  Next();
+  AnswerChoice(false);
+  Screenshot("answer_picture_wrong");
 }
 
 TEST_F(OverlayShotTest, TheGameOverScreen) {

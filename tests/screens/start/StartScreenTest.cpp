@@ -309,7 +309,33 @@ TEST_F(StartScreenTest, TheFirstServerTimeCreditsTheHeartsDueSinceTheStoredAncho
     EXPECT_EQ(User().heartNum, c.heartsAfter);
     EXPECT_EQ(TextOf("HeartCountView/CountText"), c.countText);
     EXPECT_EQ(counter.IsCounting(), c.counting);
+    // "次の回復まで" only over a countdown, never over "+0".
+    EXPECT_EQ(IsActive("HeartCountView/Caption"), c.counting);
   }
+}
+
+TEST_F(StartScreenTest, WithFullHeartsTheCountSitsAloneWhereCaptionAndCountdownSat) {
+  User().heartNum = 3;
+  Open();
+  auto* caption = Find("HeartCountView/Caption");
+  auto* count = Find("HeartCountView/CountText");
+  ASSERT_TRUE(caption && count);
+  const float pairTop = caption->position().y + caption->size().y / 2;
+  const float countdownY = count->position().y;
+  const float pairBottom = countdownY - count->size().y / 2;
+  EXPECT_TRUE(IsActive("HeartCountView/Caption"));
+
+  User().heartNum = 5;
+  Screen().UpdateHeartView();
+  EXPECT_EQ(TextOf("HeartCountView/CountText"), "+0");
+  EXPECT_FALSE(IsActive("HeartCountView/Caption"));
+  EXPECT_FLOAT_EQ(count->position().y, (pairTop + pairBottom) / 2);
+
+  // Below five again: the caption and the countdown are back in their places.
+  User().heartNum = 4;
+  Screen().UpdateHeartView();
+  EXPECT_TRUE(IsActive("HeartCountView/Caption"));
+  EXPECT_FLOAT_EQ(count->position().y, countdownY);
 }
 
 TEST_F(StartScreenTest, TheCountdownTicksAndTurnsIntoAHeart) {

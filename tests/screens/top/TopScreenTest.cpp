@@ -167,6 +167,18 @@ class TopScreenTest : public vextest::ScreenTest {
     return all.str();
   }
 
+  // The name of the last shown child of the canvas (the overlay drawn on
+  // top), passing over the screen's own parts up to the play buttons.
+  std::string TopmostOverlay() {
+    const auto& children = engine::SceneManager::Canvas().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      const std::string& name = (*it)->name();
+      if (name == "StoreButton") break;
+      if ((*it)->active()) return name;
+    }
+    return "";
+  }
+
   // The message of the one-button popup on the screen, "" when none is open.
   std::string YesPopupText() { return Find("YesPopup") ? TextOf("YesPopup/Panel/TitleText") : ""; }
 
@@ -258,8 +270,12 @@ TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose
   vexilora::AppSettings::kServerUrl = "http://127.0.0.1:1";
   Visit();
   EXPECT_TRUE(IsActive("NetworkPopup"));
+  // The set-up error waits behind the notice, which stays on top.
+  EXPECT_EQ(Find("YesPopup"), nullptr);
+  EXPECT_EQ(TopmostOverlay(), "NetworkPopup");
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
 
-  // The set-up error opens over the notice; every close asks again.
+  // Then the set-up error; every close asks again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     ASSERT_TRUE(RunUntil([&] { return Find("YesPopup") != nullptr; })) << attempt;
     EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = -1");
@@ -271,6 +287,27 @@ TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose
   EXPECT_FALSE(vexilora::UserModel().ExistId());
   // The failed check is not marked as passed.
   EXPECT_EQ(AppManager::checkUpdateDate, "");
+}
+
+TEST_F(TopScreenTest, OfflineFirstDayShowsTheNetworkNoticeBeforeTheBonuses) {
+  // The platform reports no network while the server still answers: both
+  // bonuses are granted, but their overlays wait until the notice is closed.
+  engine::Reachability::SetForcedOffline(true);
+  StartServer();
+  Visit();
+  ASSERT_NE(vexilora::UserModel().GetId(), "");
+  EXPECT_EQ(Hearts(), 15);
+  EXPECT_EQ(TopmostOverlay(), "NetworkPopup");
+  EXPECT_FALSE(IsActive("LoginBonusScreen"));
+  EXPECT_EQ(Find("DailyHeartGiftPopup"), nullptr);
+
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  EXPECT_FALSE(IsActive("NetworkPopup"));
+  // The stamp card first, the heart popup over it a moment later.
+  EXPECT_EQ(TopmostOverlay(), "LoginBonusScreen");
+  Advance(0.2);
+  EXPECT_EQ(TopmostOverlay(), "DailyHeartGiftPopup");
+  EXPECT_TRUE(IsActive("LoginBonusScreen"));
 }
 
 TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
@@ -862,6 +899,17 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   Advance(0.5);
   ASSERT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
   Screenshot("no_favorite_popup");
+}
+
+TEST_F(TopScreenLookTest, OfflineFirstDayTheNoticeThenTheBonuses) {
+  engine::Reachability::SetForcedOffline(true);
+  StartServer();
+  Visit();
+  Advance(0.5);
+  Screenshot("offline_notice");
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  Advance(0.6);
+  Screenshot("offline_bonuses_after_notice");
 }
 
 // --- the ranking buttons ---
