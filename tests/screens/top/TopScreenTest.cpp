@@ -678,6 +678,7 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   StartServer();
   Visit();
   // A stalled answer: the loading popup shows meanwhile.
+  answers.SetDelay(kGetQuiz, 300);
   ASSERT_TRUE(Tap("LevelButton"));
   EXPECT_TRUE(IsActive("LoadingPopup"));
   EXPECT_EQ(TextOf("LoadingPopup/Card/ContentText"), "ロード中");
