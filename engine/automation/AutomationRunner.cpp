@@ -14,6 +14,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -151,9 +152,10 @@ ojson AutomationRunner::Dump(const Node& root) {
     j["name"] = n.name();
     j["path"] = PathOf(n);
     j["active"] = n.ActiveInHierarchy();
-    if (n.textInput())
+    if (n.textInput()) {
       j["text"] = n.textInput()->text();
-    else if (n.text())
+      if (n.textInput()->composing()) j["composition"] = n.textInput()->composition();
+    } else if (n.text())
       j["text"] = n.text()->value;
     if (n.image() && !n.image()->sprite.empty()) j["sprite"] = n.image()->sprite;
     if (n.button()) j["interactable"] = n.button()->interactable;
@@ -261,6 +263,14 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     std::string text = RestOfLine(line, 1);
     if (text.empty()) return fail("usage: type TEXT");
     if (!Input::TypeText(text)) return fail("no text input has the focus");
+    OneFrame();
+    return r;
+  }
+  if (cmd == "compose") {
+    // What an input method sends while the player composes: shown in the
+    // field, not typed until committed (`type`) or the field loses the focus.
+    std::string text = RestOfLine(line, 1);
+    if (!Input::EditText(text, static_cast<int>(utf8::Length(text)))) return fail("no text input has the focus");
     OneFrame();
     return r;
   }

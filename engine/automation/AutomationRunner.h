@@ -12,11 +12,14 @@ namespace engine {
 // Drives the game as a player would, from a script file or from commands on
 // a stream, one a line:
 //   wait SECONDS | wait-scene NAME [TIMEOUT] | wait-for PATH [TIMEOUT] |
-//   tap PATH | wheel PATH NOTCHES | type TEXT | key back|escape|enter|backspace | pick FILE |
+//   tap PATH | wheel PATH NOTCHES | type TEXT | compose [TEXT] |
+//   key back|escape|enter|backspace | pick FILE |
 //   pause | resume | screenshot FILE | dump [FILE] | expect-text PATH TEXT |
 //   quit
 // A PATH is a "/"-joined chain of node names from the scene root; `wheel`
-// turns the mouse wheel over the node (positive away from the player). Empty
+// turns the mouse wheel over the node (positive away from the player);
+// `compose` shows TEXT as an input method's composition in the focused field
+// (its cursor at the end), and ends the composition without TEXT. Empty
 // lines and lines starting with "#" are skipped. With virtual time (headless)
 // waiting advances the clock at 1/60 s a frame; with real time it runs
 // frames through the supplied frame function.

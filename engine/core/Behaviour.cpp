@@ -18,9 +18,17 @@ LifeToken ExpiredToken() {
 
 Behaviour::~Behaviour() = default;
 
+int& Behaviour::LoadPassDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+bool Behaviour::LoadPassRunning() { return LoadPassDepth() > 0; }
+
 LifeToken Behaviour::Token() const { return mDestroyed ? ExpiredToken() : mLifetime.Token(); }
 
 void Behaviour::DoLoad() {
+  mAwaitingLoadPass = false;
   if (mLoaded || mDestroyed) return;
   mLoaded = true;
   OnLoad();

@@ -19,6 +19,10 @@ LifeToken ExpiredToken();
 
 // Logic attached to a node. Lifecycle:
 //   OnLoad()      once the tree it came in with is built (find children, wire buttons);
+//                 behaviours of one tree load parents first, but one that another
+//                 behaviour's OnLoad looks up (Node::Get, FindBehaviourInChildren)
+//                 loads at that moment, so a load step never sees a part of
+//                 another behaviour that its own OnLoad has not yet set;
 //   OnStart()     once, before the first frame it takes part in;
 //   OnFrame(dt)   every frame while its node is active in the hierarchy;
 //   OnPause(p)    when the app goes to the background (true) and comes back (false);
@@ -58,16 +62,27 @@ class Behaviour {
   void DoLoad();
   void DoStart();
   void DoDestroy();
+  // Called by the lookups of Node: while a tree's behaviours are being
+  // loaded, one of that tree whose turn has not come yet loads now.
+  void LoadOnLookup() {
+    if (mAwaitingLoadPass && LoadPassRunning()) DoLoad();
+  }
+  // True while LayoutBuilder::LoadBehaviours runs.
+  static bool LoadPassRunning();
 
  private:
   friend class Node;
   friend struct LayoutAccess;
   friend class BehaviourRegistry;
+  // Nesting depth of the load passes under way.
+  static int& LoadPassDepth();
   Node* mNode = nullptr;
   nlohmann::json mProps;
   std::string mTypeName;
   bool mEnabled = true;
   bool mLoaded = false;
+  // Collected by a load pass that has not reached it yet.
+  bool mAwaitingLoadPass = false;
   bool mStarted = false;
   bool mDestroyed = false;
   Lifetime mLifetime;

@@ -229,9 +229,35 @@ void TextInput::Focus() {
 }
 
 void TextInput::Blur() {
+  if (composing()) {
+    std::string composed = std::move(mComposition);
+    mComposition.clear();
+    Insert(composed);
+  }
   if (FocusedInput() == this) FocusedInput() = nullptr;
   mFocused = false;
 }
+
+void TextInput::SetComposition(const std::string& utf8Text, int cursor) {
+  std::string composed = utf8Text;
+  std::erase_if(composed, [](char c) { return c == '\n' || c == '\r'; });  // one line
+  const int length = static_cast<int>(utf8::Length(composed));
+  if (composed == mComposition && std::clamp(cursor, 0, length) == mCompositionCursor) return;
+  mComposition = std::move(composed);
+  mCompositionCursor = std::clamp(cursor, 0, length);
+  Refresh();
+}
+
+std::string TextInput::shownText() const {
+  if (mComposition.empty()) return mText;
+  auto cps = utf8::Decode(mText);
+  auto add = utf8::Decode(mComposition);
+  const int caret = std::clamp(mCaret, 0, static_cast<int>(cps.size()));
+  cps.insert(cps.begin() + caret, add.begin(), add.end());
+  return utf8::Encode(cps);
+}
+
+int TextInput::shownCaret() const { return mCaret + (mComposition.empty() ? 0 : mCompositionCursor); }
 
 void TextInput::SetTextWithoutNotify(const std::string& text) {
   auto cps = utf8::Decode(text);
@@ -249,6 +275,11 @@ void TextInput::SetText(const std::string& text) {
 }
 
 void TextInput::Insert(const std::string& utf8Text) {
+  if (composing()) {
+    mComposition.clear();
+    mCompositionCursor = 0;
+    Refresh();
+  }
   auto cps = utf8::Decode(mText);
   auto add = utf8::Decode(utf8Text);
   std::erase_if(add, [](char32_t c) { return c == U'\n' || c == U'\r'; });  // one line
@@ -283,11 +314,11 @@ void TextInput::Submit() { onSubmit.Emit(mText); }
 void TextInput::Refresh() {
   if (!mNode) return;
   Text& t = mNode->AddText();
-  if (mText.empty()) {
+  if (mText.empty() && mComposition.empty()) {
     t.value = placeholder;
     t.color = placeholderColor;
   } else {
-    t.value = mText;
+    t.value = shownText();
     t.color = textColor;
   }
 }

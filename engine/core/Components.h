@@ -232,13 +232,30 @@ class TextInput {
 
   bool focused() const { return mFocused; }
   void Focus();
+  // Takes the focus away; a composition still open is committed first, so
+  // what the player saw in the field is what it holds.
   void Blur();
   int caret() const { return mCaret; }  // in code points
 
   // Typing: inserts at the caret (up to the limit), deletes before it, submits.
+  // Inserting ends a composition (the input method committed it).
   void Insert(const std::string& utf8);
   void Backspace();
   void Submit();
+
+  // An input method's composition: text being composed, shown at the caret
+  // but not yet part of text(); `cursor` is the input method's cursor inside
+  // it, in code points. An empty composition ends it without a commit.
+  void SetComposition(const std::string& utf8, int cursor);
+  const std::string& composition() const { return mComposition; }
+  bool composing() const { return !mComposition.empty(); }
+  // The text as shown: text() with the composition at the caret, and the
+  // caret where the input method's cursor is, in code points.
+  std::string shownText() const;
+  int shownCaret() const;
+  // The composition's first code point in shownText() (its length is that
+  // of composition()).
+  int compositionStart() const { return mCaret; }
 
   Signal<const std::string&> onChanged;
   Signal<const std::string&> onSubmit;
@@ -248,6 +265,8 @@ class TextInput {
 
   // The focused field of the process, if any.
   static TextInput* Focused();
+  // The node the field belongs to.
+  Node* node() const { return mNode; }
 
   ~TextInput();
 
@@ -257,6 +276,8 @@ class TextInput {
   std::string mText;
   bool mFocused = false;
   int mCaret = 0;
+  std::string mComposition;
+  int mCompositionCursor = 0;
 };
 
 // Procedural drawing of the node's rectangle, under its image and text.

@@ -150,10 +150,10 @@ void Input::KeyPress(Key key) {
       Engine::Instance().BackKey();
       break;
     case Key::Enter:
-      if (TextInput* in = TextInput::Focused()) in->Submit();
+      if (TextInput* in = TextInput::Focused(); in && !in->composing()) in->Submit();
       break;
     case Key::Backspace:
-      if (TextInput* in = TextInput::Focused()) in->Backspace();
+      if (TextInput* in = TextInput::Focused(); in && !in->composing()) in->Backspace();
       break;
   }
 }
@@ -162,6 +162,13 @@ bool Input::TypeText(const std::string& utf8) {
   TextInput* in = TextInput::Focused();
   if (!in) return false;
   in->Insert(utf8);
+  return true;
+}
+
+bool Input::EditText(const std::string& utf8, int cursor) {
+  TextInput* in = TextInput::Focused();
+  if (!in) return false;
+  in->SetComposition(utf8, cursor);
   return true;
 }
 

@@ -32,10 +32,16 @@ class Input {
   static void Wheel(Vec2 p, float notches);
   static constexpr float WHEEL_STEP = 80.0f;
   // Back goes to the behaviours (OnBackKey); Enter submits and Backspace
-  // edits the focused text input.
+  // edits the focused text input, unless an input method is composing in
+  // it (the key is the input method's then).
   static void KeyPress(Key key);
-  // Typed text for the focused text input; false when none is focused.
+  // Typed (committed) text for the focused text input; false when none is
+  // focused.
   static bool TypeText(const std::string& utf8);
+  // The input method's composition for the focused text input (shown in
+  // the field, not yet typed; empty ends it), with its cursor in code
+  // points; false when none is focused.
+  static bool EditText(const std::string& utf8, int cursor);
 
   // The node whose rectangle is topmost under the point and blocks the
   // pointer, or null; searched over the scene then the persistent root.

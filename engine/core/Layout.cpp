@@ -21,6 +21,8 @@ LayoutError::LayoutError(std::string file, std::string nodePath, std::string pro
 // Lets the builder fill in the layout fields of a behaviour.
 struct LayoutAccess {
   static void SetProps(Behaviour& b, nlohmann::json props) { b.mProps = std::move(props); }
+  static void SetAwaitingLoadPass(Behaviour& b, bool on) { b.mAwaitingLoadPass = on; }
+  static int& LoadPassDepth() { return Behaviour::LoadPassDepth(); }
 };
 
 namespace {
@@ -344,10 +346,20 @@ void LayoutBuilder::LoadBehaviours(Node& root) {
   std::vector<std::pair<Behaviour*, LifeToken>> list;
   auto collect = [&](auto& self, Node& n) -> void {
     for (auto& b : n.behaviours())
-      if (!b->loaded()) list.emplace_back(b.get(), b->Token());
+      if (!b->loaded() && !b->destroyed()) {
+        list.emplace_back(b.get(), b->Token());
+        LayoutAccess::SetAwaitingLoadPass(*b, true);
+      }
     for (auto& c : n.children()) self(self, *c);
   };
   collect(collect, root);
+  // Parents first; a behaviour that an earlier one looks up during its
+  // OnLoad is loaded by that lookup (Behaviour::LoadOnLookup), so no load
+  // step reads a part of another behaviour before that one has set it.
+  struct Pass {
+    Pass() { ++LayoutAccess::LoadPassDepth(); }
+    ~Pass() { --LayoutAccess::LoadPassDepth(); }
+  } pass;
   for (auto& [b, token] : list)
     if (!IsExpired(token)) b->DoLoad();
 }

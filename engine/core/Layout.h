@@ -38,7 +38,8 @@ class LayoutBuilder {
   static std::unique_ptr<Node> BuildFile(const std::filesystem::path& file);
   // The same from a parsed document; `file` names it in errors.
   static std::unique_ptr<Node> Build(const nlohmann::json& doc, const std::string& file);
-  // OnLoad of every not yet loaded behaviour in the subtree, parents first.
+  // OnLoad of every not yet loaded behaviour in the subtree, parents first;
+  // one that an OnLoad looks up on the way loads at that lookup.
   static void LoadBehaviours(Node& root);
   static void Reset();
 };

@@ -12,7 +12,7 @@ Node::~Node() {
   // OnDestroy runs while the whole subtree still exists: this node's
   // behaviours first, then the children's as they are freed.
   for (std::size_t i = 0; i < mBehaviours.size(); ++i) mBehaviours[i]->DoDestroy();
-  if (mTextInput) mTextInput->Blur();
+  DropTextFocus();
   mChildren.clear();
   mBehaviours.clear();
 }
@@ -163,7 +163,15 @@ std::string Node::PathFrom(const Node& base) const {
 void Node::Destroy() {
   if (mDestroyed) return;
   mDestroyed = true;
-  if (mTextInput) mTextInput->Blur();
+  DropTextFocus();
+}
+
+void Node::DropTextFocus() {
+  if (!mTextInput) return;
+  // A field going away takes nothing more: a composition still open is
+  // dropped rather than committed to listeners that are going too.
+  mTextInput->SetComposition("", 0);
+  mTextInput->Blur();
 }
 
 LifeToken Node::Token() const { return mDestroyed ? ExpiredToken() : mLifetime.Token(); }

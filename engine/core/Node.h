@@ -143,11 +143,15 @@ class Node {
   Behaviour& AttachBehaviour(std::unique_ptr<Behaviour> behaviour) { return Attach(std::move(behaviour)); }
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return mBehaviours; }
 
-  // The node's first behaviour of type T, or null.
+  // The node's first behaviour of type T, or null. The lookups below load
+  // what they find when its tree is still being loaded (see Behaviour).
   template <typename T>
   T* Get() const {
     for (auto& b : mBehaviours)
-      if (auto* t = dynamic_cast<T*>(b.get())) return t;
+      if (auto* t = dynamic_cast<T*>(b.get())) {
+        b->LoadOnLookup();
+        return t;
+      }
     return nullptr;
   }
   // The first behaviour of type T on this node or below it (depth first, in
@@ -171,10 +175,14 @@ class Node {
   template <typename T>
   void CollectBehaviours(std::vector<T*>& out) const {
     for (auto& b : mBehaviours)
-      if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(b.get())) {
+        b->LoadOnLookup();
+        out.push_back(t);
+      }
     for (auto& c : mChildren) c->CollectBehaviours<T>(out);
   }
   Behaviour& Attach(std::unique_ptr<Behaviour> behaviour);
+  void DropTextFocus();
 
   std::string mName;
   bool mActive = true;

@@ -39,7 +39,13 @@ class SingletonComponent {
       if (instance == nullptr) engine::Log::Error("{}is nothing", TypeName());
     }
     // Only fully built components are handed out, so the cast is to a T.
-    return static_cast<T*>(instance);
+    T* found = static_cast<T*>(instance);
+    // Asked for during the load of its scene: it sets itself up first, as
+    // any behaviour another one looks up does.
+    if constexpr (std::is_base_of_v<engine::Behaviour, T>) {
+      if (found) found->LoadOnLookup();
+    }
+    return found;
   }
 
   // Empties the slot and forgets every component (tests, process reset).

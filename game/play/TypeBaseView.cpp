@@ -33,7 +33,6 @@ void TypeBaseView::OnLoad() {
 void TypeBaseView::Init(const Quiz& quiz, bool isUseMinusAnswer) {
   mQuiz = quiz;
   isUseMinusAnswerItem = isUseMinusAnswer;
-  ++mQuestionSerial;
 }
 
 void TypeBaseView::ClosedUI() { node().SetActive(false); }
@@ -53,6 +52,7 @@ void TypeBaseView::InitButtons(int num) {
 }
 
 void TypeBaseView::OpenButtons(std::function<void()> onOpened) {
+  ++mOpenCount;
   if (mFadeAnimation) {
     mFadeAnimation->Open(std::move(onOpened));
   } else {
@@ -64,11 +64,13 @@ void TypeBaseView::OpenButtons(std::function<void()> onOpened) {
 }
 
 void TypeBaseView::CloseButtons(std::function<void()> onClosed) {
-  if (mFadeAnimation) {
-    mFadeAnimation->close(std::move(onClosed));
-  } else if (onClosed) {
-    onClosed();
-  }
+  auto closed = [this, opening = mOpenCount, fn = std::move(onClosed)] {
+    if (fn && opening == mOpenCount) fn();
+  };
+  if (mFadeAnimation)
+    mFadeAnimation->close(std::move(closed));
+  else
+    closed();
   for (engine::Node* b : mButtons) PopOut(b);
   for (engine::Node* b : {mPassButton, mOkButton, mClearButton}) PopOut(b);
 }

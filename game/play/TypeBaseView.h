@@ -73,6 +73,10 @@ class TypeBaseView : public engine::Behaviour {
   void InitButtons(int num);
   // Fades the panel in and pops in every button; onOpened when the fade ends.
   void OpenButtons(std::function<void()> onOpened = nullptr);
+  // Fades the panel out and pops out every button; onClosed when the fade
+  // ends, unless the view was opened again before that. Each question's
+  // closing ends on its own: the next question given to the view meanwhile
+  // (Init) does not hold it back.
   void CloseButtons(std::function<void()> onClosed = nullptr);
   // Every button of mButtons clickable or not.
   void EnableButtons(bool isEnalbe);
@@ -133,12 +137,12 @@ class TypeBaseView : public engine::Behaviour {
   engine::Node* mOkButton = nullptr;
   engine::Node* mClearButton = nullptr;
   TypeViewFadeAnimation* mFadeAnimation = nullptr;
-  // Bumped by every Init and StartChoice; a closing animation that finishes
-  // after a newer question began leaves the view active.
-  int mQuestionSerial = 0;
 
  private:
   bool mIsChoosing = false;
+  // Bumped by every OpenButtons: a closing that the view's next opening
+  // overtook does not run its end.
+  int mOpenCount = 0;
 };
 
 }  // namespace vexilora

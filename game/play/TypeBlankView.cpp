@@ -52,7 +52,6 @@ std::vector<std::string> TypeBlankView::LetterSet() const {
 }
 
 void TypeBlankView::StartChoice(int playLevel) {
-  ++mQuestionSerial;
   node().SetActive(true);
   BeginChoosing();
   ResetUI();
@@ -148,10 +147,7 @@ void TypeBlankView::ResetUI() {
 void TypeBlankView::OpenUI() { OpenButtons(); }
 
 void TypeBlankView::CloseUI() {
-  const int serial = mQuestionSerial;
-  CloseButtons([this, serial] {
-    if (serial == mQuestionSerial) ClosedUI();
-  });
+  CloseButtons([this] { ClosedUI(); });
 }
 
 void TypeBlankView::ClosedUI() {

@@ -17,9 +17,19 @@ void TypeMultiImageView::OnLoad() {
 
 void TypeMultiImageView::Init(const Quiz& quiz, bool isUseMinusAnswer) {
   TypeMultiView::Init(quiz, isUseMinusAnswer);
+  mHasQuestion = true;
   node().SetActive(true);
   if (mQuizImage)
     mQuizImage->Init(GetImageType(), PlayModel().GetPlayLevel(), quiz.questionImage, quiz.answerImage);
+}
+
+void TypeMultiImageView::FinishChoice() {
+  mHasQuestion = false;
+  TypeMultiView::FinishChoice();
+}
+
+void TypeMultiImageView::ClosedUI() {
+  if (!mHasQuestion) TypeMultiView::ClosedUI();
 }
 
 int TypeMultiImageView::PlacedAnswerCount(int shownCount, int rightAnswerNum) const {

@@ -14,12 +14,18 @@ namespace vexilora {
 // text. While the answer time runs the quiz screen passes the time to
 // UpdateImage (or to GetQuizImage()->UpdateParams) every frame; the answer
 // picture is revealed when the view reports an answer, and by
-// ShowAnswerImage() (the screen's time-out).
+// ShowAnswerImage() (the screen's time-out). When the next question is a
+// picture question too, it is given to the view while the last one's
+// choices are still closing: the view then stays shown for the new picture
+// once they have closed.
 class TypeMultiImageView : public TypeMultiView {
  public:
   void OnLoad() override;
 
   void Init(const Quiz& quiz, bool isUseMinusAnswer) override;
+  void FinishChoice() override;
+  // Deactivates the view unless a new question's picture is on it.
+  void ClosedUI() override;
   int PlacedAnswerCount(int shownCount, int rightAnswerNum) const override;
 
   QuizImage* GetQuizImage() const { return mQuizImage; }
@@ -33,6 +39,8 @@ class TypeMultiImageView : public TypeMultiView {
   void OnAnswered() override;
 
   QuizImage* mQuizImage = nullptr;
+  // A question was given (Init) and not yet finished.
+  bool mHasQuestion = false;
 };
 
 }  // namespace vexilora

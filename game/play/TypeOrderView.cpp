@@ -60,7 +60,6 @@ std::vector<std::string> TypeOrderView::GetAnswerList(int num) const {
 }
 
 void TypeOrderView::StartChoice(int playLevel) {
-  ++mQuestionSerial;
   node().SetActive(true);
   BeginChoosing();
   ResetUI();
@@ -107,10 +106,7 @@ void TypeOrderView::ResetUI() {
 void TypeOrderView::OpenUI() { OpenButtons(); }
 
 void TypeOrderView::CloseUI() {
-  const int serial = mQuestionSerial;
-  CloseButtons([this, serial] {
-    if (serial == mQuestionSerial) ClosedUI();
-  });
+  CloseButtons([this] { ClosedUI(); });
 }
 
 bool TypeOrderView::IsHint(int position) const {

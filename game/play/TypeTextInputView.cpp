@@ -57,7 +57,6 @@ void TypeTextInputView::OnFrame(double /*dt*/) {
 void TypeTextInputView::OnDestroy() { DropKeyboard(); }
 
 void TypeTextInputView::StartChoice(int /*playLevel*/) {
-  ++mQuestionSerial;
   node().SetActive(true);
   BeginChoosing();
   ResetUI();

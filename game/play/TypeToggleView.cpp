@@ -42,7 +42,6 @@ void TypeToggleView::OnLoad() {
 }
 
 void TypeToggleView::StartChoice(int playLevel) {
-  ++mQuestionSerial;
   node().SetActive(true);
   BeginChoosing();
   SetTogglesInteractable(true);
@@ -68,10 +67,7 @@ void TypeToggleView::OpenUI() {
 }
 
 void TypeToggleView::CloseUI() {
-  const int serial = mQuestionSerial;
-  CloseButtons([this, serial] {
-    if (serial == mQuestionSerial) ClosedUI();
-  });
+  CloseButtons([this] { ClosedUI(); });
   for (int i = 0; i < mShowButtonNum && i < static_cast<int>(mToggleButtons.size()); ++i)
     PopOut(mToggleButtons[i]);
 }

@@ -5,15 +5,76 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 
 namespace {
 
-bool gDeviceOpen = false;
+bool OpenDevice();
+
+// The one sound device of the process, opened once on its own thread. The
+// main thread reads the outcome; nothing else of SDL's audio is touched until
+// the device is open.
+class Device {
+ public:
+  enum State { NotStarted, Opening, Open, Failed };
+
+  static Device& Instance() {
+    static Device device;
+    return device;
+  }
+  ~Device() {
+    if (mOpener.joinable()) mOpener.join();
+  }
+
+  // Starts the opening; `onOpen` runs on the opener thread once it succeeded,
+  // before Wait() returns.
+  void Start(std::function<void()> onOpen) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mState != NotStarted) return;
+    mState = Opening;
+    mOpener = std::thread([this, onOpen = std::move(onOpen)] {
+      const bool open = OpenDevice();
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mState = open ? Open : Failed;
+      }
+      if (open && onOpen) onOpen();
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSettled = true;
+      }
+      mDone.notify_all();
+    });
+  }
+  State state() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mState;
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mState == NotStarted) return false;
+    mDone.wait(lock, [this] { return mSettled; });
+    return mState == Open;
+  }
+
+ private:
+  mutable std::mutex mMutex;
+  std::condition_variable mDone;
+  State mState = NotStarted;
+  bool mSettled = false;  // the opening and its hand-over are done
+  std::thread mOpener;
+};
+
+bool Ready() { return Device::Instance().state() == Device::Open; }
 
 // Steady seconds for the source's own position keeping; the sound card
 // plays in real time even when the engine's clock is virtual.
@@ -29,7 +90,6 @@ std::string ClipPath(const std::string& name) {
 }
 
 bool OpenDevice() {
-  if (gDeviceOpen) return true;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warn(std::string("audio: no sound device, playing silently: ") + SDL_GetError());
     return false;
@@ -42,7 +102,6 @@ bool OpenDevice() {
   Mix_AllocateChannels(16);
   // Music sits quietly under the effects.
   Mix_VolumeMusic(MIX_MAX_VOLUME * 6 / 10);
-  gDeviceOpen = true;
   return true;
 }
 
@@ -51,18 +110,42 @@ bool OpenDevice() {
 std::shared_ptr<AudioSource> MixerAudio::Create() {
   // SDL_mixer has one music stream, so the process has one such source;
   // every caller shares it while anyone holds it.
-  static std::weak_ptr<AudioSource> shared;
+  static std::weak_ptr<MixerAudio> shared;
   if (auto existing = shared.lock()) return existing;
-  if (!OpenDevice()) return std::make_shared<SilentAudio>();
-  std::shared_ptr<AudioSource> source(new MixerAudio());
+  // The queue the opener posts to outlives the opener (statics end in the
+  // reverse order of their making).
+  MainThreadQueue::Instance();
+  if (Device::Instance().state() == Device::Failed) return std::make_shared<SilentAudio>();
+  std::shared_ptr<MixerAudio> source(new MixerAudio());
   shared = source;
+  // When the device opens, the source takes it into use at the start of the
+  // next frame, whether or not the game touches it then.
+  Device::Instance().Start([] {
+    MainThreadQueue::Instance().Post([] {
+      if (auto s = shared.lock()) s->Attach();
+    });
+  });
   return source;
 }
 
-bool MixerAudio::DeviceOpen() { return gDeviceOpen; }
+bool MixerAudio::DeviceOpen() { return Ready(); }
+
+bool MixerAudio::WaitForDevice() { return Device::Instance().Wait(); }
+
+void MixerAudio::Attach() {
+  if (mAttached || !Ready()) return;
+  mAttached = true;
+  const double at = TrackedTime();
+  mMusic = Music(mClip.name);
+  if (mPlaying && mMusic) {
+    // Where the music would be by now, had the device been open from the start.
+    Mix_PlayMusic(mMusic, mLoop ? -1 : 0);
+    if (at > 0) Mix_SetMusicPosition(at);
+  }
+}
 
 MixerAudio::~MixerAudio() {
-  if (!gDeviceOpen) return;
+  if (!mAttached) return;
   Mix_HaltMusic();
   for (auto& [name, m] : mMusics)
     if (m) Mix_FreeMusic(m);
@@ -76,7 +159,7 @@ MixerAudio::~MixerAudio() {
 }
 
 Mix_Music* MixerAudio::Music(const std::string& name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || !mAttached) return nullptr;
   if (auto it = mMusics.find(name); it != mMusics.end()) return it->second;
   std::string path = ClipPath(name);
   Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
@@ -86,7 +169,7 @@ Mix_Music* MixerAudio::Music(const std::string& name) {
 }
 
 Mix_Chunk* MixerAudio::Chunk(const std::string& name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || !mAttached) return nullptr;
   if (auto it = mChunks.find(name); it != mChunks.end()) return it->second;
   std::string path = ClipPath(name);
   Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
@@ -113,12 +196,14 @@ double MixerAudio::TrackedTime() const {
 }
 
 void MixerAudio::SetClip(const AudioClip& clip) {
+  Attach();
   Stop();
   mClip = clip;
   mMusic = Music(clip.name);
 }
 
 void MixerAudio::SetLoop(bool loop) {
+  Attach();
   if (loop == mLoop) return;
   double t = Time();
   bool playing = IsPlaying();
@@ -131,6 +216,7 @@ void MixerAudio::SetLoop(bool loop) {
 }
 
 void MixerAudio::Play() {
+  Attach();
   if (mClip.empty()) return;
   double start = mPlaying ? TrackedTime() : mPosition;
   double len = Length();
@@ -145,6 +231,7 @@ void MixerAudio::Play() {
 }
 
 void MixerAudio::Stop() {
+  Attach();
   if (mMusic && mPlaying) Mix_HaltMusic();
   mPlaying = false;
   mPosition = 0.0;
@@ -166,6 +253,7 @@ double MixerAudio::Time() const {
 }
 
 void MixerAudio::SetTime(double seconds) {
+  Attach();
   if (seconds < 0) seconds = 0;
   if (mPlaying && mMusic) Mix_SetMusicPosition(seconds);
   mPosition = seconds;
@@ -173,6 +261,7 @@ void MixerAudio::SetTime(double seconds) {
 }
 
 void MixerAudio::PlayOneShot(const AudioClip& clip) {
+  Attach();
   if (Mix_Chunk* c = Chunk(clip.name)) Mix_PlayChannel(-1, c, 0);
 }
 

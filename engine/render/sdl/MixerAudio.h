@@ -18,11 +18,18 @@ namespace engine {
 // resources are ("music/Top" is GENERATED/music/Top.wav). A clip whose file
 // is missing or unreadable is silent, but the source still keeps its state
 // and position as if it played.
+//
+// The sound device is opened on a thread of its own (finding the sound
+// server can take a tenth of a second, which would hold the first frame).
+// Until it is open the source keeps its state and position silently and
+// drops effects; once it opens, the music that is meant to be playing starts
+// where it would be by then, at the latest with the next frame.
 class MixerAudio : public AudioSource {
  public:
-  // The sound card's source when the audio device opens, otherwise a
-  // SilentAudio (servers, CI): missing audio never fails the game. SDL_mixer
-  // has one music stream, so callers share one source while it is held.
+  // The sound card's source, its device opening in the background; a
+  // SilentAudio when the device is known not to open (servers, CI): missing
+  // audio never fails the game. SDL_mixer has one music stream, so callers
+  // share one source while it is held.
   static std::shared_ptr<AudioSource> Create();
 
   ~MixerAudio() override;
@@ -40,9 +47,15 @@ class MixerAudio : public AudioSource {
 
   // Whether the device is open (for tests).
   static bool DeviceOpen();
+  // Waits until the opening started by Create() has ended; whether the
+  // device is open.
+  static bool WaitForDevice();
 
  private:
   MixerAudio() = default;
+  // Takes the device into use once it is open: loads the clip and starts the
+  // music when it should be playing. Every operation calls it first.
+  void Attach();
   Mix_Music* Music(const std::string& name);
   Mix_Chunk* Chunk(const std::string& name);
   // The clip's length in seconds: its own, or the file's.
@@ -51,6 +64,7 @@ class MixerAudio : public AudioSource {
   double TrackedTime() const;
 
   AudioClip mClip;
+  bool mAttached = false;
   Mix_Music* mMusic = nullptr;
   bool mLoop = false;
   bool mPlaying = false;

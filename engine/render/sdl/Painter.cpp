@@ -303,25 +303,36 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
 }
 
 void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect rect, float opacity) {
-  // Blinks twice a second on the engine's clock.
-  double t = Clock::Instance().RealTimeSinceStartup();
-  if (std::fmod(t, 1.0) >= 0.5) return;
   auto& te = TextEngine::Instance();
-  std::string shown = input.text();
+  // The text as shown, with an input method's composition at the caret.
+  std::string shown = input.shownText();
   auto cps = utf8::Decode(shown);
-  std::size_t caret = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, input.caret())), cps.size());
-  std::string before = utf8::Encode(std::vector<char32_t>(cps.begin(), cps.begin() + static_cast<long>(caret)));
+  auto widthTo = [&](int codePoints) {
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, codePoints)), cps.size());
+    return te.LineWidth(utf8::Encode(std::vector<char32_t>(cps.begin(), cps.begin() + static_cast<long>(n))),
+                        text.fontSize, text.bold);
+  };
   float full = te.LineWidth(shown, text.fontSize, text.bold);
-  float prefix = te.LineWidth(before, text.fontSize, text.bold);
   float x = rect.x;
   if (text.align == TextAlign::Center) x = rect.x + (rect.w - full) * 0.5f;
   else if (text.align == TextAlign::Right) x = rect.x + rect.w - full;
-  x += prefix;
   float h = text.fontSize * 1.2f;
   float y = rect.y + (rect.h - h) * 0.5f;
   if (text.valign == TextVAlign::Top) y = rect.y;
   else if (text.valign == TextVAlign::Bottom) y = rect.y + rect.h - h;
-  FillRect({x, y, std::max(2.0f, text.fontSize * 0.08f), h}, input.textColor.WithOpacity(opacity));
+  const float stroke = std::max(2.0f, text.fontSize * 0.08f);
+  const Color ink = input.textColor.WithOpacity(opacity);
+  // The composition is underlined, as input methods show text not yet typed.
+  if (input.composing()) {
+    const int start = input.compositionStart();
+    const float from = widthTo(start);
+    const float to = widthTo(start + static_cast<int>(utf8::Length(input.composition())));
+    FillRect({x + from, y + h - stroke, to - from, stroke * 0.75f}, ink);
+  }
+  // Blinks twice a second on the engine's clock.
+  double t = Clock::Instance().RealTimeSinceStartup();
+  if (std::fmod(t, 1.0) >= 0.5) return;
+  FillRect({x + widthTo(input.shownCaret()), y, stroke, h}, ink);
 }
 
 void Painter::EndFrame() {

@@ -383,6 +383,39 @@ TEST_F(TextInputViewTest, TypedAnswerThroughThePanel) {
   EXPECT_EQ(outcomes.total(), 2);
 }
 
+// While an input method composes, the panel's field shows the composition
+// after the typed text; the answer takes only what was committed, and the
+// done button ends a composition still open into it.
+TEST_F(TextInputViewTest, TheCompositionShowsInTheFieldUntilItIsCommitted) {
+  auto& view = Place<TypeTextInputView>("TypeTextInputView");
+  Ask(view, MakeQuiz(QuizType::TextInput, "Q", "ひより"), 0);
+  ASSERT_NE(view.keyboard(), nullptr);
+  ASSERT_TRUE(Command("type ひ").ok);
+  ASSERT_TRUE(Command("compose よr").ok);
+  EXPECT_EQ(TextOf(kField), "ひよr");
+  EXPECT_EQ(view.keyboard()->text(), "ひ");
+  // Enter and Backspace belong to the input method while it composes.
+  ASSERT_TRUE(Command("key enter").ok);
+  ASSERT_TRUE(Command("key backspace").ok);
+  Advance(0.1);
+  ASSERT_NE(view.keyboard(), nullptr);
+  EXPECT_EQ(view.keyboard()->status(), vexilora::OnScreenKeyboard::Status::Visible);
+  EXPECT_EQ(view.keyboard()->text(), "ひ");
+  ASSERT_TRUE(Command("compose").ok);  // given up: nothing typed
+  EXPECT_EQ(TextOf(kField), "ひ");
+  ASSERT_TRUE(Command("compose よ").ok);
+  ASSERT_TRUE(Command("type よ").ok);  // committed
+  EXPECT_EQ(view.keyboard()->text(), "ひよ");
+  EXPECT_EQ(engine::TextInput::Focused()->composition(), "");
+
+  ASSERT_TRUE(Command("compose り").ok);
+  ASSERT_TRUE(Tap("OnScreenKeyboard/Card/DoneButton"));
+  Advance(0.1);
+  EXPECT_EQ(view.GetText(), "ひより");
+  ASSERT_TRUE(Tap(PathOf("TypeTextInputView", "OkButton")));
+  EXPECT_EQ(outcomes.win, 1);
+}
+
 TEST_F(TextInputViewTest, LeavingTheScreenWithThePanelOpen) {
   auto& view = Place<TypeTextInputView>("TypeTextInputView");
   Ask(view, MakeQuiz(QuizType::TextInput, "Q", "ひより"), 0);

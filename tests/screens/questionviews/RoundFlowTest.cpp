@@ -77,5 +77,62 @@ TEST_F(QuestionViewTest, ViewsTakeTurnsThroughAPlay) {
   EXPECT_EQ(outcomes.total(), 10);
 }
 
+// Two questions of the same view in a row: the first one's closing ends on
+// its own (the view goes away after its fade), whatever the second one's
+// Init did meanwhile; the second one's opening then shows it again. A
+// picture view keeps showing, for the second question's picture.
+TEST_F(QuestionViewTest, TheSameViewTwiceInARowClosesThenOpensAgain) {
+  SetChoices({{"list", {"A", "B", "C", "D", "E", "F"}}});
+  auto t = std::make_shared<engine::Texture>();
+  t->width = 500;
+  t->height = 256;
+  t->rgba.assign(500u * 256u * 4u, 0xA0);
+  vexilora::QuizImages::textures["q"] = t;
+
+  struct Case {
+    const char* name;
+    QuizType type;
+  };
+  for (const Case c : {Case{"TypeChoice4View", QuizType::Choice4}, Case{"TypeBlankView", QuizType::Blank},
+                       Case{"TypeOrderView", QuizType::Order}, Case{"TypeMulti4ImageView", QuizType::Multi4ImageMosaic}}) {
+    SCOPED_TRACE(c.name);
+    auto& view = Place<TypeBaseView>(c.name);
+    Quiz quiz = MakeQuiz(c.type, "Q", "AB", "list");
+    if (c.type == QuizType::Blank) quiz.choiceId = "c";
+    if (c.type == QuizType::Order) quiz.answer = "A;B;C;D";
+    quiz.questionImage = "q";
+    const bool isPicture = vexilora::IsImageSceneType(quiz.sceneTypeId);
+    const std::string panel = std::string(c.name) + "/Panel";
+
+    view.Init(quiz, false);
+    view.StartChoice(2);
+    Advance(0.5);
+    ASSERT_TRUE(Tap(PathOf(c.name, "PassButton")));
+
+    view.FinishChoice();  // the next question is of the same kind:
+    view.Init(quiz, false);
+    Advance(0.5);  // its closing has ended
+    EXPECT_EQ(view.node().active(), isPicture);
+    EXPECT_FLOAT_EQ(Find(panel)->opacity(), 0.0f);
+    if (isPicture) {
+      EXPECT_TRUE(IsActive(std::string(c.name) + "/QuestionImage/Image"));
+    }
+
+    view.StartChoice(2);
+    Advance(0.5);
+    EXPECT_TRUE(view.node().active());
+    EXPECT_FLOAT_EQ(Find(panel)->opacity(), 1.0f);
+    ASSERT_TRUE(Tap(PathOf(c.name, "PassButton")));
+    EXPECT_EQ(outcomes.pass, 2);
+
+    view.FinishChoice();  // the last question: nothing follows
+    Advance(0.5);
+    EXPECT_FALSE(view.node().active());
+    view.node().Destroy();
+    Advance(0.1);
+    outcomes = {};
+  }
+}
+
 }  // namespace
 }  // namespace questionviews

@@ -144,10 +144,17 @@ TEST_F(GameOverTest, TheVideoButtonGivesAHeartAndTheHeartButtonOpensTheExchange)
   EXPECT_EQ(User().heartNum, 1);
   EXPECT_TRUE(GameOver()->IsOpen());
 
-  ASSERT_TRUE(Tap("GameOverScreen/Panel/HeartButton"));
-  Advance(0.5);
-  EXPECT_NE(Find("ExchangeHeartScreen"), nullptr);
-  EXPECT_TRUE(GameOver()->IsOpen());
+  // The hearts button and the heart count's own "+" both open the exchange.
+  for (const char* button : {"GameOverScreen/Panel/HeartButton", "GameOverScreen/Panel/HeartCountView/Button"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(Tap(button));
+    Advance(0.5);
+    ASSERT_NE(Find("ExchangeHeartScreen"), nullptr);
+    EXPECT_TRUE(GameOver()->IsOpen());
+    ASSERT_TRUE(Tap("ExchangeHeartScreen/Panel/CloseButton"));
+    Advance(1.5);  // closed, and past the throttle of the buttons
+    EXPECT_EQ(Find("ExchangeHeartScreen"), nullptr);
+  }
 }
 
 TEST_F(GameOverTest, WithNoVideoReadyTheVideoButtonSaysSoAndGivesNothing) {

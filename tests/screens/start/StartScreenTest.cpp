@@ -438,6 +438,19 @@ TEST_F(StartScreenTest, NoHeartsYesOpensTheHeartExchangeAndNoVideoGivesTheMessag
   EXPECT_EQ(User().heartNum, 5);
 }
 
+TEST_F(StartScreenTest, TheHeartCountsPlusOpensTheHeartExchange) {
+  User().gemNum = 5;
+  Open();
+  ASSERT_TRUE(Tap("HeartCountView/Button"));
+  Advance(0.5);
+  ASSERT_TRUE(Shown("ExchangeHeartScreen"));
+  EXPECT_TRUE(Played("sounds/popup_open"));
+  ASSERT_TRUE(Tap("ExchangeHeartScreen/Panel/Row1/ExchangeButton"));
+  EXPECT_EQ(User().heartNum, 10);
+  EXPECT_EQ(TextOf("HeartCountView/CountText"), "+5");
+  EXPECT_EQ(TextOf("Header/Gem/GemText"), "0");
+}
+
 TEST_F(StartScreenTest, PicturesThatDoNotArriveShowTheDataFetchErrorAndSpendNothing) {
   PicturesFail();
   User().coinNum = 600;

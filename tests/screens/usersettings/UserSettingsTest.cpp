@@ -148,6 +148,38 @@ TEST_F(UserSettingsTest, AnEmptyNameIsAskedForAndNothingIsSent) {
   EXPECT_TRUE(server.RequestsFor("/edit_user_name.py").empty());
 }
 
+// An input method's composition shows in the nickname field while the
+// player composes; the keys it takes (Enter, Backspace) are not the field's;
+// what was committed, and a composition the Yes tap ends, is what is sent.
+TEST_F(UserSettingsTest, TheNicknameFieldShowsTheCompositionAndSendsWhatWasTyped) {
+  server.Answer("/edit_user_name.py", 200, NameAnswer(111));
+  StartServer();
+  UserModel().SetFavorite(kFavorite);
+  OpenProfile();
+  OpenNameDialog();
+  Type("ひより");
+  ASSERT_TRUE(Command("compose おし").ok);
+  EXPECT_EQ(TextOf(kDialog + "/Panel/UserNameInput"), "ひよりおし");
+  EXPECT_EQ(Field(), "ひより");
+  Advance(1.1);
+  ASSERT_TRUE(Command("key enter").ok);
+  ASSERT_TRUE(Command("key backspace").ok);
+  Settle();
+  EXPECT_TRUE(server.RequestsFor("/edit_user_name.py").empty());
+  Type("推し");  // the input method commits
+  EXPECT_EQ(Field(), "ひより推し");
+  EXPECT_EQ(TextOf(kDialog + "/Panel/UserNameInput"), "ひより推し");
+
+  ASSERT_TRUE(Command("compose 2").ok);
+  TapYes();
+  Settle();
+  const auto requests = server.RequestsFor("/edit_user_name.py");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Param("user_name"), "ひより推し2");
+  EXPECT_EQ(Field(), "ひより推し2");
+  EXPECT_EQ(Title(), "そのニックネームは利用されています");
+}
+
 // Every answer but the server's yes leaves the dialog open with the typed
 // name, so that the player can correct it; the record keeps the old name.
 TEST_F(UserSettingsTest, ARefusedOrFailedNameKeepsTheDialogOpenAndSaysWhy) {

@@ -76,6 +76,66 @@ TEST_F(Lifecycle, InstantiatedTemplateLoadsAtOnceAndStartsBeforeItsFirstFrame) {
   EXPECT_EQ(SceneManager::Canvas().ChildCount(), 1u);
 }
 
+// A part that sets itself up in OnLoad, and a screen whose OnLoad reads what
+// its parts set up: the part is found through the node lookups, wherever it
+// sits in the tree.
+struct Part : engine::Behaviour {
+  engine::Node* button = nullptr;
+  void OnLoad() override {
+    button = node().Find("Button");
+    Recorder::Events().push_back("load part " + node().name());
+  }
+};
+struct Screen : engine::Behaviour {
+  std::vector<engine::Node*> seen;
+  void OnLoad() override {
+    Recorder::Events().push_back("load screen");
+    for (const char* path : {"Host/Child", "Later/Deep"}) {
+      auto* n = node().parent()->Find(path);
+      Part* part = n ? n->FindBehaviourInChildren<Part>() : nullptr;
+      seen.push_back(part ? part->button : nullptr);
+    }
+  }
+};
+
+TEST_F(Lifecycle, ALoadStepThatLooksUpAnotherBehaviourFindsItLoaded) {
+  engine::BehaviourRegistry::Register<Part>("Part");
+  engine::BehaviourRegistry::Register<Screen>("Screen");
+  // The screen sits on an early sibling, one part below it and one on a
+  // later branch; the other recorder loads in its usual turn.
+  const char* tree = R"({"name": "Canvas", "children": [
+      {"name": "Host", "behaviours": ["Screen"], "children": [
+        {"name": "Child", "behaviours": ["Part"], "children": [{"name": "Button", "button": {}}]}]},
+      {"name": "Other", "behaviours": ["Recorder"]},
+      {"name": "Later", "children": [
+        {"name": "Deep", "behaviours": ["Part"], "children": [{"name": "Button", "button": {}}]}]}]})";
+  Scene("A", tree);
+  SceneManager::LoadNow("A");
+  auto* screen = SceneManager::Canvas().Find("Host")->Get<Screen>();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->seen.size(), 2u);
+  EXPECT_EQ(screen->seen[0], SceneManager::Canvas().Find("Host/Child/Button"));
+  EXPECT_EQ(screen->seen[1], SceneManager::Canvas().Find("Later/Deep/Button"));
+  // Each loads once; what nobody looked up keeps its tree order.
+  EXPECT_EQ(Recorder::Events(), (Events{"load screen", "load part Child", "load part Deep", "load Other",
+                                        "start Other"}));
+
+  // A template instantiated later works the same way.
+  Template("Pop", tree);
+  Recorder::Events().clear();
+  engine::Node& pop = engine::Templates::Instantiate("Pop", SceneManager::Canvas());
+  auto* popScreen = pop.Find("Host")->Get<Screen>();
+  ASSERT_NE(popScreen, nullptr);
+  EXPECT_EQ(popScreen->seen, (std::vector<engine::Node*>{pop.Find("Host/Child/Button"), pop.Find("Later/Deep/Button")}));
+  EXPECT_EQ(Recorder::Events(), (Events{"load screen", "load part Child", "load part Deep", "load Other"}));
+
+  // Outside a load pass a lookup loads nothing: a behaviour added from code
+  // keeps its load for its first frame.
+  auto& added = SceneManager::Canvas().AddBehaviour<Part>();
+  EXPECT_EQ(SceneManager::Canvas().Get<Part>(), &added);
+  EXPECT_FALSE(added.loaded());
+}
+
 TEST_F(Lifecycle, SceneLoadDropsTheOldScenesTimersTweensAndContinuationsButKeepsSurvivors) {
   Scene("A", R"({"name": "Canvas", "children": [
       {"name": "Screen", "behaviours": ["Recorder"]},

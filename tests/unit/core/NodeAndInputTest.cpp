@@ -227,6 +227,41 @@ TEST_F(InputTest, TextInputTakesFocusTypingAndKeys) {
   EXPECT_EQ(field.text()->value, "ひより");
 }
 
+// A composition the field still shows when it loses the focus is typed
+// into it (cut at the limit, listeners told); a field that goes away drops
+// it; while composing, Enter and Backspace are the input method's.
+TEST_F(InputTest, ACompositionIsCommittedWhenTheFocusGoesAndDroppedWithTheField) {
+  Template("Field", R"({"name": "Field", "size": [400, 80], "pos": [0, 200],
+      "input": {"placeholder": "名前", "limit": 4}, "text": {"size": 30}})");
+  Node& field = engine::Templates::Instantiate("Field", SceneManager::Canvas());
+  engine::TextInput& in = *field.textInput();
+  std::vector<std::string> changes;
+  in.onChanged.Connect([&](const std::string& t) { changes.push_back(t); });
+  EXPECT_FALSE(Input::EditText("あ", 1));  // nothing focused
+  Tap(field.CanvasRect().Centre());
+  Input::TypeText("ひ");
+  EXPECT_TRUE(Input::EditText("よりみち", 2));
+  EXPECT_EQ(field.text()->value, "ひよりみち");  // shown whole, over the limit
+  EXPECT_EQ(in.shownCaret(), 3);
+  std::string submitted = "none";
+  in.onSubmit.Connect([&](const std::string& t) { submitted = t; });
+  Input::KeyPress(engine::Key::Enter);
+  Input::KeyPress(engine::Key::Backspace);
+  EXPECT_EQ(submitted, "none");
+  EXPECT_EQ(in.text(), "ひ");
+  Tap({5, 5});  // away from the field
+  EXPECT_FALSE(in.focused());
+  EXPECT_EQ(in.text(), "ひよりみ");  // four letters at most
+  EXPECT_EQ(changes, (std::vector<std::string>{"ひ", "ひよりみ"}));
+
+  Tap(field.CanvasRect().Centre());
+  Input::EditText("ち", 1);
+  field.Destroy();
+  EXPECT_EQ(in.text(), "ひよりみ");
+  EXPECT_EQ(changes.size(), 2u);
+  EXPECT_EQ(engine::TextInput::Focused(), nullptr);
+}
+
 class ThrottleTest : public EngineTest {};
 
 TEST_F(ThrottleTest, ASecondTapWithinTheWindowIsIgnoredAndOneAfterItIsTaken) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Resources.h"
 #include "engine/render/sdl/MixerAudio.h"
 
@@ -49,15 +51,19 @@ class MixerAudioTest : public ::testing::Test {
 
 TEST_F(MixerAudioTest, PlaysSeeksAndStopsOnTheSoundDevice) {
   if (!engine::MixerAudio::DeviceOpen()) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Handed out at once; music asked for while the device may still be
+  // opening starts on the device once it is open.
   auto source = engine::MixerAudio::Create();
-  if (!engine::MixerAudio::DeviceOpen()) GTEST_SKIP() << "no dummy sound driver in this SDL";
   ASSERT_NE(dynamic_cast<engine::MixerAudio*>(source.get()), nullptr);
-
   source->SetClip({"music/Loop"});
   source->SetLoop(true);
   EXPECT_FALSE(source->IsPlaying());
   source->SetTime(1.5);  // stopped: where the next play starts
   source->Play();
+  source->PlayOneShot({"sounds/click"});  // dropped while the device opens
+  if (!engine::MixerAudio::WaitForDevice()) GTEST_SKIP() << "no dummy sound driver in this SDL";
+  engine::MainThreadQueue::Instance().Drain();  // the next frame takes the device into use
+  EXPECT_NE(Mix_PlayingMusic(), 0);
   EXPECT_TRUE(source->IsPlaying());
   EXPECT_NEAR(source->Time(), 1.5, 0.25);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -79,17 +85,29 @@ TEST_F(MixerAudioTest, PlaysSeeksAndStopsOnTheSoundDevice) {
   source->Stop();
 }
 
+// The device opens on its own thread: the source is handed out at once and
+// keeps its state silently until then (effects asked for meanwhile are
+// dropped); without a device it stays silent, and later sources are
+// SilentAudio.
 TEST_F(MixerAudioTest, WithoutASoundDeviceTheSourceIsSilent) {
   if (engine::MixerAudio::DeviceOpen()) GTEST_SKIP() << "the device was opened by an earlier test";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto source = engine::MixerAudio::Create();
-  unsetenv("SDL_AUDIODRIVER");
-  auto* silent = dynamic_cast<engine::SilentAudio*>(source.get());
-  ASSERT_NE(silent, nullptr);
   source->SetClip({"music/Loop", 3.0});
   source->Play();
+  source->PlayOneShot({"sounds/click"});
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_FALSE(engine::MixerAudio::WaitForDevice());
+  unsetenv("SDL_AUDIODRIVER");
   EXPECT_TRUE(source->IsPlaying());
   source->PlayOneShot({"sounds/click"});
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+  source.reset();
+  auto later = engine::MixerAudio::Create();
+  auto* silent = dynamic_cast<engine::SilentAudio*>(later.get());
+  ASSERT_NE(silent, nullptr);
+  later->PlayOneShot({"sounds/click"});
   EXPECT_EQ(silent->OneShots().size(), 1u);
 }
 

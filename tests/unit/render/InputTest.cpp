@@ -192,4 +192,59 @@ TEST_F(InputTest, TypedTextAndEditKeysGoToTheFocusedInput) {
   in.Blur();
 }
 
+// An input method's composition arrives as SDL's text-editing events (the
+// long form when it does not fit SDL's buffer); the field shows it at the
+// caret without taking it, and the commit arrives as typed text.
+TEST_F(InputTest, TheInputMethodsCompositionShowsInTheFocusedFieldUntilCommitted) {
+  engine::Node& field = engine::SceneManager::Canvas().CreateChild("Field");
+  field.SetSize({400, 80});
+  field.AddText();
+  auto& in = field.AddTextInput();
+  in.placeholder = "ここに入力";
+  in.Focus();
+  in.Insert("答え:");
+  auto editing = [&](const char* text, int start) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, text, sizeof(e.edit.text));
+    e.edit.start = start;
+    e.edit.length = 0;
+    events.Handle(e);
+  };
+  editing("はじ", 1);
+  EXPECT_EQ(in.text(), "答え:");
+  EXPECT_EQ(in.composition(), "はじ");
+  EXPECT_EQ(field.text()->value, "答え:はじ");
+  EXPECT_EQ(in.shownCaret(), 4);
+
+  // A composition longer than the event's buffer comes whole, its text for
+  // the receiver to free.
+  const std::string longer = "はじまりのステージはじまりのステージ";
+  SDL_Event ext{};
+  ext.type = SDL_TEXTEDITING_EXT;
+  ext.editExt.text = SDL_strdup(longer.c_str());
+  ext.editExt.start = 18;
+  events.Handle(ext);
+  EXPECT_EQ(field.text()->value, "答え:" + longer);
+  EXPECT_EQ(in.shownCaret(), 21);
+
+  SDL_Event commit{};
+  commit.type = SDL_TEXTINPUT;
+  SDL_strlcpy(commit.text.text, "始まり", sizeof(commit.text.text));
+  events.Handle(commit);
+  EXPECT_EQ(in.text(), "答え:始まり");
+  EXPECT_FALSE(in.composing());
+  EXPECT_EQ(field.text()->value, "答え:始まり");
+
+  // An empty composition ends it with nothing typed; with no text at all the
+  // placeholder is back.
+  in.SetText("");
+  editing("あ", 1);
+  EXPECT_EQ(field.text()->value, "あ");
+  editing("", 0);
+  EXPECT_EQ(field.text()->value, "ここに入力");
+  EXPECT_EQ(in.text(), "");
+  in.Blur();
+}
+
 }  // namespace
