@@ -31,7 +31,7 @@ int WithStore(const Context& c, std::ostream& err,
     } else {
       clock = std::make_unique<ServerClock>();
     }
-    auto store = OpenStore(c.dataDir, c.contentDir, *clock);
+    auto store = OpenStore(c.dataDir, c.database, c.contentDir, *clock);
     return work(*store, *clock);
   } catch (const std::exception& e) {
     err << e.what() << "\n";

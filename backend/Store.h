@@ -9,9 +9,10 @@
 #include <vector>
 
 // What the server keeps, behind one interface, so that the storage engine can
-// change (SQLite today; a PostgreSQL store when one machine is outgrown)
+// change (one SQLite file, or PostgreSQL shared by several server instances)
 // without touching the endpoints. Every operation is one atomic step and is
-// safe to call from any request thread.
+// safe to call from any request thread (and, for a shared database, from any
+// number of server processes at once).
 namespace vexilora::backend {
 
 struct Group {
@@ -130,7 +131,11 @@ class Store {
   virtual std::vector<Group> GroupsOfType(const std::string& appType) = 0;
 
   // ---- players
-  virtual std::int64_t AddUser(const std::string& appId, LocalSeconds now) = 0;
+  // Creates a player with the hash of their secret ("" for none) and answers the new id.
+  virtual std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) = 0;
+  // The hash of the player's secret: "" for a player created before secrets
+  // existed, none for an unknown player.
+  virtual std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) = 0;
   virtual std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) = 0;
   virtual NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) = 0;
   // False for an unknown player.

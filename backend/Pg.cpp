@@ -1,0 +1,92 @@
+#include "backend/Pg.h"
+
+#include <cstdlib>
+
+namespace vexilora::backend::pg {
+
+namespace {
+
+std::string Trimmed(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// Turns a failed result into an Error (and frees it).
+Result Checked(PGresult* r, PGconn* conn, const std::string& what) {
+  const auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Result(r);
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  Error error(what + ": " + Trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)), state ? state : "");
+  PQclear(r);
+  throw error;
+}
+
+// Notices ("relation already exists, skipping") are not worth a line.
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+std::int64_t Result::Int(int row, int col) const {
+  const char* text = PQgetvalue(r_, row, col);
+  return std::strtoll(text, nullptr, 10);
+}
+
+std::int64_t Result::Affected() const {
+  const char* text = PQcmdTuples(r_);
+  return text && *text ? std::strtoll(text, nullptr, 10) : 0;
+}
+
+Connection::Connection(const std::string& conninfo) {
+  conn_ = PQconnectdb(conninfo.c_str());
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    const std::string reason = Trimmed(conn_ ? PQerrorMessage(conn_) : "out of memory");
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw Error("cannot connect to PostgreSQL: " + reason, "08001");
+  }
+  PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+}
+
+Connection::~Connection() { PQfinish(conn_); }
+
+void Connection::Exec(const char* sqlText) {
+  PGresult* r = PQexec(conn_, sqlText);
+  Checked(r, conn_, std::string("SQL failed (") + sqlText + ")");
+}
+
+Result Connection::Run(const std::string& sqlText, const std::vector<Value>& values) {
+  auto it = prepared_.find(sqlText);
+  if (it == prepared_.end()) {
+    const std::string name = "s" + std::to_string(prepared_.size());
+    Checked(PQprepare(conn_, name.c_str(), sqlText.c_str(), 0, nullptr), conn_, "cannot prepare " + sqlText);
+    it = prepared_.emplace(sqlText, name).first;
+  }
+  std::vector<const char*> pointers;
+  pointers.reserve(values.size());
+  for (const Value& v : values) pointers.push_back(v ? v->c_str() : nullptr);
+  PGresult* r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(pointers.size()), pointers.data(),
+                               nullptr, nullptr, 0);
+  return Checked(r, conn_, "SQL failed (" + sqlText + ")");
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.Exec("ROLLBACK");
+  } catch (...) {
+    // The connection is gone; the server has rolled back already.
+  }
+}
+
+void Transaction::Commit() {
+  db_.Exec("COMMIT");
+  done_ = true;
+}
+
+void Transaction::Rollback() {
+  db_.Exec("ROLLBACK");
+  done_ = true;
+}
+
+}  // namespace vexilora::backend::pg
