@@ -70,6 +70,57 @@ Result Connection::Run(const std::string& sqlText, const std::vector<Value>& val
   return Checked(r, conn_, "SQL failed (" + sqlText + ")");
 }
 
+namespace {
+// A value in COPY's text format: \N for NULL, and the four characters that
+// end a field or a row escaped.
+void AppendCopyField(std::string& out, const Value& v) {
+  if (!v) {
+    out += "\\N";
+    return;
+  }
+  for (char c : *v) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+}  // namespace
+
+void Connection::Copy(const std::string& target, const std::vector<std::vector<Value>>& rows) {
+  const std::string sql = "COPY " + target + " FROM STDIN";
+  PGresult* start = PQexec(conn_, sql.c_str());
+  if (PQresultStatus(start) != PGRES_COPY_IN) {
+    Checked(start, conn_, sql);
+    PQclear(start);
+    throw Error(sql + ": not started", "");
+  }
+  PQclear(start);
+  std::string buffer;
+  auto flush = [&] {
+    if (PQputCopyData(conn_, buffer.data(), static_cast<int>(buffer.size())) != 1)
+      throw Error("COPY failed: " + Trimmed(PQerrorMessage(conn_)), "");
+    buffer.clear();
+  };
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) buffer += '\t';
+      AppendCopyField(buffer, row[i]);
+    }
+    buffer += '\n';
+    if (buffer.size() > (1 << 20)) flush();
+  }
+  if (!buffer.empty()) flush();
+  if (PQputCopyEnd(conn_, nullptr) != 1) throw Error("COPY failed: " + Trimmed(PQerrorMessage(conn_)), "");
+  PGresult* end = PQgetResult(conn_);
+  // The COPY's result is followed by a null one before the next command.
+  while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+  Checked(end, conn_, sql);
+}
+
 Transaction::~Transaction() {
   if (done_) return;
   try {

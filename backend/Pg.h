@@ -70,6 +70,9 @@ class Connection {
   Result Query(const std::string& sqlText, const A&... args) {
     return Run(sqlText, std::vector<Value>{Arg(args)...});
   }
+  // Loads rows into `target` ("table(col, ...)") with COPY: one round trip
+  // for any number of rows.
+  void Copy(const std::string& target, const std::vector<std::vector<Value>>& rows);
   // False once the server went away or a transaction was left open; such a
   // connection is not reused.
   bool Reusable() const { return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE; }

@@ -225,16 +225,22 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   const LocalSeconds runningStart = schedule.AlignedStart(now);
   db->Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", past + 1,
             ToInt(runningStart), ToInt(schedule.EndFor(runningStart)));
+  std::vector<std::vector<pg::Value>> players;
+  std::map<std::pair<std::string, std::string>, std::int64_t> votes;  // (app, member) → points
+  players.reserve(content.samplePlayers.size());
   for (const User& u : content.samplePlayers) {
-    db->Query("INSERT INTO users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, "
-              "point_month, month_key, created) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
-              u.id, u.appId, u.name, u.favorite, u.level, u.image, u.pointTotal, u.pointWeek, WeekKey(now),
-              u.pointMonth, MonthKey(now), FormatDateTime(now));
+    players.push_back({pg::Arg(u.id), u.appId, u.name, u.favorite, pg::Arg(u.level), u.image, pg::Arg(u.pointTotal),
+                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now)});
     // What they earned this month they cast as votes for their favourite.
+    votes[{u.appId, u.favorite}] += u.pointMonth;
+  }
+  db->Copy("users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, "
+           "month_key, created)",
+           players);
+  for (const auto& [member, points] : votes) {
     db->Query("INSERT INTO votes(election, member_id, shard, points) "
-              "SELECT $1::integer, id, 0, $2::bigint FROM members WHERE app_id = $3 AND name = $4 "
-              "ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points",
-              past + 1, u.pointMonth, u.appId, u.favorite);
+              "SELECT $1::integer, id, 0, $2::bigint FROM members WHERE app_id = $3 AND name = $4",
+              past + 1, points, member.first, member.second);
   }
   // Sample players keep their ids; real players are issued ids above them.
   db->Query("SELECT setval(pg_get_serial_sequence('users', 'id'), COALESCE(MAX(id), 0) + 1, false) FROM users");
@@ -477,18 +483,19 @@ std::vector<ElectionInfo> PgStore::AdvanceElections(LocalSeconds now, const Elec
   return Advance(*db, now, schedule);
 }
 
-std::optional<ElectionInfo> PgStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+ElectionClose PgStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
   auto db = Take();
   pg::Transaction tx(*db);
   db->Exec(kLockElections);
   AdvanceLocked(*db, now, schedule);
   std::optional<ElectionInfo> running = QueryRunning(*db);
-  if (!running) return std::nullopt;
+  if (!running) return {};
+  if (now <= running->starts) return {ElectionClose::Outcome::BeforeStart, *running};
   CloseLocked(*db, *running, now, schedule);
   tx.Commit();
   running->ends = now;
   running->closed = true;
-  return running;
+  return {ElectionClose::Outcome::Closed, *running};
 }
 
 std::optional<ElectionInfo> PgStore::RunningElection() {
@@ -546,6 +553,8 @@ std::vector<RankedPerson> PgStore::ElectionRanking(int number, const std::vector
            std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
   });
   std::vector<RankedPerson> out;
+  // Nobody wins a closed election without votes.
+  if (closed && (rows.empty() || rows.front().person.points == 0)) return out;
   out.reserve(rows.size());
   for (Row& r : rows) out.push_back(std::move(r.person));
   AssignRanks(out);

@@ -372,7 +372,10 @@ NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, c
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   {
-    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND id <> ?");
+    // "name <> ''" lets the lookup use the partial unique index on nicknames
+    // (a checked nickname is never empty) instead of scanning every player
+    // while the write lock is held.
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND name <> '' AND id <> ?");
     taken->Bind(1, appId).Bind(2, name).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
@@ -557,17 +560,18 @@ std::vector<ElectionInfo> SqliteStore::AdvanceElections(LocalSeconds now, const 
   return closed;
 }
 
-std::optional<ElectionInfo> SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+ElectionClose SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   AdvanceLocked(now, schedule);
   std::optional<ElectionInfo> running = QueryRunning(*writer_);
-  if (!running) return std::nullopt;
+  if (!running) return {};
+  if (now <= running->starts) return {ElectionClose::Outcome::BeforeStart, *running};
   CloseLocked(*running, now, schedule);
   tx.Commit();
   running->ends = now;
   running->closed = true;
-  return running;
+  return {ElectionClose::Outcome::Closed, *running};
 }
 
 std::optional<ElectionInfo> SqliteStore::RunningElection() {
@@ -624,6 +628,8 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
            std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
   });
   std::vector<RankedPerson> out;
+  // Nobody wins a closed election without votes.
+  if (closed && (rows.empty() || rows.front().person.points == 0)) return out;
   out.reserve(rows.size());
   for (Row& r : rows) out.push_back(std::move(r.person));
   AssignRanks(out);
