@@ -55,19 +55,67 @@ void Connection::Exec(const char* sqlText) {
   Checked(r, conn_, std::string("SQL failed (") + sqlText + ")");
 }
 
-Result Connection::Run(const std::string& sqlText, const std::vector<Value>& values) {
+const std::string& Connection::Prepared(const std::string& sqlText) {
   auto it = prepared_.find(sqlText);
   if (it == prepared_.end()) {
     const std::string name = "s" + std::to_string(prepared_.size());
     Checked(PQprepare(conn_, name.c_str(), sqlText.c_str(), 0, nullptr), conn_, "cannot prepare " + sqlText);
     it = prepared_.emplace(sqlText, name).first;
   }
+  return it->second;
+}
+
+namespace {
+std::vector<const char*> Pointers(const std::vector<Value>& values) {
   std::vector<const char*> pointers;
   pointers.reserve(values.size());
   for (const Value& v : values) pointers.push_back(v ? v->c_str() : nullptr);
-  PGresult* r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(pointers.size()), pointers.data(),
-                               nullptr, nullptr, 0);
+  return pointers;
+}
+}  // namespace
+
+Result Connection::Run(const std::string& sqlText, const std::vector<Value>& values) {
+  const std::string& name = Prepared(sqlText);
+  const auto pointers = Pointers(values);
+  PGresult* r =
+      PQexecPrepared(conn_, name.c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr, nullptr, 0);
   return Checked(r, conn_, "SQL failed (" + sqlText + ")");
+}
+
+std::vector<Result> Connection::Batch(const std::vector<Statement>& statements) {
+  std::vector<const std::string*> names;
+  for (const Statement& st : statements) names.push_back(&Prepared(st.sql));
+  if (PQenterPipelineMode(conn_) != 1) throw Error("cannot enter pipeline mode", "");
+  bool sent = true;
+  for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+    const auto pointers = Pointers(statements[i].values);
+    sent = PQsendQueryPrepared(conn_, names[i]->c_str(), static_cast<int>(pointers.size()), pointers.data(),
+                               nullptr, nullptr, 0) == 1;
+  }
+  sent = sent && PQpipelineSync(conn_) == 1;
+  // Every result is read, up to the sync, so that the connection is clean
+  // whatever failed.
+  std::vector<Result> results;
+  std::optional<Error> failure;
+  if (!sent) failure.emplace("cannot send: " + Trimmed(PQerrorMessage(conn_)), "08006");
+  for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+    PGresult* r = PQgetResult(conn_);
+    while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);  // up to the null that ends each
+    try {
+      results.push_back(Checked(r, conn_, "SQL failed (" + statements[i].sql + ")"));
+    } catch (const Error& e) {
+      if (!failure) failure = e;
+    }
+  }
+  if (sent) {
+    PGresult* sync = PQgetResult(conn_);
+    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC && !failure)
+      failure.emplace("pipeline out of step: " + Trimmed(PQerrorMessage(conn_)), "");
+    PQclear(sync);
+  }
+  PQexitPipelineMode(conn_);
+  if (failure) throw *failure;
+  return results;
 }
 
 namespace {

@@ -70,6 +70,14 @@ class Connection {
   Result Query(const std::string& sqlText, const A&... args) {
     return Run(sqlText, std::vector<Value>{Arg(args)...});
   }
+  // Runs statements as one transaction in one round trip (libpq's pipeline
+  // mode), committed when the last has run; answers their results in order.
+  // An error in any rolls back all and throws.
+  struct Statement {
+    std::string sql;
+    std::vector<Value> values;
+  };
+  std::vector<Result> Batch(const std::vector<Statement>& statements);
   // Loads rows into `target` ("table(col, ...)") with COPY: one round trip
   // for any number of rows.
   void Copy(const std::string& target, const std::vector<std::vector<Value>>& rows);
@@ -78,6 +86,8 @@ class Connection {
   bool Reusable() const { return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE; }
 
  private:
+  const std::string& Prepared(const std::string& sqlText);
+
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
 };

@@ -1,6 +1,7 @@
 #include "backend/PgStore.h"
 
 #include <algorithm>
+#include <random>
 #include <tuple>
 
 namespace vexilora::backend {
@@ -79,8 +80,9 @@ constexpr const char* kLockElections = "SELECT pg_advisory_xact_lock(7661002)";
 constexpr const char* kShareElections = "SELECT pg_advisory_xact_lock_shared(7661002)";
 constexpr const char* kLockQuizSets = "SELECT pg_advisory_xact_lock(7661003)";
 
-// Rows each member's running votes are spread over.
-constexpr unsigned kVoteShards = 8;
+// Rows each member's running votes are spread over: more than the
+// connections that vote at once.
+constexpr unsigned kVoteShards = 64;
 
 std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
 LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
@@ -124,56 +126,77 @@ std::optional<ElectionInfo> QueryRunning(pg::Connection& db) {
 
 }  // namespace
 
-// A pooled connection, handed back when it goes out of scope (unless it broke).
+// A pooled connection, handed back when it goes out of scope.
 class PgStore::Lease {
  public:
-  Lease(PgStore& store, std::unique_ptr<pg::Connection> db) : store_(store), db_(std::move(db)) {}
-  Lease(Lease&& other) noexcept : store_(other.store_), db_(std::move(other.db_)) {}
+  Lease(PgStore& store, Pooled pooled) : store_(store), pooled_(std::move(pooled)) {}
+  Lease(Lease&& other) noexcept : store_(other.store_), pooled_(std::move(other.pooled_)) {}
   ~Lease() {
-    if (!db_) return;
-    {
-      std::lock_guard lock(store_.poolMutex_);
-      if (db_->Reusable()) {
-        store_.idle_.push_back(std::move(db_));
-      } else {
-        --store_.open_;
-      }
-    }
-    store_.poolFree_.notify_one();
+    if (pooled_.db) store_.Release(std::move(pooled_));
   }
-  pg::Connection& operator*() { return *db_; }
-  pg::Connection* operator->() { return db_.get(); }
+  pg::Connection& operator*() { return *pooled_.db; }
+  pg::Connection* operator->() { return pooled_.db.get(); }
+  unsigned Ordinal() const { return pooled_.ordinal; }
 
  private:
   PgStore& store_;
-  std::unique_ptr<pg::Connection> db_;
+  Pooled pooled_;
 };
 
 PgStore::Lease PgStore::Take() {
-  {
-    std::unique_lock lock(poolMutex_);
-    poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < maxConnections_; });
-    if (!idle_.empty()) {
-      auto db = std::move(idle_.back());
-      idle_.pop_back();
-      return Lease(*this, std::move(db));
-    }
+  std::unique_lock lock(poolMutex_);
+  if (waiters_.empty() && !idle_.empty()) {
+    Pooled pooled = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(pooled));
+  }
+  if (!waiters_.empty() || open_ >= maxConnections_) {
+    // In line behind the requests that came first; each is woken only for
+    // its own turn.
+    Waiter me;
+    waiters_.push_back(&me);
+    me.wake.wait(lock, [&] { return me.handed || me.mayOpen; });
+    if (me.handed) return Lease(*this, std::move(*me.handed));
+  } else {
     ++open_;
   }
+  const unsigned ordinal = nextOrdinal_++;
+  lock.unlock();
   try {
-    return Lease(*this, std::make_unique<pg::Connection>(conninfo_));
+    return Lease(*this, Pooled{std::make_unique<pg::Connection>(conninfo_), ordinal});
   } catch (...) {
-    {
-      std::lock_guard lock(poolMutex_);
-      --open_;
-    }
-    poolFree_.notify_one();
+    Release(Pooled{});
     throw;
   }
 }
 
+// Hands a connection (none: a slot whose connection broke or never opened)
+// to the first in line, or back to the idle ones.
+void PgStore::Release(Pooled pooled) {
+  std::lock_guard lock(poolMutex_);
+  const bool reusable = pooled.db && pooled.db->Reusable();
+  if (waiters_.empty()) {
+    if (reusable) {
+      idle_.push_back(std::move(pooled));
+    } else {
+      --open_;
+    }
+    return;
+  }
+  Waiter* next = waiters_.front();
+  waiters_.pop_front();
+  if (reusable) {
+    next->handed = std::move(pooled);
+  } else {
+    next->mayOpen = true;  // the slot passes on: open_ stays
+  }
+  next->wake.notify_one();
+}
+
 PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
-    : conninfo_(conninfo), maxConnections_(std::max<std::size_t>(1, maxConnections)) {
+    : conninfo_(conninfo),
+      maxConnections_(std::max<std::size_t>(1, maxConnections)),
+      shardBase_(std::random_device{}() % kVoteShards) {
   auto db = Take();
   pg::Transaction tx(*db);
   db->Exec(kLockSchema);
@@ -583,38 +606,39 @@ VoteResult PgStore::AddVote(const std::string& appId, const std::string& member,
   auto db = Take();
   const auto memberId = MemberId(*db, appId, member);
   if (!memberId) return result;
-  const int shard = static_cast<int>(nextShard_++ % kVoteShards);
+  const int shard = static_cast<int>((shardBase_ + db.Ordinal()) % kVoteShards);
   // The vote belongs to the election running at this moment. Under the
   // shared lock no election closes; when the running one is due, the vote
   // steps back, the election is closed under the exclusive lock, and the
   // vote tries again.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    pg::Transaction tx(*db);
-    db->Exec(kShareElections);
-    const auto r = db->Query(
-        "WITH r AS (SELECT number FROM elections WHERE closed = 0 AND ends > $1::bigint "
-        "           ORDER BY number DESC LIMIT 1), "
-        "v AS (INSERT INTO votes(election, member_id, shard, points) "
-        "      SELECT number, $2::bigint, $3::smallint, $4::bigint FROM r "
-        "      ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points "
-        "      RETURNING election), "
-        "u AS (UPDATE users SET point_total = point_total + $5::bigint, "
-        "      point_week = CASE WHEN week_key = $6::text THEN point_week + $5::bigint ELSE $5::bigint END, "
-        "      week_key = $6::text, "
-        "      point_month = CASE WHEN month_key = $7::text THEN point_month + $5::bigint ELSE $5::bigint END, "
-        "      month_key = $7::text "
-        "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
-        "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
-        ToInt(now), *memberId, shard, points, userPoints, WeekKey(now), MonthKey(now),
-        userId ? pg::Arg(*userId) : pg::Arg(std::nullopt), appId);
+    // One transaction in one round trip: the shared lock, then the vote.
+    const auto results = db->Batch({
+        {kShareElections, {}},
+        {"WITH r AS (SELECT number FROM elections WHERE closed = 0 AND ends > $1::bigint "
+         "           ORDER BY number DESC LIMIT 1), "
+         "v AS (INSERT INTO votes(election, member_id, shard, points) "
+         "      SELECT number, $2::bigint, $3::smallint, $4::bigint FROM r "
+         "      ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points "
+         "      RETURNING election), "
+         "u AS (UPDATE users SET point_total = point_total + $5::bigint, "
+         "      point_week = CASE WHEN week_key = $6::text THEN point_week + $5::bigint ELSE $5::bigint END, "
+         "      week_key = $6::text, "
+         "      point_month = CASE WHEN month_key = $7::text THEN point_month + $5::bigint ELSE $5::bigint END, "
+         "      month_key = $7::text "
+         "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
+         "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
+         {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(points), pg::Arg(userPoints),
+          WeekKey(now), MonthKey(now), userId ? pg::Arg(*userId) : pg::Arg(std::nullopt), appId}},
+    });
+    const pg::Result& r = results[1];
     if (!r.IsNull(0, 0)) {
-      tx.Commit();
       result.counted = true;
       result.election = static_cast<int>(r.Int(0, 0));
       result.userCounted = r.Int(0, 1) > 0;
       return result;
     }
-    tx.Rollback();
+    // Nothing was written: the running election is due (or missing).
     Advance(*db, now, schedule);
   }
   return result;

@@ -3,8 +3,8 @@
 #include "backend/Pg.h"
 #include "backend/Store.h"
 
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,11 +77,26 @@ class PgStore : public Store {
 
   std::string conninfo_;
   std::size_t maxConnections_;
+  // The pool serves waiting requests in arrival order, so that none waits
+  // long behind later ones.
+  struct Pooled {
+    std::unique_ptr<pg::Connection> db;
+    unsigned ordinal = 0;
+  };
+  struct Waiter {
+    std::condition_variable wake;
+    std::optional<Pooled> handed;  // a connection handed over
+    bool mayOpen = false;          // or the right to open one
+  };
+  void Release(Pooled pooled);
   std::mutex poolMutex_;
-  std::condition_variable poolFree_;
-  std::vector<std::unique_ptr<pg::Connection>> idle_;
+  std::vector<Pooled> idle_;
+  std::deque<Waiter*> waiters_;
   std::size_t open_ = 0;
-  std::atomic<unsigned> nextShard_{0};
+  unsigned nextOrdinal_ = 0;
+  // Each connection votes into its own row of a member's running votes
+  // (offset per process, so that instances mostly use different rows).
+  unsigned shardBase_ = 0;
   // Members never change once the store is seeded, so their ids are kept.
   std::mutex membersMutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
