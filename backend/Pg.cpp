@@ -183,9 +183,4 @@ void Transaction::Commit() {
   done_ = true;
 }
 
-void Transaction::Rollback() {
-  db_.Exec("ROLLBACK");
-  done_ = true;
-}
-
 }  // namespace vexilora::backend::pg

@@ -98,7 +98,6 @@ class Transaction {
   explicit Transaction(Connection& db) : db_(db) { db_.Exec("BEGIN"); }
   ~Transaction();
   void Commit();
-  void Rollback();
 
  private:
   Connection& db_;

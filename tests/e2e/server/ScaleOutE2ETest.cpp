@@ -9,6 +9,7 @@
 #include "tests/fixtures/PgCluster.h"
 
 #include <atomic>
+#include <fstream>
 #include <map>
 
 namespace e2eserver {
@@ -18,6 +19,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const char* kMembers[] = {"朝凪 ひより", "月見里 しずく", "柚木 ななせ", "氷室 あおい", "夏目 りんか"};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::int64_t Sum(const json& election) {
   std::int64_t total = 0;
@@ -119,6 +125,33 @@ TEST(ScaleOutE2E, ThreeServersOnOneDatabaseCountEveryVoteAndCloseTheElectionOnce
   for (const Voter& v : voters) {
     EXPECT_EQ(servers[1].Get("/get_user.py?app_id=vexilora&user_id=" + v.id)["user_point"], std::to_string(v.points));
   }
+
+  // An icon uploaded through one instance is served by the others (they share the picture folder).
+  std::string jpeg;
+  for (const auto& e : fs::directory_iterator(fs::path(VEX_BINARY_DIR) / "content/images/user_image/vexilora")) {
+    jpeg = Slurp(e.path());  // a sample player's icon, as the build drew it
+    break;
+  }
+  ASSERT_FALSE(jpeg.empty());
+  httplib::MultipartFormDataItems form = {{"app_id", "vexilora", "", ""},
+                                          {"user_id", voters[0].id, "", ""},
+                                          {"file", jpeg, "vexilora.jpg", "image/jpeg"}};
+  auto uploaded = servers[0].Client()->Post("/upload_user_image.py", {{"X-User-Secret", voters[0].secret}}, form);
+  ASSERT_TRUE(uploaded);
+  const std::string icon = json::parse(uploaded->body).value("data", "");
+  ASSERT_FALSE(icon.empty()) << uploaded->body;
+  for (int i = 1; i < 3; ++i) {
+    auto res = servers[i].Client()->Get(("/images/user_image/vexilora/" + icon + ".jpg").c_str());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << "server " << i;
+    EXPECT_EQ(res->body, jpeg);
+  }
+
+  // The admin commands work against the shared database too.
+  const fs::path adminLog = dir / "admin.log";
+  EXPECT_EQ(RunServerCommand({"admin", "--database", database, "stats"}, adminLog), 0);
+  EXPECT_NE(Slurp(adminLog).find("closed elections: 3"), std::string::npos) << Slurp(adminLog);
+
   for (auto& s : servers) EXPECT_EQ(s.Stop(), 0);
   fs::remove_all(dir);
 }
