@@ -1,6 +1,7 @@
 #include "backend/Api.h"
 
 #include "backend/Content.h"
+#include "backend/UserSecret.h"
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
@@ -30,6 +31,7 @@ const std::map<std::string, std::string>& Defaults() {
       // A play earns well under a thousand points; the ceiling only stops
       // requests that no play can produce.
       {kMaxVotePoints, "10000"},
+      {kRequireSecret, "0"},
   };
   return defaults;
 }
@@ -47,7 +49,8 @@ std::string Check(const std::string& key, const std::string& value) {
     }
     return "";
   }
-  if (key == kAppRelease || key == kReview || key == kDemoMode) return isFlag() ? "" : key + " is 0 or 1";
+  if (key == kAppRelease || key == kReview || key == kDemoMode || key == kRequireSecret)
+    return isFlag() ? "" : key + " is 0 or 1";
   if (key == kElectionPeriod) {
     return ElectionSchedule::Parse(value) ? "" : "the election period is \"month\" or a span such as 30d, 12h, 90m, 45s";
   }
@@ -59,7 +62,7 @@ std::string Check(const std::string& key, const std::string& value) {
     return std::stoll(value) >= 1 ? "" : "max_vote_points is a whole number from 1 to 999999999";
   }
   return "unknown setting " + key + " (known: app_version, app_release, review, demo_mode, election_period, "
-         "max_vote_points)";
+         "max_vote_points, require_secret)";
 }
 
 }  // namespace setting
@@ -159,31 +162,50 @@ const std::vector<std::string>& Api::GetEndpoints() {
   return names;
 }
 
-std::string Api::Handle(const std::string& endpoint, const Params& params) {
-  using Handler = std::string (Api::*)(const Params&);
+std::string Api::Handle(const std::string& endpoint, const Params& params, const std::string& secret) {
+  // Endpoints that act for a player also take the request's secret.
+  using Handler = std::function<Json(Api&, const Params&, const std::string&)>;
+  auto open = [](Json (Api::*f)(const Params&)) {
+    return Handler([f](Api& api, const Params& p, const std::string&) { return (api.*f)(p); });
+  };
+  auto acting = [](Json (Api::*f)(const Params&, const std::string&)) {
+    return Handler([f](Api& api, const Params& p, const std::string& s) { return (api.*f)(p, s); });
+  };
   static const std::unordered_map<std::string, Handler> handlers = {
-      {"check_update.py", &Api::CheckUpdate},
-      {"add_user.py", &Api::AddUser},
-      {"get_user.py", &Api::GetUser},
-      {"edit_user_name.py", &Api::EditUserName},
-      {"edit_user_member.py", &Api::EditUserMember},
-      {"get_quiz.py", &Api::GetQuiz},
-      {"report_mistake.py", &Api::ReportMistake},
-      {"get_datetime.py", &Api::GetDateTime},
-      {"ref.py", &Api::Ref},
-      {"add_point.py", &Api::AddPoint},
-      {"add_level.py", &Api::AddLevel},
-      {"get_election_result.py", &Api::ElectionResult},
-      {"get_election_now.py", &Api::ElectionNow},
-      {"get_election.py", &Api::ElectionByNumber},
-      {"get_election_history_list.py", &Api::ElectionHistory},
-      {"get_election_overall.py", &Api::Overall},
-      {"get_election_overall_histories.py", &Api::OverallHistories},
-      {"get_user_ranking.py", &Api::UserRanking},
+      {"check_update.py", open(&Api::CheckUpdate)},
+      {"add_user.py", open(&Api::AddUser)},
+      {"get_user.py", open(&Api::GetUser)},
+      {"edit_user_name.py", acting(&Api::EditUserName)},
+      {"edit_user_member.py", acting(&Api::EditUserMember)},
+      {"get_quiz.py", open(&Api::GetQuiz)},
+      {"report_mistake.py", acting(&Api::ReportMistake)},
+      {"get_datetime.py", open(&Api::GetDateTime)},
+      {"ref.py", open(&Api::Ref)},
+      {"add_point.py", acting(&Api::AddPoint)},
+      {"add_level.py", acting(&Api::AddLevel)},
+      {"get_election_result.py", open(&Api::ElectionResult)},
+      {"get_election_now.py", open(&Api::ElectionNow)},
+      {"get_election.py", open(&Api::ElectionByNumber)},
+      {"get_election_history_list.py", open(&Api::ElectionHistory)},
+      {"get_election_overall.py", open(&Api::Overall)},
+      {"get_election_overall_histories.py", open(&Api::OverallHistories)},
+      {"get_user_ranking.py", open(&Api::UserRanking)},
   };
   auto it = handlers.find(endpoint);
   if (it == handlers.end()) return Refuse(ret::kBadRequest);
-  return (this->*(it->second))(params);
+  return it->second(*this, params, secret);
+}
+
+int Api::CheckSecret(const std::string& appId, std::int64_t id, const std::string& secret) {
+  const auto hash = store_.SecretHash(appId, id);
+  if (!hash) return ret::kOk;
+  if (hash->empty()) {
+    // A player from before secrets: let through unless every player must have one.
+    const auto settings = Settings();
+    auto it = settings.find(setting::kRequireSecret);
+    return it != settings.end() && it->second == "1" ? ret::kWrongSecret : ret::kOk;
+  }
+  return SecretMatches(secret, *hash) ? ret::kOk : ret::kWrongSecret;
 }
 
 ElectionSchedule Api::Schedule(const std::map<std::string, std::string>& settings) const {
@@ -264,9 +286,11 @@ std::string Api::CheckUpdate(const Params& p) {
 
 std::string Api::AddUser(const Params& p) {
   VEX_REQUIRE_GROUP(p, group);
-  // Every new player starts with 0 points, whatever "point" says.
-  const std::int64_t id = store_.AddUser(group->appId, clock_.Now());
-  return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(id)}, {"user_member", ""}});
+  // Every new player starts with 0 points, whatever "point" says. The secret
+  // is answered this once; the store keeps only its hash.
+  const std::string secret = NewUserSecret();
+  const std::int64_t id = store_.AddUser(group->appId, HashUserSecret(secret), clock_.Now());
+  return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(id)}, {"user_member", ""}, {"user_secret", secret}});
 }
 
 std::string Api::GetUser(const Params& p) {
@@ -285,10 +309,11 @@ std::string Api::GetUser(const Params& p) {
   return Dump(j);
 }
 
-std::string Api::EditUserName(const Params& p) {
+std::string Api::EditUserName(const Params& p, const std::string& secret) {
   VEX_REQUIRE_GROUP(p, group);
   const auto id = ParseId(Get(p, "user_id").text);
   if (!id) return Refuse(ret::kUnknownUser);
+  if (const int check = CheckSecret(group->appId, *id, secret); check != ret::kOk) return Refuse(check);
   const Value name = Get(p, "user_name");
   if (!name.present) return Refuse(ret::kNameInvalid);
   if (name.tooLong) return Refuse(ret::kNameTooLong);
@@ -302,9 +327,12 @@ std::string Api::EditUserName(const Params& p) {
   return Dump(Ordered{{"ret", ret::kOk}, {"user_id", std::to_string(*id)}, {"user_member", user ? user->favorite : ""}});
 }
 
-std::string Api::EditUserMember(const Params& p) {
+std::string Api::EditUserMember(const Params& p, const std::string& secret) {
   VEX_REQUIRE_GROUP(p, group);
   const auto id = ParseId(Get(p, "user_id").text);
+  if (id) {
+    if (const int check = CheckSecret(group->appId, *id, secret); check != ret::kOk) return Refuse(check);
+  }
   const Value member = Get(p, "user_member");
   if (!id || !member.present || !IsMember(*group, member.text)) return Refuse(ret::kUnknownUser);
   if (!store_.SetFavorite(group->appId, *id, member.text)) return Refuse(ret::kUnknownUser);
@@ -339,12 +367,16 @@ std::string Api::GetQuiz(const Params& p) {
   return *answer;
 }
 
-std::string Api::ReportMistake(const Params& p) {
+std::string Api::ReportMistake(const Params& p, const std::string& secret) {
   VEX_REQUIRE_GROUP(p, group);
   const auto quizId = ParseId(Get(p, "quiz_id").text);
   if (!quizId) return Refuse(ret::kBadRequest);
   const Value user = Get(p, "user_id");
-  if (user.present && !user.text.empty() && !ParseId(user.text)) return Refuse(ret::kBadRequest);
+  if (user.present && !user.text.empty()) {
+    const auto id = ParseId(user.text);
+    if (!id) return Refuse(ret::kBadRequest);
+    if (const int check = CheckSecret(group->appId, *id, secret); check != ret::kOk) return Refuse(check);
+  }
   store_.AddMistakeReport(group->appId, user.text, *quizId, clock_.Now());
   return Dump(Ordered{{"ret", ret::kOk}, {"data", "1"}});
 }
@@ -360,7 +392,7 @@ std::string Api::Ref(const Params& p) {
   return Dump(Ordered{{"ret", ret::kOk}, {"data", it != settings.end() ? it->second : "1"}});
 }
 
-std::string Api::AddPoint(const Params& p) {
+std::string Api::AddPoint(const Params& p, const std::string& secret) {
   VEX_REQUIRE_GROUP(p, group);
   const auto settings = Settings();
   const std::int64_t max = MaxVotePoints(settings);
@@ -373,6 +405,8 @@ std::string Api::AddPoint(const Params& p) {
   if (const Value u = Get(p, "user_id"); u.present && !u.text.empty()) {
     userId = ParseId(u.text);
     if (!userId) return Refuse(ret::kBadRequest);
+    // A vote naming a player is refused whole: neither the member's nor the player's points.
+    if (const int check = CheckSecret(group->appId, *userId, secret); check != ret::kOk) return Refuse(check);
     if (const Value up = Get(p, "user_point"); up.present) {
       const auto parsed = ParsePoints(up.text, max);
       if (!parsed) return Refuse(ret::kBadPoints);
@@ -385,10 +419,11 @@ std::string Api::AddPoint(const Params& p) {
   return Dump(Ordered{{"ret", ret::kOk}, {"ret_user", r.userCounted ? 1 : 0}});
 }
 
-std::string Api::AddLevel(const Params& p) {
+std::string Api::AddLevel(const Params& p, const std::string& secret) {
   VEX_REQUIRE_GROUP(p, group);
   const auto id = ParseId(Get(p, "user_id").text);
   if (!id) return Refuse(ret::kUnknownUser);
+  if (const int check = CheckSecret(group->appId, *id, secret); check != ret::kOk) return Refuse(check);
   const auto raised = store_.RaiseLevel(group->appId, *id, kMaxLevel);
   if (!raised) return Refuse(ret::kUnknownUser);
   return Dump(Ordered{{"ret", ret::kOk}, {"data", *raised ? "1" : "0"}});
@@ -492,6 +527,9 @@ std::string Api::OverallHistories(const Params& p) {
   j["histories"] = Ordered::array();
   for (const ElectionInfo& e : store_.ClosedElections()) {
     const auto ranking = store_.ElectionRanking(e.number, appIds);
+    // An election nobody voted in has no winner; the game reads a history's
+    // first person as its winner, so such an election is left out here.
+    if (ranking.empty()) continue;
     Ordered people = Ordered::array();
     for (std::size_t i = 0; i < ranking.size() && i < 10; ++i) {
       people.push_back(Ordered{{"name", ranking[i].name}, {"group_name", ranking[i].groupName}});
@@ -544,12 +582,14 @@ std::string Api::UserRanking(const Params& p) {
   return Dump(j);
 }
 
-std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes) {
+std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes,
+                                 const std::string& secret) {
   if (appId.size() > kMaxValueBytes) return Refuse(ret::kBadRequest);
   const std::optional<Group> group = FindGroup(appId);
   if (!group) return Refuse(ret::kUnknownApp);
   const auto id = ParseId(userId);
   if (!id || !store_.FindUser(group->appId, *id, clock_.Now())) return Refuse(ret::kUnknownUser);
+  if (const int check = CheckSecret(group->appId, *id, secret); check != ret::kOk) return Refuse(check);
   if (bytes.size() > kMaxImageBytes || !ImageStore::IsDecodableJpeg(bytes)) return Refuse(ret::kBadImage);
   const std::string name = images_.SaveUserImage(group->appId, *id, bytes);
   const auto previous = store_.SetUserImage(group->appId, *id, name);

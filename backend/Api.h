@@ -29,6 +29,9 @@ inline constexpr int kBadPoints = 121;      // points not a whole number from 1 
 inline constexpr int kUnknownElection = 130;
 inline constexpr int kNoClosedElection = 131;
 inline constexpr int kBadImage = 140;       // not a decodable JPEG of at most 2 MB
+// A call acting for a player whose secret did not come with it (or, with
+// require_secret, for a player who has none).
+inline constexpr int kWrongSecret = 150;
 }  // namespace ret
 
 // Settings the admin command may change, with their defaults.
@@ -39,6 +42,9 @@ inline constexpr const char* kReview = "review";
 inline constexpr const char* kDemoMode = "demo_mode";
 inline constexpr const char* kElectionPeriod = "election_period";
 inline constexpr const char* kMaxVotePoints = "max_vote_points";
+// "1": every call acting for a player needs that player's secret, also for
+// players created before secrets existed.
+inline constexpr const char* kRequireSecret = "require_secret";
 // Default of every changeable setting.
 const std::map<std::string, std::string>& Defaults();
 // Checks a value for a key; answers the reason when it is refused, "" when fine.
@@ -62,10 +68,12 @@ class Api {
 
   // Script names of the 18 GET endpoints ("add_point.py").
   static const std::vector<std::string>& GetEndpoints();
-  // Answers one GET endpoint; an unknown name answers ret 100.
-  std::string Handle(const std::string& endpoint, const Params& params);
-  // The multipart upload: the form's app_id and user_id and the file bytes.
-  std::string UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes);
+  // Answers one GET endpoint; an unknown name answers ret 100. secret is the
+  // request's X-User-Secret header ("" when it has none).
+  std::string Handle(const std::string& endpoint, const Params& params, const std::string& secret = "");
+  // The multipart upload: the form's app_id and user_id, the file bytes and the secret header.
+  std::string UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes,
+                              const std::string& secret = "");
 
   // Closes elections whose period has ended (the server's timer calls it).
   void Tick();
@@ -75,14 +83,14 @@ class Api {
   Json CheckUpdate(const Params& p);
   Json AddUser(const Params& p);
   Json GetUser(const Params& p);
-  Json EditUserName(const Params& p);
-  Json EditUserMember(const Params& p);
+  Json EditUserName(const Params& p, const std::string& secret);
+  Json EditUserMember(const Params& p, const std::string& secret);
   Json GetQuiz(const Params& p);
-  Json ReportMistake(const Params& p);
+  Json ReportMistake(const Params& p, const std::string& secret);
   Json GetDateTime(const Params& p);
   Json Ref(const Params& p);
-  Json AddPoint(const Params& p);
-  Json AddLevel(const Params& p);
+  Json AddPoint(const Params& p, const std::string& secret);
+  Json AddLevel(const Params& p, const std::string& secret);
   Json ElectionResult(const Params& p);
   Json ElectionNow(const Params& p);
   Json ElectionByNumber(const Params& p);
@@ -91,6 +99,9 @@ class Api {
   Json OverallHistories(const Params& p);
   Json UserRanking(const Params& p);
 
+  // ret::kOk when a call carrying secret may act for the player (an unknown
+  // player passes: the endpoint answers for them as before), else kWrongSecret.
+  int CheckSecret(const std::string& appId, std::int64_t id, const std::string& secret);
   std::string ElectionAnswer(const ElectionInfo& e, const Group& group);
   ElectionSchedule Schedule(const std::map<std::string, std::string>& settings) const;
   std::int64_t MaxVotePoints(const std::map<std::string, std::string>& settings) const;

@@ -1,10 +1,9 @@
 #include "backend/Server.h"
 
 #include "backend/Api.h"
-#include "backend/Content.h"
 #include "backend/ImageStore.h"
 #include "backend/ServerTime.h"
-#include "backend/SqliteStore.h"
+#include "backend/UserSecret.h"
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
@@ -35,29 +34,6 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 
 fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
 fs::path DefaultContentImagesDir() { return VEX_BACKEND_CONTENT_IMAGES_DIR; }
-
-std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& contentDir, ServerClock& clock,
-                                 bool backgroundHousekeeping, bool samplePlayers) {
-  if (dataDir.empty()) throw std::runtime_error("no data folder given");
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (!fs::is_directory(dataDir)) throw std::runtime_error("cannot create the data folder " + dataDir.string());
-  auto store = std::make_unique<SqliteStore>(dataDir / "vexilora.db", backgroundHousekeeping);
-  if (!store->IsSeeded()) {
-    SeedContent content;
-    if (!contentDir.empty()) {
-      content = LoadSeedContent(contentDir, samplePlayers);
-    } else {
-      spdlog::warn("no sample content given; the server starts empty");
-    }
-    store->Seed(content, clock.Now(), ElectionSchedule::Monthly());
-    spdlog::info("seeded {} from {}: {} groups, {} past elections, {} sample players", dataDir.string(),
-                 contentDir.string(), content.groups.size(), content.pastElections.size(),
-                 content.samplePlayers.size());
-  }
-  for (const auto& [key, value] : setting::Defaults()) store->DefaultSetting(key, value);
-  return store;
-}
 
 struct Server::State {
   Options options;
@@ -109,7 +85,8 @@ int Server::Start(const Options& options) {
     s->clock = std::make_unique<ServerClock>();
   }
   try {
-    s->store = OpenStore(options.dataDir, s->options.contentDir, *s->clock, true, options.samplePlayers);
+    s->store = OpenStore(options.dataDir, options.database, s->options.contentDir, *s->clock, true,
+                         options.samplePlayers);
     s->images = std::make_unique<ImageStore>(options.dataDir / "images");
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("cannot open the server data: ") + e.what());
@@ -147,7 +124,7 @@ int Server::Start(const Options& options) {
   ImageStore* images = s->images.get();
   for (const std::string& name : Api::GetEndpoints()) {
     http.Get("/" + name, [api, name](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(api->Handle(name, req.params), kJson);
+      res.set_content(api->Handle(name, req.params, req.get_header_value(kUserSecretHeader)), kJson);
     });
   }
   http.Post("/upload_user_image.py", [api](const httplib::Request& req, httplib::Response& res) {
@@ -157,7 +134,8 @@ int Server::Start(const Options& options) {
     }
     res.set_content(api->UploadUserImage(req.get_file_value("app_id").content,
                                          req.get_file_value("user_id").content,
-                                         req.get_file_value("file").content),
+                                         req.get_file_value("file").content,
+                                         req.get_header_value(kUserSecretHeader)),
                     kJson);
   });
   http.Get("/images/(.+)", [images](const httplib::Request& req, httplib::Response& res) {

@@ -8,8 +8,9 @@
 
 // The reference game server: the game's endpoints at the root of its base URL
 // and the image store under /images/, over HTTP on one address, with its data
-// (a SQLite file and the picture tree) in one folder. The game starts one
-// in-process on loopback; `vexilora-server serve` runs one on its own.
+// (a SQLite file, or a PostgreSQL database, and the picture tree) in one
+// folder. The game starts one in-process on loopback; `vexilora-server serve`
+// runs one on its own, or several sharing one PostgreSQL database.
 namespace vexilora::backend {
 
 class Api;
@@ -21,6 +22,11 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: pick a free port
   std::filesystem::path dataDir;
+  // "" keeps the store in dataDir/vexilora.db (SQLite); a postgresql:// URI
+  // (or libpq connection string) uses that database instead, which several
+  // servers may share. The pictures stay in dataDir/images either way, so
+  // servers sharing a database share that folder too.
+  std::string database;
   // "yyyy-MM-dd HH:mm:ss": the server clock starts at that moment and runs on
   // in real time. Without it the server uses the machine's local time.
   std::optional<std::string> now;
@@ -40,13 +46,14 @@ struct ServerOptions {
 std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultContentImagesDir();
 
-// Opens the store in dataDir, seeding it from the content on first use (with
-// the sample players when asked), and fills in the default settings. Shared
-// by the server and the admin commands; the server, which runs
-// Store::Maintain on its timer, asks for background housekeeping.
-std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
-                                 ServerClock& clock, bool backgroundHousekeeping = false,
-                                 bool samplePlayers = false);
+// Opens the store (the SQLite file in dataDir, or the PostgreSQL database
+// when one is named), seeding it from the content on first use (with the
+// sample players when asked), and fills in the default settings. Shared by
+// the server and the admin commands; the server, which runs Store::Maintain
+// on its timer, asks for background housekeeping.
+std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::string& database,
+                                 const std::filesystem::path& contentDir, ServerClock& clock,
+                                 bool backgroundHousekeeping = false, bool samplePlayers = false);
 
 class Server {
  public:

@@ -54,7 +54,8 @@ CREATE TABLE IF NOT EXISTS users(
   week_key TEXT NOT NULL DEFAULT '',
   point_month INTEGER NOT NULL DEFAULT 0,
   month_key TEXT NOT NULL DEFAULT '',
-  created TEXT NOT NULL);
+  created TEXT NOT NULL,
+  secret_hash TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -145,6 +146,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
   writer_ = std::make_unique<sql::Connection>(file);
   std::lock_guard lock(writeMutex_);
   writer_->Exec(kSchema);
+  {
+    // Files made before players had secrets gain the column; their players
+    // keep working without one.
+    sql::Transaction tx(*writer_);
+    bool hasSecret = false;
+    {
+      Query columns(*writer_, "SELECT 1 FROM pragma_table_info('users') WHERE name = 'secret_hash'");
+      hasSecret = columns->Step();
+    }
+    if (!hasSecret) writer_->Exec("ALTER TABLE users ADD COLUMN secret_hash TEXT NOT NULL DEFAULT ''");
+    tx.Commit();
+  }
   if (backgroundCheckpoints) {
     // A checkpoint waits for the disk; inside a write it would hold every
     // queued vote back. Maintain() does them instead, and a log that grew is
@@ -329,10 +342,11 @@ std::vector<Group> SqliteStore::GroupsOfType(const std::string& appType) {
 
 // ---------------------------------------------------------------- players
 
-std::int64_t SqliteStore::AddUser(const std::string& appId, LocalSeconds now) {
+std::int64_t SqliteStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO users(app_id, created) VALUES(?, ?)")->Bind(1, appId).Bind(2, FormatDateTime(now)).Run();
+  Query(*writer_, "INSERT INTO users(app_id, created, secret_hash) VALUES(?, ?, ?)")
+      ->Bind(1, appId).Bind(2, FormatDateTime(now)).Bind(3, secretHash).Run();
   const std::int64_t id = writer_->LastInsertId();
   tx.Commit();
   return id;
@@ -346,11 +360,22 @@ std::optional<User> SqliteStore::FindUser(const std::string& appId, std::int64_t
   return ReadUser(*q, now);
 }
 
+std::optional<std::string> SqliteStore::SecretHash(const std::string& appId, std::int64_t id) {
+  auto db = Read();
+  Query q(*db, "SELECT secret_hash FROM users WHERE id = ? AND app_id = ?");
+  q->Bind(1, id).Bind(2, appId);
+  if (!q->Step()) return std::nullopt;
+  return q->Text(0);
+}
+
 NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   {
-    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND id <> ?");
+    // "name <> ''" lets the lookup use the partial unique index on nicknames
+    // (a checked nickname is never empty) instead of scanning every player
+    // while the write lock is held.
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND name <> '' AND id <> ?");
     taken->Bind(1, appId).Bind(2, name).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
@@ -535,17 +560,18 @@ std::vector<ElectionInfo> SqliteStore::AdvanceElections(LocalSeconds now, const 
   return closed;
 }
 
-std::optional<ElectionInfo> SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+ElectionClose SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   AdvanceLocked(now, schedule);
   std::optional<ElectionInfo> running = QueryRunning(*writer_);
-  if (!running) return std::nullopt;
+  if (!running) return {};
+  if (now <= running->starts) return {ElectionClose::Outcome::BeforeStart, *running};
   CloseLocked(*running, now, schedule);
   tx.Commit();
   running->ends = now;
   running->closed = true;
-  return running;
+  return {ElectionClose::Outcome::Closed, *running};
 }
 
 std::optional<ElectionInfo> SqliteStore::RunningElection() {
@@ -602,6 +628,8 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
            std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
   });
   std::vector<RankedPerson> out;
+  // Nobody wins a closed election without votes.
+  if (closed && (rows.empty() || rows.front().person.points == 0)) return out;
   out.reserve(rows.size());
   for (Row& r : rows) out.push_back(std::move(r.person));
   AssignRanks(out);

@@ -33,7 +33,8 @@ class SqliteStore : public Store {
   std::optional<Group> FindGroup(const std::string& appId) override;
   std::vector<Group> GroupsOfType(const std::string& appType) override;
 
-  std::int64_t AddUser(const std::string& appId, LocalSeconds now) override;
+  std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
+  std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
   std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) override;
   NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) override;
   bool SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) override;
@@ -43,7 +44,7 @@ class SqliteStore : public Store {
   UserRanking RankUsers(const RankingQuery& query) override;
 
   std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) override;
-  std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
+  ElectionClose CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
   std::optional<ElectionInfo> RunningElection() override;
   std::optional<ElectionInfo> FindElection(int number) override;
   std::vector<ElectionInfo> ClosedElections() override;

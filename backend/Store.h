@@ -9,9 +9,10 @@
 #include <vector>
 
 // What the server keeps, behind one interface, so that the storage engine can
-// change (SQLite today; a PostgreSQL store when one machine is outgrown)
+// change (one SQLite file, or PostgreSQL shared by several server instances)
 // without touching the endpoints. Every operation is one atomic step and is
-// safe to call from any request thread.
+// safe to call from any request thread (and, for a shared database, from any
+// number of server processes at once).
 namespace vexilora::backend {
 
 struct Group {
@@ -51,6 +52,14 @@ struct User {
 };
 
 enum class NameChange { Stored, UnknownUser, Taken };
+
+// What CloseRunningElection did: `election` is the election it closed, or the
+// running one whose start lies at or after the time of the refused close.
+struct ElectionClose {
+  enum class Outcome { Closed, NoneRunning, BeforeStart };
+  Outcome outcome = Outcome::NoneRunning;
+  ElectionInfo election;
+};
 
 struct VoteResult {
   bool counted = false;      // false: no running election or unknown member
@@ -130,7 +139,11 @@ class Store {
   virtual std::vector<Group> GroupsOfType(const std::string& appType) = 0;
 
   // ---- players
-  virtual std::int64_t AddUser(const std::string& appId, LocalSeconds now) = 0;
+  // Creates a player with the hash of their secret ("" for none) and answers the new id.
+  virtual std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) = 0;
+  // The hash of the player's secret: "" for a player created before secrets
+  // existed, none for an unknown player.
+  virtual std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) = 0;
   virtual std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) = 0;
   virtual NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) = 0;
   // False for an unknown player.
@@ -148,13 +161,17 @@ class Store {
   // Closes every election whose period has ended by now, each exactly once,
   // freezing its points and opening the next. Answers those it closed.
   virtual std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) = 0;
-  // Closes the running election at now, whatever its period, and opens the next.
-  virtual std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) = 0;
+  // Closes the running election at now, whatever its period, and opens the
+  // next. A close at or before the running election's start is refused: it
+  // would give the election no period and open the next in the past.
+  virtual ElectionClose CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) = 0;
   virtual std::optional<ElectionInfo> RunningElection() = 0;
   virtual std::optional<ElectionInfo> FindElection(int number) = 0;
   virtual std::vector<ElectionInfo> ClosedElections() = 0;
   // Every member of the given groups in rank order: frozen points for a
-  // closed election, the live count for the running one.
+  // closed election, the live count for the running one. A closed election
+  // in which those groups got no points at all has no winner and answers
+  // nobody; the running one always lists every member.
   virtual std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) = 0;
   // Adds points to the member in the election running at now (closing a due
   // one first) and, with a player of the same app, to that player's total,

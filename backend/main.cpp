@@ -1,7 +1,9 @@
 // vexilora-server: the reference game server and its admin commands.
 //
-//   vexilora-server serve --listen HOST:PORT --data DIR [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players]
-//   vexilora-server admin --data DIR import-quiz FILE | close-election | set KEY VALUE | stats
+//   vexilora-server serve --listen HOST:PORT --data DIR [--database postgresql://...]
+//                         [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players]
+//   vexilora-server admin (--data DIR | --database postgresql://...)
+//                         import-quiz FILE | close-election | set KEY VALUE | stats
 
 #include "backend/Admin.h"
 #include "backend/Server.h"
@@ -37,7 +39,11 @@ int main(int argc, char** argv) {
   std::string now;
   auto* serve = app.add_subcommand("serve", "serve the game's endpoints and the image store");
   serve->add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free one)");
-  serve->add_option("--data", options.dataDir, "data folder (database and pictures)")->required();
+  serve->add_option("--data", options.dataDir, "data folder (SQLite database and pictures)")->required();
+  serve->add_option("--database", options.database,
+                    "a PostgreSQL database (postgresql://...) instead of the SQLite file; servers sharing it "
+                    "share the data folder's pictures too")
+      ->envname("VEXILORA_DATABASE");
   serve->add_option("--now", now, "start the server clock at \"yyyy-MM-dd HH:mm:ss\"");
   serve->add_option("--content", options.contentDir, "sample content folder seeded on first start");
   serve->add_option("--content-images", options.contentImagesDir, "sample picture tree copied on start");
@@ -48,7 +54,11 @@ int main(int argc, char** argv) {
   admin::Context context;
   std::string adminNow;
   auto* adminCmd = app.add_subcommand("admin", "change or inspect a server's data");
-  adminCmd->add_option("--data", context.dataDir, "data folder")->required();
+  auto* adminData = adminCmd->add_option("--data", context.dataDir, "data folder of a SQLite store");
+  auto* adminDatabase =
+      adminCmd->add_option("--database", context.database, "a PostgreSQL store (postgresql://...)")
+          ->envname("VEXILORA_DATABASE");
+  adminData->excludes(adminDatabase);
   adminCmd->add_option("--now", adminNow, "act at \"yyyy-MM-dd HH:mm:ss\" instead of the local time");
   adminCmd->require_subcommand(1);
   std::string quizFile;
@@ -56,7 +66,8 @@ int main(int argc, char** argv) {
   importQuiz->add_option("FILE", quizFile, "catalogue JSON: {\"quiz\": [...], \"choice\": [...]}")->required();
   auto* closeElection = adminCmd->add_subcommand("close-election", "close the running election now");
   std::string key, value;
-  auto* set = adminCmd->add_subcommand("set", "set app_version, app_release, review, demo_mode, election_period or max_vote_points");
+  auto* set = adminCmd->add_subcommand(
+      "set", "set app_version, app_release, review, demo_mode, election_period, max_vote_points or require_secret");
   set->add_option("KEY", key)->required();
   set->add_option("VALUE", value)->required();
   auto* stats = adminCmd->add_subcommand("stats", "show counts and settings");
@@ -64,6 +75,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (*adminCmd) {
+    if (context.dataDir.empty() && context.database.empty()) {
+      std::cerr << "admin needs --data DIR or --database URL\n";
+      return 2;
+    }
     context.contentDir = DefaultContentDir();
     if (!adminNow.empty()) context.now = adminNow;
     if (*importQuiz) return admin::ImportQuiz(context, quizFile, std::cout, std::cerr);

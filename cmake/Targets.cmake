@@ -51,7 +51,8 @@ function(vex_test name dir)
       add_dependencies(${name} ${generated})
     endif()
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A folder may set VEX_TEST_PROPERTIES (fixtures, environment) for its tests.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${VEX_TEST_PROPERTIES})
 endfunction()
 
 # vex_bench(NAME SOURCES... DEPS ...): a Google Benchmark executable; benchmarks

@@ -30,14 +30,31 @@ void UserModel::Reset() {
   UserLevel::Reset();
 }
 
-void UserModel::SetId(const std::string& value) const {
+void UserModel::SetId(const std::string& value, const std::string& secret) const {
   const auto plain = [](unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_';
   };
+  const auto secretChar = [&](unsigned char c) {
+    return plain(c) || c == '.' || c == '~' || c == '+' || c == '/' || c == '=';
+  };
   if (value.empty() || value.size() > MAX_ID_LENGTH || !std::all_of(value.begin(), value.end(), plain))
     throw std::invalid_argument("the user id is not a plain token");
+  if (secret.size() > MAX_SECRET_LENGTH || !std::all_of(secret.begin(), secret.end(), secretChar))
+    throw std::invalid_argument("the user secret is not a plain token");
+  // The secret first: an id stored without its secret would have every call
+  // refused, while a secret without its id is replaced on the next start.
+  if (secret.empty()) {
+    secretRepository.SaveData(UserSecretRepository::key, "");
+  } else {
+    secretRepository.Set(value, secret);
+  }
   idRepository.SetId(value);
+}
+
+std::string UserModel::GetSecret() const {
+  const auto record = secretRepository.Get();
+  return record.userId == GetId() ? record.secret : "";
 }
 
 void UserModel::SetName(const std::string& value) {

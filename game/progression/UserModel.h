@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/foundation/LocalFileRepository.h"
+#include "game/foundation/UserSecretRepository.h"
 #include "game/progression/ItemBonus.h"
 #include "game/progression/LevelInfo.h"
 #include "game/progression/UserEntity.h"
@@ -23,6 +24,7 @@ class UserModel {
   // The longest nickname the server accepts, in letters.
   static constexpr std::size_t MAX_NAME_LENGTH = 40;
   static constexpr std::size_t MAX_ID_LENGTH = 64;
+  static constexpr std::size_t MAX_SECRET_LENGTH = 256;
 
   UserModel() = default;
 
@@ -33,10 +35,15 @@ class UserModel {
   UserEntity& Entity();
   bool ExistId() const { return !idRepository.GetId().empty(); }
   std::string GetId() const { return idRepository.GetId(); }
-  // Stores the id the server issued. The id goes into every request, so only
-  // a plain token is kept: 1 … MAX_ID_LENGTH of A-Z, a-z, 0-9, "-" and "_";
-  // anything else throws std::invalid_argument and stores nothing.
-  void SetId(const std::string& value) const;
+  // Stores the id the server issued, and the secret issued with it (none
+  // from a server that issues no secrets). The id goes into every request,
+  // so only a plain token is kept: 1 … MAX_ID_LENGTH of A-Z, a-z, 0-9, "-"
+  // and "_"; the secret goes into a request header, so it is a token of
+  // up to MAX_SECRET_LENGTH of those and ".", "~", "+", "/", "=". Anything
+  // else throws std::invalid_argument and stores nothing.
+  void SetId(const std::string& value, const std::string& secret = "") const;
+  // The secret issued with the stored id; "" when there is none.
+  std::string GetSecret() const;
   bool IsNoName() { return Entity().name.empty(); }
   bool IsNoFavorite() { return Entity().favorite.empty(); }
   void SetName(const std::string& value);
@@ -105,6 +112,7 @@ class UserModel {
   static void Reset();
 
   UserRepository idRepository;
+  UserSecretRepository secretRepository;
   LocalFileRepository repository;
   UserLevel userLevel;
   static inline std::unique_ptr<UserEntity> entity;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,22 @@ namespace vexilora {
 // dropped. No time limit and no retry of its own.
 class NetworUtils {
  public:
+  // The answer code of a call acting for a player whose secret the server
+  // did not accept; Request takes the call's failure path for it.
+  static constexpr std::int32_t WRONG_SECRET = 150;
+
   using TextHandler = std::function<void(const std::string& body)>;
   using ErrorHandler = std::function<void(const std::string& error)>;
 
-  // GET with the app's User-Agent. Fails on a transport error or an HTTP
-  // error status; the body of an error answer is not read.
+  // GET with the app's User-Agent, and the player's secret (header
+  // X-User-Secret) when the query names the player it was issued for. Fails
+  // on a transport error or an HTTP error status; the body of an error
+  // answer is not read.
   void Get(const std::string& url, TextHandler onSuccess, ErrorHandler onFailure,
            engine::LifeToken owner = {}) const;
 
-  // The icon upload: app id, user id and the JPEG as "vexilora_<id>.jpg".
+  // The icon upload: app id, user id and the JPEG as "vexilora_<id>.jpg",
+  // with the player's secret.
   // The answer is read whatever its HTTP status; only a transport failure
   // fails.
   void PostUserImage(const std::string& userId, const std::vector<std::uint8_t>& jpeg,
@@ -36,9 +44,9 @@ class NetworUtils {
   static std::string GetUserAgent();
 
   // One server call with one failure path: the answer is read into Record and
-  // handed to apply; a failed transfer, an answer that is not the record, or
-  // anything apply throws (a number that does not parse) ends in onFailure,
-  // after a log line naming the operation.
+  // handed to apply; a failed transfer, an answer that is not the record, a
+  // refused secret (ret WRONG_SECRET) or anything apply throws (a number that
+  // does not parse) ends in onFailure, after a log line naming the operation.
   template <typename Record>
   void Request(const std::string& operation, const std::string& url,
                std::function<void(const Record&)> apply, std::function<void()> onFailure,
@@ -47,7 +55,9 @@ class NetworUtils {
         url,
         [operation, apply, onFailure](const std::string& body) {
           try {
-            apply(ReadResponse<Record>(body));
+            const Record record = ReadResponse<Record>(body);
+            if (record.ret == WRONG_SECRET) throw std::runtime_error("the server did not accept the player's secret");
+            apply(record);
           } catch (const std::exception& e) {
             Fail(operation, e.what(), onFailure);
           }

@@ -81,6 +81,7 @@ void from_json(const json& j, UserResponseData& r) {
   Read(j, "ret", r.ret);
   Read(j, "user_id", r.user_id);
   Read(j, "user_member", r.user_member);
+  Read(j, "user_secret", r.user_secret);
 }
 
 void from_json(const json& j, UserInfoResponseData& r) {

@@ -52,6 +52,7 @@ struct UserResponseData {
   std::int32_t ret = 0;
   std::string user_id;
   std::string user_member;
+  std::string user_secret;  // add_user.py only: the player's secret ("" from a server without secrets)
 };
 
 struct UserInfoResponseData {

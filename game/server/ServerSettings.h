@@ -14,6 +14,9 @@ inline const std::string kOverallRankingType = "idol";
 inline const std::string kAppBundleId = "com.quorbafelt.quiz.vexilora";
 inline const std::string kDeveloperName = "quorbafelt";
 
+// The request header that carries the player's secret.
+inline const std::string kUserSecretHeader = "X-User-Secret";
+
 // Game server base URL, scheme and host without a trailing "/".
 inline std::string kServerUrl = "http://127.0.0.1:8610";
 // Image store base URL, ending with "/".

@@ -202,7 +202,7 @@ void TopViewController::CreateUser() {
       "add_user", Endpoints::AddUser(),
       [this, shown](const UserResponseData& answer) {
         if (answer.ret == 1)
-          UserModel().SetId(answer.user_id);
+          UserModel().SetId(answer.user_id, answer.user_secret);
         else if (shown())
           ShowCreateUserError(answer.ret);
       },

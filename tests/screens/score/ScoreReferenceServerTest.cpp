@@ -22,7 +22,7 @@ TEST_F(ScoreScreenTest, VoteAndLevelupAgreeWithTheReferenceServer) {
   const auto created = backend.Get("/add_user.py?app_id=vexilora&point=0");
   ASSERT_EQ(created["ret"], 1);
   const std::string id = created["user_id"].get<std::string>();
-  vexilora::UserModel().SetId(id);
+  vexilora::UserModel().SetId(id, backend.SecretOf(id));
   auto& user = User();
   user.favorite = kFavorite;
   user.expNum = 30;  // level 1 needs 60

@@ -36,7 +36,7 @@ TEST_F(ReferenceServerTest, TheServersPlayersFillTheListAndTheOwnLine) {
   const std::string nameless = player(kMemberNames[0], 80);
   player(kMemberNames[1], 120);
   ASSERT_EQ(backend.Get("/edit_user_name.py", {{"user_id", own}, {"user_name", "ゆい"}})["ret"], 1);
-  vexilora::UserModel().SetId(own);
+  vexilora::UserModel().SetId(own, backend.SecretOf(own));
 
   Load("UserRanking");
   Settle();
@@ -78,7 +78,7 @@ TEST_F(ReferenceServerTest, AnUploadedIconIsListedForTheOtherPlayers) {
   const std::string other = player("みお", 40);
 
   // This player picks a photo in the settings; the upload is accepted.
-  vexilora::UserModel().SetId(own);
+  vexilora::UserModel().SetId(own, backend.SecretOf(own));
   Load("UserRanking");
   Settle();
   ASSERT_TRUE(Tap("TitleBar/SettingsButton"));
@@ -95,7 +95,7 @@ TEST_F(ReferenceServerTest, AnUploadedIconIsListedForTheOtherPlayers) {
   ASSERT_FALSE(image.empty());
 
   // Another player's phone lists it with that icon, downloaded and cached.
-  vexilora::UserModel().SetId(other);
+  vexilora::UserModel().SetId(other, backend.SecretOf(other));
   Load("UserRanking");
   Settle();
   auto rows = Rows();

@@ -241,7 +241,7 @@ TEST_F(UserSettingsTest, TheServerRulesOnTheNameAndTheAcceptedOneIsStored) {
                       "&user_name=" + engine::UrlEscape("ひより推し"))["ret"],
             1);
   const std::string id = AddServerUser();
-  UserModel().SetId(id);
+  UserModel().SetId(id, reference->SecretOf(id));
   UserModel().SetFavorite(kFavorite);
   OpenProfile();
   EXPECT_EQ(TextOf(kPanel + "/UserNameText"), "未設定");
@@ -359,7 +359,8 @@ TEST_F(UserSettingsTest, ANicknameConfirmedOnTheTopScreenOpensThePlayerRanking) 
 // keeps is the one stored on the phone.
 TEST_F(UserSettingsTest, TheOwnIconIsUploadedAndStoredOnceTheServerHasIt) {
   StartReferenceServer();
-  UserModel().SetId(AddServerUser());
+  const std::string id = AddServerUser();
+  UserModel().SetId(id, reference->SecretOf(id));
   const auto photo = WritePhoto(root / "landscape.jpg", 1200, 800, true);
   OpenProfile();
   PickFor(kPanel + "/UserIconButton", photo);

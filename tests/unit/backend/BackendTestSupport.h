@@ -1,9 +1,13 @@
 #pragma once
 
 // Helpers of the server tests: a real server on a free loopback port over a
-// fresh data folder seeded from the fixture content, and a real HTTP client.
+// fresh data folder (and, for the PostgreSQL store, a fresh database of the
+// test cluster) seeded from the fixture content, and a real HTTP client.
 
+#include "backend/PgStore.h"
 #include "backend/Server.h"
+#include "backend/SqliteStore.h"
+#include "tests/fixtures/PgCluster.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,6 +22,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -138,9 +143,22 @@ inline int RawStatus(int port, const std::string& method, const std::string& tar
   return std::stoi(answer.substr(9, 3));
 }
 
+// The stores every conformance test runs against.
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define VEX_FOR_EACH_STORE(suite)                                                                  \
+  INSTANTIATE_TEST_SUITE_P(Stores, suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), \
+                           StoreName)
+
 class TestServer {
  public:
-  explicit TestServer(std::string now = "2026-12-23 10:00:00") : now_(std::move(now)) {
+  explicit TestServer(std::string now = "2026-12-23 10:00:00") : TestServer(StoreKind::Sqlite, std::move(now)) {}
+  explicit TestServer(StoreKind kind, std::string now = "2026-12-23 10:00:00") : now_(std::move(now)) {
+    if (kind == StoreKind::Postgres) database_ = pgtest::Cluster::Shared().NewDatabase();
     // A small picture tree standing in for the generated sample pictures.
     WriteFile(dir_.Path() / "content-images/vexilora/photos/p_shizuku.jpg", MakeJpeg(16, 16));
     WriteFile(dir_.Path() / "content-images/overall/星 ひかる.jpg", MakeJpeg(8, 8));
@@ -154,6 +172,7 @@ class TestServer {
   vexilora::backend::ServerOptions Options() const {
     vexilora::backend::ServerOptions o;
     o.dataDir = DataDir();
+    o.database = database_;
     o.now = now_;
     o.contentDir = FixtureContent();
     o.contentImagesDir = ContentImages();
@@ -174,18 +193,40 @@ class TestServer {
   }
 
   fs::path DataDir() const { return dir_.Path() / "data"; }
+  // "" for the SQLite store.
+  const std::string& Database() const { return database_; }
+  // The server's store, opened once more (as a second process would).
+  std::unique_ptr<vexilora::backend::Store> OpenStore() const {
+    if (database_.empty()) return std::make_unique<vexilora::backend::SqliteStore>(DataDir() / "vexilora.db");
+    return std::make_unique<vexilora::backend::PgStore>(database_);
+  }
   fs::path ContentImages() const { return dir_.Path() / "content-images"; }
   int Port() const { return port_; }
   vexilora::backend::Server& Server() { return server_; }
   httplib::Client& Client() { return *client_; }
 
-  // GET path ("/add_user.py?app_id=vexilora") and read the JSON answer.
+  // GET path ("/add_user.py?app_id=vexilora") and read the JSON answer. As
+  // the game does, a request naming a player created through this server
+  // carries that player's secret.
   json Get(const std::string& target) {
-    auto res = client_->Get(target.c_str());
+    auto res = client_->Get(target.c_str(), SecretOf(PlayerIn(target)));
     EXPECT_TRUE(res) << target;
     if (!res) return json();
     EXPECT_EQ(res->status, 200) << target;
-    return json::parse(res->body);
+    json answer = json::parse(res->body);
+    if (answer.contains("user_secret")) secrets_[answer["user_id"]] = answer["user_secret"];
+    return answer;
+  }
+  // The X-User-Secret header of a player created through Get ("" for none).
+  httplib::Headers SecretOf(const std::string& userId) const {
+    auto it = secrets_.find(userId);
+    if (it == secrets_.end()) return {};
+    return {{"X-User-Secret", it->second}};
+  }
+  static std::string PlayerIn(const std::string& target) {
+    const auto at = target.find("user_id=");
+    if (at == std::string::npos || (target[at - 1] != '?' && target[at - 1] != '&')) return "";
+    return target.substr(at + 8, target.find('&', at) - at - 8);
   }
   int Ret(const std::string& target) { return Get(target).value("ret", -999); }
 
@@ -198,10 +239,12 @@ class TestServer {
 
  private:
   TempDir dir_;
+  std::string database_;
   std::string now_;
   vexilora::backend::Server server_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
+  std::map<std::string, std::string> secrets_;
 };
 
 }  // namespace backendtest

@@ -23,8 +23,12 @@ std::int64_t Sum(const json& election) {
   return total;
 }
 
-TEST(DurabilityTest, SixtyFourClientsCastingFiveHundredVotesEachLeaveExactTotals) {
-  TestServer server;
+// Rules every store keeps, whatever engine is underneath.
+class StoreDurabilityTest : public ::testing::TestWithParam<StoreKind> {};
+VEX_FOR_EACH_STORE(StoreDurabilityTest);
+
+TEST_P(StoreDurabilityTest, SixtyFourClientsCastingFiveHundredVotesEachLeaveExactTotals) {
+  TestServer server(GetParam());
   server.Start();
   constexpr int kClients = 64;
   constexpr int kVotes = 500;
@@ -43,7 +47,7 @@ TEST(DurabilityTest, SixtyFourClientsCastingFiveHundredVotesEachLeaveExactTotals
         const std::string target = "/add_point.py?app_id=vexilora&name=" + Escape(kMembers[(c + v) % 5]) +
                                    "&point=" + std::to_string(points) + "&user_id=" + users[c] +
                                    "&user_point=" + std::to_string(points);
-        auto res = client.Get(target.c_str());
+        auto res = client.Get(target.c_str(), server.SecretOf(users[c]));
         if (!res || res->status != 200 || res->body != R"({"ret":1,"ret_user":1})") ++failures;
       }
     });
@@ -67,8 +71,8 @@ TEST(DurabilityTest, SixtyFourClientsCastingFiveHundredVotesEachLeaveExactTotals
   }
 }
 
-TEST(DurabilityTest, AnElectionClosingWhileVotesArriveClosesOnceAndLosesNone) {
-  TestServer server("2026-12-31 23:00:00");
+TEST_P(StoreDurabilityTest, AnElectionClosingWhileVotesArriveClosesOnceAndLosesNone) {
+  TestServer server(GetParam(), "2026-12-31 23:00:00");
   server.Start();
   constexpr int kClients = 16;
   constexpr int kVotes = 300;
@@ -107,8 +111,8 @@ TEST(DurabilityTest, AnElectionClosingWhileVotesArriveClosesOnceAndLosesNone) {
   EXPECT_EQ(server.Get("/get_election.py?app_id=vexilora&election=3"), closed);
 }
 
-TEST(DurabilityTest, ARestartKeepsEverything) {
-  TestServer server;
+TEST_P(StoreDurabilityTest, ARestartKeepsEverything) {
+  TestServer server(GetParam());
   server.Start();
   const std::string me = server.NewUser();
   ASSERT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=" + Escape("ずっと")), 1);
@@ -117,7 +121,8 @@ TEST(DurabilityTest, ARestartKeepsEverything) {
   server.Vote("夏目 りんか", 77, me);
   httplib::MultipartFormDataItems form = {
       {"app_id", "vexilora", "", ""}, {"user_id", me, "", ""}, {"file", MakeJpeg(20, 20), "a.jpg", "image/jpeg"}};
-  const std::string icon = json::parse(server.Client().Post("/upload_user_image.py", form)->body)["data"];
+  const std::string icon =
+      json::parse(server.Client().Post("/upload_user_image.py", server.SecretOf(me), form)->body)["data"];
   server.Server().AdvanceClock(std::chrono::hours(24 * 10));  // December's election closes
   ASSERT_EQ(server.Get("/get_election_now.py?app_id=vexilora")["number"], "4");
 
@@ -141,8 +146,8 @@ TEST(DurabilityTest, ARestartKeepsEverything) {
   EXPECT_GT(std::stoll(server.NewUser()), std::stoll(me));
 }
 
-TEST(DurabilityTest, TwoServersOnOneDataFolderShareItsData) {
-  TestServer first;
+TEST_P(StoreDurabilityTest, TwoServersOnOneStoreShareItsData) {
+  TestServer first(GetParam());
   first.Start();
   vexilora::backend::Server second;
   const int port = second.Start(first.Options());
@@ -151,7 +156,8 @@ TEST(DurabilityTest, TwoServersOnOneDataFolderShareItsData) {
   const std::string me = first.NewUser();
   first.Vote("柚木 ななせ", 11, me);
   ASSERT_TRUE(other.Get(("/add_point.py?app_id=vexilora&name=" + Escape("柚木 ななせ") + "&point=4&user_id=" + me +
-                         "&user_point=4").c_str()));
+                         "&user_point=4").c_str(),
+                        first.SecretOf(me)));
   EXPECT_EQ(first.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_point"], "15");
   const json now = json::parse(other.Get("/get_election_now.py?app_id=vexilora")->body);
   EXPECT_EQ(now["number"], "3");

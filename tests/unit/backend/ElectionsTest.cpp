@@ -4,7 +4,6 @@
 #include "BackendTestSupport.h"
 
 #include "backend/Admin.h"
-#include "backend/SqliteStore.h"
 
 #include <thread>
 
@@ -21,14 +20,15 @@ Ranking RankingOf(const json& answer) {
   return out;
 }
 
-class ElectionsTest : public ::testing::Test {
+class ElectionsTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { server.Start(); }
   json Now() { return server.Get("/get_election_now.py?app_id=vexilora"); }
-  TestServer server;  // 2026-12-23 10:00
+  TestServer server{GetParam()};  // 2026-12-23 10:00
 };
+VEX_FOR_EACH_STORE(ElectionsTest);
 
-TEST_F(ElectionsTest, PastElectionsAreTheMonthsBeforeTheFirstStartWithSharedRanks) {
+TEST_P(ElectionsTest, PastElectionsAreTheMonthsBeforeTheFirstStartWithSharedRanks) {
   const json first = server.Get("/get_election.py?app_id=vexilora&election=1");
   EXPECT_EQ(first["number"], "1");
   EXPECT_EQ(first["period"], "2026/10/01〜2026/10/31");
@@ -61,7 +61,7 @@ TEST_F(ElectionsTest, PastElectionsAreTheMonthsBeforeTheFirstStartWithSharedRank
   }
 }
 
-TEST_F(ElectionsTest, VotesCountForTheMemberAndThePlayerOnlyWhenValid) {
+TEST_P(ElectionsTest, VotesCountForTheMemberAndThePlayerOnlyWhenValid) {
   const std::string me = server.NewUser();
   const std::string member = Escape("氷室 あおい");
   struct Case {
@@ -98,7 +98,7 @@ TEST_F(ElectionsTest, VotesCountForTheMemberAndThePlayerOnlyWhenValid) {
   EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_point"], "30");
 }
 
-TEST_F(ElectionsTest, AnEndedPeriodClosesOnceFreezesAndOpensTheNext) {
+TEST_P(ElectionsTest, AnEndedPeriodClosesOnceFreezesAndOpensTheNext) {
   server.Vote("月見里 しずく", 70);
   server.Server().AdvanceClock(std::chrono::hours(24 * 9));  // 2027-01-01 10:00
   const json now = Now();
@@ -121,19 +121,20 @@ TEST_F(ElectionsTest, AnEndedPeriodClosesOnceFreezesAndOpensTheNext) {
   EXPECT_EQ(history[4]["period"], "2027/02/01〜2027/02/28");
 }
 
-TEST_F(ElectionsTest, TheTimerClosesAnEndedPeriodWithoutAnyRequest) {
+TEST_P(ElectionsTest, TheTimerClosesAnEndedPeriodWithoutAnyRequest) {
   server.Server().AdvanceClock(std::chrono::hours(24 * 9));
   // Nothing asks the server; its once-a-second timer has to notice.
-  vexilora::backend::SqliteStore store(server.DataDir() / "vexilora.db");
-  for (int i = 0; i < 50 && store.ClosedElections().size() < 3; ++i) {
+  const auto store = server.OpenStore();
+  for (int i = 0; i < 50 && store->ClosedElections().size() < 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_EQ(store.ClosedElections().size(), 3u);
-  EXPECT_EQ(store.RunningElection()->number, 4);
+  ASSERT_EQ(store->ClosedElections().size(), 3u);
+  EXPECT_EQ(store->RunningElection()->number, 4);
 }
 
-TEST_F(ElectionsTest, AdminCanCloseEarlyAndChangeTheLengthOfElections) {
-  vexilora::backend::admin::Context context{server.DataDir(), FixtureContent(), "2026-12-23 12:00:00"};
+TEST_P(ElectionsTest, AdminCanCloseEarlyAndChangeTheLengthOfElections) {
+  vexilora::backend::admin::Context context{server.DataDir(), FixtureContent(), "2026-12-23 12:00:00",
+                                            server.Database()};
   std::ostringstream out, err;
   ASSERT_EQ(vexilora::backend::admin::Set(context, "election_period", "2h", out, err), 0) << err.str();
   EXPECT_NE(vexilora::backend::admin::Set(context, "election_period", "fortnight", out, err), 0);
@@ -145,7 +146,7 @@ TEST_F(ElectionsTest, AdminCanCloseEarlyAndChangeTheLengthOfElections) {
   EXPECT_EQ(Now()["number"], "5");
 }
 
-TEST_F(ElectionsTest, OverallRanksEveryPersonOfTheGroupsOfThatType) {
+TEST_P(ElectionsTest, OverallRanksEveryPersonOfTheGroupsOfThatType) {
   const json overall = server.Get("/get_election_overall.py?app_type=idol&election=1");
   EXPECT_EQ(overall["number"], "1");
   EXPECT_EQ(overall["period"], "2026/10/01〜2026/10/31");

@@ -17,7 +17,7 @@ class ImagesTest : public ::testing::Test {
         {"user_id", userId, "", ""},
         {"file", bytes, fileName, "image/jpeg"},
     };
-    return server.Client().Post("/upload_user_image.py", form);
+    return server.Client().Post("/upload_user_image.py", server.SecretOf(userId), form);
   }
   // Every file below the data folder, relative to it.
   std::set<std::string> Files() {

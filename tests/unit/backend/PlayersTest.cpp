@@ -6,13 +6,14 @@
 namespace backendtest {
 namespace {
 
-class PlayersTest : public ::testing::Test {
+class PlayersTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { server.Start(); }
-  TestServer server;
+  TestServer server{GetParam()};
 };
+VEX_FOR_EACH_STORE(PlayersTest);
 
-TEST_F(PlayersTest, AddUserIssuesNewDecimalIdsAndGetUserAnswersTheRecord) {
+TEST_P(PlayersTest, AddUserIssuesNewDecimalIdsAndGetUserAnswersTheRecord) {
   const json created = server.Get("/add_user.py?app_id=vexilora&point=0");
   EXPECT_EQ(created["ret"], 1);
   EXPECT_EQ(created["user_member"], "");
@@ -28,7 +29,7 @@ TEST_F(PlayersTest, AddUserIssuesNewDecimalIdsAndGetUserAnswersTheRecord) {
                               R"(","user_name":"","favorite_member":"","user_level":"1","user_point":"0"})"));
 }
 
-TEST_F(PlayersTest, UnknownOrMalformedPlayersAndAppsAreRefused) {
+TEST_P(PlayersTest, UnknownOrMalformedPlayersAndAppsAreRefused) {
   EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora&user_id=999"), 110);
   EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora&user_id=1%27%20OR%201=1"), 110);
   EXPECT_EQ(server.Ret("/get_user.py?app_id=vexilora"), 110);
@@ -39,7 +40,7 @@ TEST_F(PlayersTest, UnknownOrMalformedPlayersAndAppsAreRefused) {
   EXPECT_EQ(server.Ret("/get_user.py?app_id=othergroup&user_id=" + id), 110);
 }
 
-TEST_F(PlayersTest, NicknameRules) {
+TEST_P(PlayersTest, NicknameRules) {
   const std::string me = server.NewUser();
   const std::string other = server.NewUser();
   ASSERT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + other + "&user_name=" + Escape("ヴェクシル")), 1);
@@ -74,7 +75,7 @@ TEST_F(PlayersTest, NicknameRules) {
   EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=4242&user_name=x"), 110);
 }
 
-TEST_F(PlayersTest, FavouriteMemberMustBeOneOfTheGroup) {
+TEST_P(PlayersTest, FavouriteMemberMustBeOneOfTheGroup) {
   const std::string me = server.NewUser();
   const json ok = server.Get("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member=" + Escape("柚木 ななせ"));
   EXPECT_EQ(ok, json::parse(R"({"ret":1,"user_id":")" + me + R"(","user_member":"柚木 ななせ"})"));
@@ -86,7 +87,7 @@ TEST_F(PlayersTest, FavouriteMemberMustBeOneOfTheGroup) {
   EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["favorite_member"], "柚木 ななせ");
 }
 
-TEST_F(PlayersTest, LevelRisesByOneUpToNinetyNine) {
+TEST_P(PlayersTest, LevelRisesByOneUpToNinetyNine) {
   const std::string me = server.NewUser();
   for (int level = 2; level <= 99; ++level) {
     const json answer = server.Get("/add_level.py?app_id=vexilora&user_id=" + me);

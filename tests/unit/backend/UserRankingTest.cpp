@@ -6,7 +6,7 @@
 namespace backendtest {
 namespace {
 
-class UserRankingTest : public ::testing::Test {
+class UserRankingTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { server.Start(); }
 
@@ -26,10 +26,11 @@ class UserRankingTest : public ::testing::Test {
     return out;
   }
 
-  TestServer server{"2026-12-27 12:00:00"};  // a Sunday
+  TestServer server{GetParam(), "2026-12-27 12:00:00"};  // a Sunday
 };
+VEX_FOR_EACH_STORE(UserRankingTest);
 
-TEST_F(UserRankingTest, PeriodsMemberFilterAndSharedRanks) {
+TEST_P(UserRankingTest, PeriodsMemberFilterAndSharedRanks) {
   const std::string a = Player("あい", "朝凪 ひより");
   const std::string b = Player("べる", "月見里 しずく");
   const std::string c = Player("しー", "朝凪 ひより");
@@ -82,7 +83,7 @@ TEST_F(UserRankingTest, PeriodsMemberFilterAndSharedRanks) {
   EXPECT_EQ(Ranking(c, 0)["user_ranking"], "2");
 }
 
-TEST_F(UserRankingTest, ListsTheTopHundredAndRefusesBadValues) {
+TEST_P(UserRankingTest, ListsTheTopHundredAndRefusesBadValues) {
   std::string last;
   for (int i = 1; i <= 105; ++i) {
     last = server.NewUser();

@@ -1,0 +1,690 @@
+#include "backend/PgStore.h"
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+namespace vexilora::backend {
+
+namespace {
+
+const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS settings(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS groups(
+  app_id TEXT PRIMARY KEY,
+  app_type TEXT NOT NULL,
+  group_name TEXT NOT NULL,
+  position INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS members(
+  id BIGSERIAL PRIMARY KEY,
+  app_id TEXT NOT NULL REFERENCES groups(app_id),
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  UNIQUE(app_id, name));
+CREATE TABLE IF NOT EXISTS elections(
+  number INTEGER PRIMARY KEY,
+  starts BIGINT NOT NULL,
+  ends BIGINT NOT NULL,
+  closed SMALLINT NOT NULL DEFAULT 0,
+  closed_at BIGINT);
+CREATE INDEX IF NOT EXISTS elections_open ON elections(closed, number);
+CREATE TABLE IF NOT EXISTS votes(
+  election INTEGER NOT NULL,
+  member_id BIGINT NOT NULL REFERENCES members(id),
+  shard SMALLINT NOT NULL,
+  points BIGINT NOT NULL,
+  PRIMARY KEY(election, member_id, shard));
+CREATE TABLE IF NOT EXISTS results(
+  election INTEGER NOT NULL,
+  member_id BIGINT NOT NULL REFERENCES members(id),
+  points BIGINT NOT NULL,
+  PRIMARY KEY(election, member_id));
+CREATE TABLE IF NOT EXISTS users(
+  id BIGSERIAL PRIMARY KEY,
+  app_id TEXT NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  favorite TEXT NOT NULL DEFAULT '',
+  level INTEGER NOT NULL DEFAULT 1,
+  image TEXT NOT NULL DEFAULT '',
+  point_total BIGINT NOT NULL DEFAULT 0,
+  point_week BIGINT NOT NULL DEFAULT 0,
+  week_key TEXT NOT NULL DEFAULT '',
+  point_month BIGINT NOT NULL DEFAULT 0,
+  month_key TEXT NOT NULL DEFAULT '',
+  created TEXT NOT NULL,
+  secret_hash TEXT NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
+CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
+CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
+CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
+CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS quiz_sets(
+  number INTEGER PRIMARY KEY,
+  imported TEXT NOT NULL,
+  body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS mistake_reports(
+  id BIGSERIAL PRIMARY KEY,
+  reported TEXT NOT NULL,
+  app_id TEXT NOT NULL,
+  user_id TEXT NOT NULL,
+  quiz_id BIGINT NOT NULL);
+)SQL";
+
+// Advisory lock keys, the same in every process sharing the database.
+constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(7661001)";
+constexpr const char* kLockElections = "SELECT pg_advisory_xact_lock(7661002)";
+constexpr const char* kShareElections = "SELECT pg_advisory_xact_lock_shared(7661002)";
+constexpr const char* kLockQuizSets = "SELECT pg_advisory_xact_lock(7661003)";
+
+// Rows each member's running votes are spread over: more than the
+// connections that vote at once.
+constexpr unsigned kVoteShards = 64;
+
+std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
+LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
+
+const char* kElectionColumns = "number, starts, ends, closed";
+
+ElectionInfo ReadElection(const pg::Result& r, int row) {
+  ElectionInfo e;
+  e.number = static_cast<int>(r.Int(row, 0));
+  e.starts = FromInt(r.Int(row, 1));
+  e.ends = FromInt(r.Int(row, 2));
+  e.closed = r.Int(row, 3) != 0;
+  return e;
+}
+
+const char* kUserColumns =
+    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key";
+
+// Reads the columns of kUserColumns; weekly and monthly points of another
+// week or month than now's read as 0.
+User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
+  User u;
+  u.id = r.Int(row, 0);
+  u.appId = r.Text(row, 1);
+  u.name = r.Text(row, 2);
+  u.favorite = r.Text(row, 3);
+  u.level = static_cast<int>(r.Int(row, 4));
+  u.image = r.Text(row, 5);
+  u.pointTotal = r.Int(row, 6);
+  u.pointWeek = r.Text(row, 8) == WeekKey(now) ? r.Int(row, 7) : 0;
+  u.pointMonth = r.Text(row, 10) == MonthKey(now) ? r.Int(row, 9) : 0;
+  return u;
+}
+
+std::optional<ElectionInfo> QueryRunning(pg::Connection& db) {
+  const auto r = db.Query(std::string("SELECT ") + kElectionColumns +
+                          " FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1");
+  if (r.Rows() == 0) return std::nullopt;
+  return ReadElection(r, 0);
+}
+
+}  // namespace
+
+// A pooled connection, handed back when it goes out of scope.
+class PgStore::Lease {
+ public:
+  Lease(PgStore& store, Pooled pooled) : store_(store), pooled_(std::move(pooled)) {}
+  Lease(Lease&& other) noexcept : store_(other.store_), pooled_(std::move(other.pooled_)) {}
+  ~Lease() {
+    if (pooled_.db) store_.Release(std::move(pooled_));
+  }
+  pg::Connection& operator*() { return *pooled_.db; }
+  pg::Connection* operator->() { return pooled_.db.get(); }
+  unsigned Ordinal() const { return pooled_.ordinal; }
+
+ private:
+  PgStore& store_;
+  Pooled pooled_;
+};
+
+PgStore::Lease PgStore::Take() {
+  std::unique_lock lock(poolMutex_);
+  if (waiters_.empty() && !idle_.empty()) {
+    Pooled pooled = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(pooled));
+  }
+  if (!waiters_.empty() || open_ >= maxConnections_) {
+    // In line behind the requests that came first; each is woken only for
+    // its own turn.
+    Waiter me;
+    waiters_.push_back(&me);
+    me.wake.wait(lock, [&] { return me.handed || me.mayOpen; });
+    if (me.handed) return Lease(*this, std::move(*me.handed));
+  } else {
+    ++open_;
+  }
+  const unsigned ordinal = nextOrdinal_++;
+  lock.unlock();
+  try {
+    return Lease(*this, Pooled{std::make_unique<pg::Connection>(conninfo_), ordinal});
+  } catch (...) {
+    Release(Pooled{});
+    throw;
+  }
+}
+
+// Hands a connection (none: a slot whose connection broke or never opened)
+// to the first in line, or back to the idle ones.
+void PgStore::Release(Pooled pooled) {
+  std::lock_guard lock(poolMutex_);
+  const bool reusable = pooled.db && pooled.db->Reusable();
+  if (waiters_.empty()) {
+    if (reusable) {
+      idle_.push_back(std::move(pooled));
+    } else {
+      --open_;
+    }
+    return;
+  }
+  Waiter* next = waiters_.front();
+  waiters_.pop_front();
+  if (reusable) {
+    next->handed = std::move(pooled);
+  } else {
+    next->mayOpen = true;  // the slot passes on: open_ stays
+  }
+  next->wake.notify_one();
+}
+
+PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
+    : conninfo_(conninfo),
+      maxConnections_(std::max<std::size_t>(1, maxConnections)),
+      shardBase_(std::random_device{}() % kVoteShards) {
+  auto db = Take();
+  pg::Transaction tx(*db);
+  db->Exec(kLockSchema);
+  db->Exec(kSchema);
+  tx.Commit();
+}
+
+PgStore::~PgStore() = default;
+
+// ---------------------------------------------------------------- settings
+
+bool PgStore::IsSeeded() {
+  auto db = Take();
+  return db->Query("SELECT 1 FROM settings WHERE key = 'seeded_at'").Rows() > 0;
+}
+
+void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) {
+  auto db = Take();
+  pg::Transaction tx(*db);
+  db->Exec(kLockSchema);
+  if (db->Query("SELECT 1 FROM settings WHERE key = 'seeded_at'").Rows() > 0) return;  // another process did
+  int groupPos = 0;
+  for (const Group& g : content.groups) {
+    db->Query("INSERT INTO groups(app_id, app_type, group_name, position) VALUES($1, $2, $3, $4)", g.appId,
+              g.appType, g.groupName, groupPos++);
+    int memberPos = 0;
+    for (const std::string& name : g.members) {
+      db->Query("INSERT INTO members(app_id, name, position) VALUES($1, $2, $3)", g.appId, name, memberPos++);
+    }
+  }
+  const int past = static_cast<int>(content.pastElections.size());
+  const LocalSeconds thisMonth = StartOfMonth(now);
+  for (int i = 0; i < past; ++i) {
+    const int number = i + 1;
+    const LocalSeconds starts = AddMonths(thisMonth, i - past);
+    const LocalSeconds ends = AddMonths(thisMonth, i - past + 1);
+    db->Query("INSERT INTO elections(number, starts, ends, closed, closed_at) VALUES($1, $2, $3, 1, $3)", number,
+              ToInt(starts), ToInt(ends));
+    // Every member gets a frozen row, with 0 for those the content leaves out.
+    db->Query("INSERT INTO results(election, member_id, points) SELECT $1::integer, id, 0 FROM members", number);
+    for (const auto& [appId, points] : content.pastElections[static_cast<std::size_t>(i)]) {
+      for (const auto& [member, value] : points) {
+        db->Query("UPDATE results SET points = $1 WHERE election = $2 AND member_id = "
+                  "(SELECT id FROM members WHERE app_id = $3 AND name = $4)",
+                  value, number, appId, member);
+      }
+    }
+  }
+  const LocalSeconds runningStart = schedule.AlignedStart(now);
+  db->Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", past + 1,
+            ToInt(runningStart), ToInt(schedule.EndFor(runningStart)));
+  std::vector<std::vector<pg::Value>> players;
+  std::map<std::pair<std::string, std::string>, std::int64_t> votes;  // (app, member) → points
+  players.reserve(content.samplePlayers.size());
+  for (const User& u : content.samplePlayers) {
+    players.push_back({pg::Arg(u.id), u.appId, u.name, u.favorite, pg::Arg(u.level), u.image, pg::Arg(u.pointTotal),
+                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now)});
+    // What they earned this month they cast as votes for their favourite.
+    votes[{u.appId, u.favorite}] += u.pointMonth;
+  }
+  db->Copy("users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, "
+           "month_key, created)",
+           players);
+  for (const auto& [member, points] : votes) {
+    db->Query("INSERT INTO votes(election, member_id, shard, points) "
+              "SELECT $1::integer, id, 0, $2::bigint FROM members WHERE app_id = $3 AND name = $4",
+              past + 1, points, member.first, member.second);
+  }
+  // Sample players keep their ids; real players are issued ids above them.
+  db->Query("SELECT setval(pg_get_serial_sequence('users', 'id'), COALESCE(MAX(id), 0) + 1, false) FROM users");
+  db->Query("INSERT INTO quiz_sets(number, imported, body) VALUES(1, $1, $2)", FormatDateTime(now),
+            content.quizSet.value_or(R"({"quiz":[],"choice":[]})"));
+  db->Query("INSERT INTO settings(key, value) VALUES('seeded_at', $1)", FormatDateTime(now));
+  tx.Commit();
+}
+
+std::map<std::string, std::string> PgStore::Settings() {
+  auto db = Take();
+  const auto r = db->Query("SELECT key, value FROM settings");
+  std::map<std::string, std::string> out;
+  for (int i = 0; i < r.Rows(); ++i) out[r.Text(i, 0)] = r.Text(i, 1);
+  return out;
+}
+
+void PgStore::SetSetting(const std::string& key, const std::string& value) {
+  auto db = Take();
+  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            key, value);
+}
+
+void PgStore::DefaultSetting(const std::string& key, const std::string& value) {
+  auto db = Take();
+  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO NOTHING", key, value);
+}
+
+// ---------------------------------------------------------------- groups
+
+namespace {
+std::vector<std::string> MembersOf(pg::Connection& db, const std::string& appId) {
+  const auto r = db.Query("SELECT name FROM members WHERE app_id = $1 ORDER BY position", appId);
+  std::vector<std::string> out;
+  for (int i = 0; i < r.Rows(); ++i) out.push_back(r.Text(i, 0));
+  return out;
+}
+}  // namespace
+
+std::optional<Group> PgStore::FindGroup(const std::string& appId) {
+  auto db = Take();
+  const auto r = db->Query("SELECT app_id, app_type, group_name FROM groups WHERE app_id = $1", appId);
+  if (r.Rows() == 0) return std::nullopt;
+  return Group{r.Text(0, 0), r.Text(0, 1), r.Text(0, 2), MembersOf(*db, appId)};
+}
+
+std::vector<Group> PgStore::GroupsOfType(const std::string& appType) {
+  auto db = Take();
+  const auto r =
+      db->Query("SELECT app_id, app_type, group_name FROM groups WHERE app_type = $1 ORDER BY position", appType);
+  std::vector<Group> out;
+  for (int i = 0; i < r.Rows(); ++i) out.push_back(Group{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), {}});
+  for (Group& g : out) g.members = MembersOf(*db, g.appId);
+  return out;
+}
+
+// ---------------------------------------------------------------- players
+
+std::int64_t PgStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
+  auto db = Take();
+  return db->Query("INSERT INTO users(app_id, created, secret_hash) VALUES($1, $2, $3) RETURNING id", appId,
+                   FormatDateTime(now), secretHash)
+      .Int(0, 0);
+}
+
+std::optional<std::string> PgStore::SecretHash(const std::string& appId, std::int64_t id) {
+  auto db = Take();
+  const auto r = db->Query("SELECT secret_hash FROM users WHERE id = $1 AND app_id = $2", id, appId);
+  if (r.Rows() == 0) return std::nullopt;
+  return r.Text(0, 0);
+}
+
+std::optional<User> PgStore::FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) {
+  auto db = Take();
+  const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2", id,
+                           appId);
+  if (r.Rows() == 0) return std::nullopt;
+  return ReadUser(r, 0, now);
+}
+
+NameChange PgStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  auto db = Take();
+  if (db->Query("SELECT 1 FROM users WHERE app_id = $1 AND name = $2 AND name <> '' AND id <> $3", appId, name, id)
+          .Rows() > 0)
+    return NameChange::Taken;
+  try {
+    const auto r = db->Query("UPDATE users SET name = $1 WHERE id = $2 AND app_id = $3", name, id, appId);
+    return r.Affected() == 0 ? NameChange::UnknownUser : NameChange::Stored;
+  } catch (const pg::Error& e) {
+    // Another server took the name between the check and the update.
+    if (e.IsUniqueViolation()) return NameChange::Taken;
+    throw;
+  }
+}
+
+bool PgStore::SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) {
+  auto db = Take();
+  return db->Query("UPDATE users SET favorite = $1 WHERE id = $2 AND app_id = $3", member, id, appId).Affected() > 0;
+}
+
+std::optional<bool> PgStore::RaiseLevel(const std::string& appId, std::int64_t id, int maxLevel) {
+  auto db = Take();
+  if (db->Query("UPDATE users SET level = level + 1 WHERE id = $1 AND app_id = $2 AND level < $3", id, appId,
+                maxLevel)
+          .Affected() > 0)
+    return true;
+  if (db->Query("SELECT 1 FROM users WHERE id = $1 AND app_id = $2", id, appId).Rows() == 0) return std::nullopt;
+  return false;
+}
+
+std::optional<std::string> PgStore::SetUserImage(const std::string& appId, std::int64_t id,
+                                                 const std::string& image) {
+  auto db = Take();
+  pg::Transaction tx(*db);
+  const auto r = db->Query("SELECT image FROM users WHERE id = $1 AND app_id = $2 FOR UPDATE", id, appId);
+  if (r.Rows() == 0) return std::nullopt;
+  db->Query("UPDATE users SET image = $1 WHERE id = $2", image, id);
+  tx.Commit();
+  return r.Text(0, 0);
+}
+
+UserRanking PgStore::RankUsers(const RankingQuery& query) {
+  const char* column = "point_total";
+  const char* keyColumn = nullptr;
+  std::string key;
+  switch (query.period) {
+    case RankingPeriod::Total: break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+  }
+  // The SQL is put together from the program's own column names only; every
+  // value is bound.
+  std::vector<pg::Value> values{query.appId};
+  std::string where = " WHERE app_id = $1";
+  if (!query.member.empty()) {
+    values.push_back(query.member);
+    where += " AND favorite = $" + std::to_string(values.size());
+  }
+  if (keyColumn) {
+    values.push_back(key);
+    where += std::string(" AND ") + keyColumn + " = $" + std::to_string(values.size());
+  }
+  where += std::string(" AND ") + column + " > ";
+  const std::string next = "$" + std::to_string(values.size() + 1);
+
+  auto db = Take();
+  UserRanking out;
+  {
+    auto withLimit = values;
+    withLimit.push_back(std::to_string(query.limit));
+    const auto r = db->Run(std::string("SELECT ") + kUserColumns + " FROM users" + where + "0 ORDER BY " + column +
+                               " DESC, id LIMIT " + next,
+                           withLimit);
+    std::int64_t previousPoints = -1;
+    int previousRank = 0;
+    for (int i = 0; i < r.Rows(); ++i) {
+      RankedUser ranked{ReadUser(r, i, query.now), 0};
+      const std::int64_t points = query.period == RankingPeriod::Total  ? ranked.user.pointTotal
+                                  : query.period == RankingPeriod::Week ? ranked.user.pointWeek
+                                                                        : ranked.user.pointMonth;
+      ranked.rank = points == previousPoints ? previousRank : i + 1;
+      previousPoints = points;
+      previousRank = ranked.rank;
+      out.top.push_back(std::move(ranked));
+    }
+  }
+  out.rankedCount = db->Run("SELECT COUNT(*) FROM users" + where + "0", values).Int(0, 0);
+  if (query.requester) {
+    const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2",
+                             *query.requester, query.appId);
+    if (r.Rows() > 0) {
+      const User me = ReadUser(r, 0, query.now);
+      out.requesterPoints = query.period == RankingPeriod::Total  ? me.pointTotal
+                            : query.period == RankingPeriod::Week ? me.pointWeek
+                                                                  : me.pointMonth;
+      const bool fan = query.member.empty() || me.favorite == query.member;
+      if (fan && out.requesterPoints > 0) {
+        auto above = values;
+        above.push_back(std::to_string(out.requesterPoints));
+        out.requesterRank = db->Run("SELECT COUNT(*) FROM users" + where + next, above).Int(0, 0) + 1;
+      }
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- elections
+
+void PgStore::CloseLocked(pg::Connection& db, const ElectionInfo& running, LocalSeconds closedAt,
+                          const ElectionSchedule& schedule) {
+  if (db.Query("UPDATE elections SET closed = 1, closed_at = $1, ends = $1 WHERE number = $2 AND closed = 0",
+               ToInt(closedAt), running.number)
+          .Affected() == 0)
+    return;
+  db.Query("INSERT INTO results(election, member_id, points) "
+           "SELECT $1::integer, m.id, COALESCE(SUM(v.points), 0) FROM members m "
+           "LEFT JOIN votes v ON v.member_id = m.id AND v.election = $1::integer GROUP BY m.id",
+           running.number);
+  db.Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", running.number + 1,
+           ToInt(closedAt), ToInt(schedule.EndFor(closedAt)));
+}
+
+// Runs inside a transaction holding the exclusive election lock.
+std::vector<ElectionInfo> PgStore::AdvanceLocked(pg::Connection& db, LocalSeconds now,
+                                                 const ElectionSchedule& schedule) {
+  std::vector<ElectionInfo> closed;
+  for (;;) {
+    std::optional<ElectionInfo> running = QueryRunning(db);
+    if (!running) {
+      // Only when the running row went missing: open one so votes have a home.
+      const int last = static_cast<int>(db.Query("SELECT COALESCE(MAX(number), 0) FROM elections").Int(0, 0));
+      const LocalSeconds start = schedule.AlignedStart(now);
+      db.Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", last + 1, ToInt(start),
+               ToInt(schedule.EndFor(start)));
+      continue;
+    }
+    if (running->ends > now) break;
+    CloseLocked(db, *running, running->ends, schedule);
+    running->closed = true;
+    closed.push_back(*running);
+  }
+  return closed;
+}
+
+std::vector<ElectionInfo> PgStore::Advance(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule) {
+  {
+    // Most calls find nothing due; they take no lock.
+    std::optional<ElectionInfo> running = QueryRunning(db);
+    if (running && running->ends > now) return {};
+  }
+  pg::Transaction tx(db);
+  db.Exec(kLockElections);
+  auto closed = AdvanceLocked(db, now, schedule);
+  tx.Commit();
+  return closed;
+}
+
+std::vector<ElectionInfo> PgStore::AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) {
+  auto db = Take();
+  return Advance(*db, now, schedule);
+}
+
+ElectionClose PgStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+  auto db = Take();
+  pg::Transaction tx(*db);
+  db->Exec(kLockElections);
+  AdvanceLocked(*db, now, schedule);
+  std::optional<ElectionInfo> running = QueryRunning(*db);
+  if (!running) return {};
+  if (now <= running->starts) return {ElectionClose::Outcome::BeforeStart, *running};
+  CloseLocked(*db, *running, now, schedule);
+  tx.Commit();
+  running->ends = now;
+  running->closed = true;
+  return {ElectionClose::Outcome::Closed, *running};
+}
+
+std::optional<ElectionInfo> PgStore::RunningElection() {
+  auto db = Take();
+  return QueryRunning(*db);
+}
+
+std::optional<ElectionInfo> PgStore::FindElection(int number) {
+  auto db = Take();
+  const auto r = db->Query(std::string("SELECT ") + kElectionColumns + " FROM elections WHERE number = $1", number);
+  if (r.Rows() == 0) return std::nullopt;
+  return ReadElection(r, 0);
+}
+
+std::vector<ElectionInfo> PgStore::ClosedElections() {
+  auto db = Take();
+  const auto r =
+      db->Query(std::string("SELECT ") + kElectionColumns + " FROM elections WHERE closed = 1 ORDER BY number");
+  std::vector<ElectionInfo> out;
+  for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadElection(r, i));
+  return out;
+}
+
+std::vector<RankedPerson> PgStore::ElectionRanking(int number, const std::vector<std::string>& appIds) {
+  auto db = Take();
+  bool closed = false;
+  {
+    const auto r = db->Query("SELECT closed FROM elections WHERE number = $1", number);
+    if (r.Rows() == 0) return {};
+    closed = r.Int(0, 0) != 0;
+  }
+  struct Row {
+    RankedPerson person;
+    std::int64_t groupPos;
+    std::int64_t memberPos;
+  };
+  std::vector<Row> rows;
+  for (const std::string& appId : appIds) {
+    // A closed election answers its frozen rows, the running one the live count.
+    const auto r = db->Query(
+        closed ? "SELECT m.name, m.app_id, g.group_name, r.points, g.position, m.position "
+                 "FROM results r JOIN members m ON m.id = r.member_id JOIN groups g ON g.app_id = m.app_id "
+                 "WHERE r.election = $1 AND m.app_id = $2"
+               : "SELECT m.name, m.app_id, g.group_name, "
+                 "COALESCE((SELECT SUM(v.points) FROM votes v WHERE v.member_id = m.id AND v.election = $1), 0), "
+                 "g.position, m.position FROM members m JOIN groups g ON g.app_id = m.app_id WHERE m.app_id = $2",
+        number, appId);
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows.push_back(
+          Row{RankedPerson{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), r.Int(i, 3), 0}, r.Int(i, 4), r.Int(i, 5)});
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::make_tuple(-a.person.points, a.groupPos, a.memberPos) <
+           std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
+  });
+  std::vector<RankedPerson> out;
+  // Nobody wins a closed election without votes.
+  if (closed && (rows.empty() || rows.front().person.points == 0)) return out;
+  out.reserve(rows.size());
+  for (Row& r : rows) out.push_back(std::move(r.person));
+  AssignRanks(out);
+  return out;
+}
+
+std::optional<std::int64_t> PgStore::MemberId(pg::Connection& db, const std::string& appId,
+                                              const std::string& member) {
+  const auto key = std::make_pair(appId, member);
+  {
+    std::lock_guard lock(membersMutex_);
+    auto it = memberIds_.find(key);
+    if (it != memberIds_.end()) return it->second;
+  }
+  const auto r = db.Query("SELECT id FROM members WHERE app_id = $1 AND name = $2", appId, member);
+  if (r.Rows() == 0) return std::nullopt;
+  std::lock_guard lock(membersMutex_);
+  memberIds_[key] = r.Int(0, 0);
+  return r.Int(0, 0);
+}
+
+VoteResult PgStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                            std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                            const ElectionSchedule& schedule) {
+  VoteResult result;
+  auto db = Take();
+  const auto memberId = MemberId(*db, appId, member);
+  if (!memberId) return result;
+  const int shard = static_cast<int>((shardBase_ + db.Ordinal()) % kVoteShards);
+  // The vote belongs to the election running at this moment. Under the
+  // shared lock no election closes; when the running one is due, the vote
+  // steps back, the election is closed under the exclusive lock, and the
+  // vote tries again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // One transaction in one round trip: the shared lock, then the vote.
+    const auto results = db->Batch({
+        {kShareElections, {}},
+        {"WITH r AS (SELECT number FROM elections WHERE closed = 0 AND ends > $1::bigint "
+         "           ORDER BY number DESC LIMIT 1), "
+         "v AS (INSERT INTO votes(election, member_id, shard, points) "
+         "      SELECT number, $2::bigint, $3::smallint, $4::bigint FROM r "
+         "      ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points "
+         "      RETURNING election), "
+         "u AS (UPDATE users SET point_total = point_total + $5::bigint, "
+         "      point_week = CASE WHEN week_key = $6::text THEN point_week + $5::bigint ELSE $5::bigint END, "
+         "      week_key = $6::text, "
+         "      point_month = CASE WHEN month_key = $7::text THEN point_month + $5::bigint ELSE $5::bigint END, "
+         "      month_key = $7::text "
+         "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
+         "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
+         {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(points), pg::Arg(userPoints),
+          WeekKey(now), MonthKey(now), userId ? pg::Arg(*userId) : pg::Arg(std::nullopt), appId}},
+    });
+    const pg::Result& r = results[1];
+    if (!r.IsNull(0, 0)) {
+      result.counted = true;
+      result.election = static_cast<int>(r.Int(0, 0));
+      result.userCounted = r.Int(0, 1) > 0;
+      return result;
+    }
+    // Nothing was written: the running election is due (or missing).
+    Advance(*db, now, schedule);
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- quizzes, reports
+
+int PgStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
+  auto db = Take();
+  pg::Transaction tx(*db);
+  db->Exec(kLockQuizSets);
+  const int number = static_cast<int>(db->Query("SELECT COALESCE(MAX(number), 0) + 1 FROM quiz_sets").Int(0, 0));
+  db->Query("INSERT INTO quiz_sets(number, imported, body) VALUES($1, $2, $3)", number, FormatDateTime(now), body);
+  tx.Commit();
+  return number;
+}
+
+std::optional<QuizSet> PgStore::CurrentQuizSet() {
+  auto db = Take();
+  const auto r = db->Query("SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
+  if (r.Rows() == 0) return std::nullopt;
+  return QuizSet{static_cast<int>(r.Int(0, 0)), r.Text(0, 1)};
+}
+
+void PgStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                               LocalSeconds now) {
+  auto db = Take();
+  db->Query("INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES($1, $2, $3, $4)",
+            FormatDateTime(now), appId, userId, quizId);
+}
+
+StoreStats PgStore::Stats() {
+  auto db = Take();
+  StoreStats s;
+  auto count = [&](const char* sqlText) { return db->Query(sqlText).Int(0, 0); };
+  s.players = count("SELECT COUNT(*) FROM users");
+  s.playersWithName = count("SELECT COUNT(*) FROM users WHERE name <> ''");
+  s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
+  s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
+  s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  s.running = QueryRunning(*db);
+  if (s.running) {
+    s.runningPoints = db->Query("SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = $1", s.running->number)
+                          .Int(0, 0);
+  }
+  return s;
+}
+
+}  // namespace vexilora::backend

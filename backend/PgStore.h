@@ -1,0 +1,105 @@
+#pragma once
+
+#include "backend/Pg.h"
+#include "backend/Store.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vexilora::backend {
+
+// The store in a PostgreSQL database that any number of server processes
+// share. Every rule holds across them:
+// - votes are added in place (never read, changed and written back), spread
+//   over a few rows per member so that votes for one member do not queue on
+//   one row lock;
+// - opening and closing elections take an exclusive advisory lock, votes a
+//   shared one, so an election closes exactly once, after every vote that
+//   counted for it and before any that did not;
+// - nicknames are unique by the database's own unique index;
+// - the schema and the seed are written once, under an advisory lock.
+// Each process keeps a small pool of connections.
+class PgStore : public Store {
+ public:
+  // conninfo: a postgresql:// URI or libpq connection string.
+  explicit PgStore(const std::string& conninfo, std::size_t maxConnections = 16);
+  ~PgStore() override;
+
+  bool IsSeeded() override;
+  void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) override;
+  std::map<std::string, std::string> Settings() override;
+  void SetSetting(const std::string& key, const std::string& value) override;
+  void DefaultSetting(const std::string& key, const std::string& value) override;
+
+  std::optional<Group> FindGroup(const std::string& appId) override;
+  std::vector<Group> GroupsOfType(const std::string& appType) override;
+
+  std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
+  std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
+  std::optional<User> FindUser(const std::string& appId, std::int64_t id, LocalSeconds now) override;
+  NameChange SetUserName(const std::string& appId, std::int64_t id, const std::string& name) override;
+  bool SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) override;
+  std::optional<bool> RaiseLevel(const std::string& appId, std::int64_t id, int maxLevel) override;
+  std::optional<std::string> SetUserImage(const std::string& appId, std::int64_t id,
+                                          const std::string& image) override;
+  UserRanking RankUsers(const RankingQuery& query) override;
+
+  std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) override;
+  ElectionClose CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
+  std::optional<ElectionInfo> RunningElection() override;
+  std::optional<ElectionInfo> FindElection(int number) override;
+  std::vector<ElectionInfo> ClosedElections() override;
+  std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) override;
+  VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
+                     std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
+                     const ElectionSchedule& schedule) override;
+
+  int ImportQuizSet(const std::string& body, LocalSeconds now) override;
+  std::optional<QuizSet> CurrentQuizSet() override;
+  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                        LocalSeconds now) override;
+  StoreStats Stats() override;
+
+ private:
+  class Lease;
+  Lease Take();
+
+  std::optional<std::int64_t> MemberId(pg::Connection& db, const std::string& appId, const std::string& member);
+  std::vector<ElectionInfo> Advance(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
+  std::vector<ElectionInfo> AdvanceLocked(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
+  void CloseLocked(pg::Connection& db, const ElectionInfo& running, LocalSeconds closedAt,
+                   const ElectionSchedule& schedule);
+
+  std::string conninfo_;
+  std::size_t maxConnections_;
+  // The pool serves waiting requests in arrival order, so that none waits
+  // long behind later ones.
+  struct Pooled {
+    std::unique_ptr<pg::Connection> db;
+    unsigned ordinal = 0;
+  };
+  struct Waiter {
+    std::condition_variable wake;
+    std::optional<Pooled> handed;  // a connection handed over
+    bool mayOpen = false;          // or the right to open one
+  };
+  void Release(Pooled pooled);
+  std::mutex poolMutex_;
+  std::vector<Pooled> idle_;
+  std::deque<Waiter*> waiters_;
+  std::size_t open_ = 0;
+  unsigned nextOrdinal_ = 0;
+  // Each connection votes into its own row of a member's running votes
+  // (offset per process, so that instances mostly use different rows).
+  unsigned shardBase_ = 0;
+  // Members never change once the store is seeded, so their ids are kept.
+  std::mutex membersMutex_;
+  std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
+};
+
+}  // namespace vexilora::backend

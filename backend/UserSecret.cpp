@@ -1,0 +1,57 @@
+#include "backend/UserSecret.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+namespace vexilora::backend {
+
+namespace {
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string NewUserSecret() {
+  unsigned char bytes[32];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("the system's random source failed");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return Hex(bytes, sizeof bytes);
+}
+
+std::string HashUserSecret(const std::string& secret) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(secret.data(), secret.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 failed");
+  return Hex(digest, size);
+}
+
+bool SecretMatches(const std::string& presented, const std::string& storedHash) {
+  const std::string hash = HashUserSecret(presented);
+  if (hash.size() != storedHash.size()) return false;
+  return CRYPTO_memcmp(hash.data(), storedHash.data(), hash.size()) == 0;
+}
+
+}  // namespace vexilora::backend
