@@ -79,13 +79,20 @@ int ImportQuiz(const Context& c, const std::filesystem::path& file, std::ostream
 
 int CloseElection(const Context& c, std::ostream& out, std::ostream& err) {
   return WithStore(c, err, [&](Store& store, ServerClock& clock) {
-    const auto closed = store.CloseRunningElection(clock.Now(), ScheduleOf(store));
-    if (!closed) {
+    const ElectionClose close = store.CloseRunningElection(clock.Now(), ScheduleOf(store));
+    const ElectionInfo& closed = close.election;
+    if (close.outcome == ElectionClose::Outcome::NoneRunning) {
       err << "no election is running\n";
       return 1;
     }
+    if (close.outcome == ElectionClose::Outcome::BeforeStart) {
+      err << "election " << closed.number << " started at " << FormatDateTime(closed.starts)
+          << "; it cannot be closed at " << FormatDateTime(clock.Now())
+          << " (check --now: a close must come after the start)\n";
+      return 1;
+    }
     const auto next = store.RunningElection();
-    out << "closed election " << closed->number << " (" << PeriodText(closed->starts, closed->ends) << ")";
+    out << "closed election " << closed.number << " (" << PeriodText(closed.starts, closed.ends) << ")";
     if (next) out << "; election " << next->number << " runs " << PeriodText(next->starts, next->ends);
     out << "\n";
     return 0;

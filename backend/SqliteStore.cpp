@@ -158,15 +158,24 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
 
 void SqliteStore::Maintain() {
   if (!checkpointer_) return;
-  // A passive checkpoint copies the log back without blocking anyone. While
-  // writes keep coming it never catches up with the end of the log, so the log
-  // could grow without end: past a size, a restarting checkpoint briefly holds
-  // the writes back, finishes, and the next write begins the log afresh.
+  // A passive checkpoint copies the log back into the database without
+  // holding any writer back. While writes keep coming it never quite reaches
+  // the end of the log, so the log would grow without end: past a size, a
+  // restarting checkpoint follows, which holds the writes back only while it
+  // copies what the passive one left (the last moment's writes) and syncs; the
+  // next write then begins the log afresh.
+  sqlite3* db = checkpointer_->Handle();
+  int logFrames = 0;
+  int copiedFrames = 0;
+  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK)
+    return;
+  if (copiedFrames >= logFrames) return;  // all copied: the next write starts the log afresh
   std::error_code ec;
   const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
   constexpr std::uintmax_t kRestartAbove = 16u * 1024 * 1024;
-  checkpointer_->Exec(!ec && walSize > kRestartAbove ? "PRAGMA wal_checkpoint(RESTART)"
-                                                     : "PRAGMA wal_checkpoint(PASSIVE)");
+  if (ec || walSize <= kRestartAbove) return;
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  if (copiedFrames < logFrames) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -350,7 +359,10 @@ NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, c
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   {
-    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND id <> ?");
+    // "name <> ''" lets the lookup use the partial unique index on nicknames
+    // (a checked nickname is never empty) instead of scanning every player
+    // while the write lock is held.
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND name <> '' AND id <> ?");
     taken->Bind(1, appId).Bind(2, name).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
@@ -535,17 +547,18 @@ std::vector<ElectionInfo> SqliteStore::AdvanceElections(LocalSeconds now, const 
   return closed;
 }
 
-std::optional<ElectionInfo> SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
+ElectionClose SqliteStore::CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   AdvanceLocked(now, schedule);
   std::optional<ElectionInfo> running = QueryRunning(*writer_);
-  if (!running) return std::nullopt;
+  if (!running) return {};
+  if (now <= running->starts) return {ElectionClose::Outcome::BeforeStart, *running};
   CloseLocked(*running, now, schedule);
   tx.Commit();
   running->ends = now;
   running->closed = true;
-  return running;
+  return {ElectionClose::Outcome::Closed, *running};
 }
 
 std::optional<ElectionInfo> SqliteStore::RunningElection() {
@@ -602,6 +615,8 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
            std::make_tuple(-b.person.points, b.groupPos, b.memberPos);
   });
   std::vector<RankedPerson> out;
+  // Nobody wins a closed election without votes.
+  if (closed && (rows.empty() || rows.front().person.points == 0)) return out;
   out.reserve(rows.size());
   for (Row& r : rows) out.push_back(std::move(r.person));
   AssignRanks(out);

@@ -43,7 +43,7 @@ class SqliteStore : public Store {
   UserRanking RankUsers(const RankingQuery& query) override;
 
   std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) override;
-  std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
+  ElectionClose CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) override;
   std::optional<ElectionInfo> RunningElection() override;
   std::optional<ElectionInfo> FindElection(int number) override;
   std::vector<ElectionInfo> ClosedElections() override;

@@ -52,6 +52,14 @@ struct User {
 
 enum class NameChange { Stored, UnknownUser, Taken };
 
+// What CloseRunningElection did: `election` is the election it closed, or the
+// running one whose start lies at or after the time of the refused close.
+struct ElectionClose {
+  enum class Outcome { Closed, NoneRunning, BeforeStart };
+  Outcome outcome = Outcome::NoneRunning;
+  ElectionInfo election;
+};
+
 struct VoteResult {
   bool counted = false;      // false: no running election or unknown member
   bool userCounted = false;  // the player's totals were raised too
@@ -148,13 +156,17 @@ class Store {
   // Closes every election whose period has ended by now, each exactly once,
   // freezing its points and opening the next. Answers those it closed.
   virtual std::vector<ElectionInfo> AdvanceElections(LocalSeconds now, const ElectionSchedule& schedule) = 0;
-  // Closes the running election at now, whatever its period, and opens the next.
-  virtual std::optional<ElectionInfo> CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) = 0;
+  // Closes the running election at now, whatever its period, and opens the
+  // next. A close at or before the running election's start is refused: it
+  // would give the election no period and open the next in the past.
+  virtual ElectionClose CloseRunningElection(LocalSeconds now, const ElectionSchedule& schedule) = 0;
   virtual std::optional<ElectionInfo> RunningElection() = 0;
   virtual std::optional<ElectionInfo> FindElection(int number) = 0;
   virtual std::vector<ElectionInfo> ClosedElections() = 0;
   // Every member of the given groups in rank order: frozen points for a
-  // closed election, the live count for the running one.
+  // closed election, the live count for the running one. A closed election
+  // in which those groups got no points at all has no winner and answers
+  // nobody; the running one always lists every member.
   virtual std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) = 0;
   // Adds points to the member in the election running at now (closing a due
   // one first) and, with a player of the same app, to that player's total,
