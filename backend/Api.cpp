@@ -492,6 +492,9 @@ std::string Api::OverallHistories(const Params& p) {
   j["histories"] = Ordered::array();
   for (const ElectionInfo& e : store_.ClosedElections()) {
     const auto ranking = store_.ElectionRanking(e.number, appIds);
+    // An election nobody voted in has no winner; the game reads a history's
+    // first person as its winner, so such an election is left out here.
+    if (ranking.empty()) continue;
     Ordered people = Ordered::array();
     for (std::size_t i = 0; i < ranking.size() && i < 10; ++i) {
       people.push_back(Ordered{{"name", ranking[i].name}, {"group_name", ranking[i].groupName}});
