@@ -329,13 +329,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // The answer is put together on a worker thread, so that database work
-  // never holds up the sockets of this event loop.
+  // never holds up the sockets of this event loop. The worker starts the
+  // write itself (nothing else touches the connection meanwhile): the answer
+  // goes out at once, without waiting for the loop's thread to wake up, and
+  // the loop carries on from the write's completion.
   void Dispatch() {
     stream_.expires_never();
     auto request = std::make_shared<Request>(parser_->release());
     asio::post(*state_.workers, [self = shared_from_this(), request] {
-      auto res = std::make_shared<Response>(self->state_.Handle(*request));
-      asio::post(self->stream_.get_executor(), [self, res] { self->Write(res); });
+      self->Write(std::make_shared<Response>(self->state_.Handle(*request)));
     });
   }
 
@@ -536,7 +538,7 @@ int Server::Start(const Options& options) {
                             ? options.ioThreads
                             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   for (int i = 0; i < ioThreads; ++i) {
-    s->http.loops.push_back(std::make_unique<asio::io_context>(1));
+    s->http.loops.push_back(std::make_unique<asio::io_context>());
     s->http.keepRunning.push_back(asio::make_work_guard(*s->http.loops.back()));
   }
   try {
