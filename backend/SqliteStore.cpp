@@ -635,7 +635,6 @@ struct SqliteStore::PendingVote {
   std::exception_ptr error;
   bool done = false;
   bool lead = false;  // this caller writes the next group
-  std::condition_variable wake;
 };
 
 VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote) {
@@ -694,13 +693,13 @@ void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
 VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
                                 std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
                                 const ElectionSchedule& schedule) {
-  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, false, false, {}};
+  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, false, false};
   std::unique_lock lock(voteMutex_);
   voteQueue_.push_back(&vote);
   if (voteWriterBusy_) {
     // Another caller is writing; this vote goes with the next group, which
     // is written by that caller or handed to this one.
-    vote.wake.wait(lock, [&] { return vote.done || vote.lead; });
+    voteWritten_.wait(lock, [&] { return vote.done || vote.lead; });
   }
   if (!vote.done) {
     voteWriterBusy_ = true;
@@ -709,18 +708,20 @@ VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& mem
     lock.unlock();
     WriteVotes(batch);
     lock.lock();
-    for (PendingVote* v : batch) {
-      v->done = true;
-      if (v != &vote) v->wake.notify_one();
-    }
+    for (PendingVote* v : batch) v->done = true;
     // Whoever queued meanwhile writes the next group, so that no caller
     // keeps writing for others for long.
     if (!voteQueue_.empty()) {
       voteQueue_.front()->lead = true;
-      voteQueue_.front()->wake.notify_one();
     } else {
       voteWriterBusy_ = false;
     }
+    // Woken after the lock is let go, so that they do not wake only to wait
+    // for it. The condition variable is the store's, so it outlives every
+    // vote that returns meanwhile.
+    lock.unlock();
+    voteWritten_.notify_all();
+    lock.lock();
   }
   if (vote.error) std::rethrow_exception(vote.error);
   return vote.result;

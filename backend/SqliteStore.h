@@ -77,6 +77,9 @@ class SqliteStore : public Store {
   std::mutex voteMutex_;
   std::vector<PendingVote*> voteQueue_;
   bool voteWriterBusy_ = false;
+  // Wakes the callers of a written group, and the next group's writer, with
+  // one call; each checks its own vote.
+  std::condition_variable voteWritten_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
 };
