@@ -637,20 +637,25 @@ struct SqliteStore::PendingVote {
   bool lead = false;  // this caller writes the next group
 };
 
-VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote) {
+VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running) {
   VoteResult result;
   sql::Connection& db = *writer_;
   std::int64_t memberId = 0;
-  {
+  if (auto known = memberIds_.find({vote.appId, vote.member}); known != memberIds_.end()) {
+    memberId = known->second;
+  } else {
     Query q(db, "SELECT id FROM members WHERE app_id = ? AND name = ?");
     q->Bind(1, vote.appId).Bind(2, vote.member);
     if (!q->Step()) return result;
     memberId = q->Int(0);
+    memberIds_.emplace(std::make_pair(vote.appId, vote.member), memberId);
   }
   // The vote belongs to the election running at this moment, so a period that
   // has just ended is closed first, in the same transaction.
-  AdvanceLocked(vote.now, vote.schedule);
-  std::optional<ElectionInfo> running = QueryRunning(db);
+  if (!running || running->ends <= vote.now) {
+    AdvanceLocked(vote.now, vote.schedule);
+    running = QueryRunning(db);
+  }
   if (!running) return result;
   Query(db,
         "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
@@ -679,7 +684,8 @@ void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
-    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote);
+    std::optional<ElectionInfo> running;
+    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote, running);
     tx.Commit();
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.

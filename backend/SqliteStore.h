@@ -65,7 +65,9 @@ class SqliteStore : public Store {
 
   struct PendingVote;
   void WriteVotes(const std::vector<PendingVote*>& batch);
-  VoteResult ApplyVoteLocked(const PendingVote& vote);
+  // running: the election open for the group's votes so far (none before
+  // the first); the group is one transaction, so nothing else changes it.
+  VoteResult ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running);
 
   std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
   void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
@@ -74,6 +76,9 @@ class SqliteStore : public Store {
   std::mutex writeMutex_;
   std::unique_ptr<sql::Connection> writer_;
   std::unique_ptr<sql::Connection> checkpointer_;
+  // Member ids by app id and name (members never change once seeded); used
+  // under writeMutex_.
+  std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
   std::mutex voteMutex_;
   std::vector<PendingVote*> voteQueue_;
   bool voteWriterBusy_ = false;
