@@ -1,5 +1,7 @@
 #include "backend/SqliteStore.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
 #include <tuple>
@@ -159,23 +161,28 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
 void SqliteStore::Maintain() {
   if (!checkpointer_) return;
   // A passive checkpoint copies the log back into the database without
-  // holding any writer back. While writes keep coming it never quite reaches
-  // the end of the log, so the log would grow without end: past a size, a
-  // restarting checkpoint follows, which holds the writes back only while it
-  // copies what the passive one left (the last moment's writes) and syncs; the
-  // next write then begins the log afresh.
-  sqlite3* db = checkpointer_->Handle();
+  // holding any writer back. The log itself only starts afresh when a write
+  // begins just as all of it has been copied, which under steady writes
+  // hardly ever happens, so it would grow without end. Past a size, the
+  // store's own writes are held for a restarting checkpoint, which then has
+  // only what was written since the passive one to copy and makes the next
+  // write begin the log afresh. (Left to wait for a gap between writes by
+  // itself, a restart rarely finds one under load.)
   int logFrames = 0;
   int copiedFrames = 0;
-  if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK)
+  if (sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                &copiedFrames) != SQLITE_OK)
     return;
-  if (copiedFrames >= logFrames) return;  // all copied: the next write starts the log afresh
   std::error_code ec;
   const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
   constexpr std::uintmax_t kRestartAbove = 16u * 1024 * 1024;
   if (ec || walSize <= kRestartAbove) return;
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-  if (copiedFrames < logFrames) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  std::lock_guard lock(writeMutex_);
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3_wal_checkpoint_v2(writer_->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  const auto held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // A few milliseconds is the rule; a slow disk shows here.
+  if (held > 20) spdlog::warn("a write-ahead-log checkpoint held writes for {:.0f} ms", held);
 }
 
 SqliteStore::~SqliteStore() = default;
