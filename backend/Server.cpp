@@ -584,7 +584,20 @@ int Server::Start(const Options& options) {
 
   s->http.workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, options.threads)));
   s->http.Accept();
-  for (auto& loop : s->http.loops) s->http.ioThreads.emplace_back([&loop] { loop->run(); });
+  for (auto& loop : s->http.loops) {
+    s->http.ioThreads.emplace_back([&loop] {
+      // One connection's failure must not take the loop, and every other
+      // connection on it, down with it.
+      for (;;) {
+        try {
+          loop->run();
+          return;
+        } catch (const std::exception& e) {
+          spdlog::error("socket thread: {}", e.what());
+        }
+      }
+    });
+  }
 
   State* raw = s.get();
   s->timer = std::thread([raw] {
