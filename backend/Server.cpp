@@ -207,6 +207,8 @@ std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const fs::path& conten
   return store;
 }
 
+namespace {
+
 // One endpoint call, as it reaches the Api: the endpoint's script name, the
 // decoded query values (or, for the upload, the form's text fields) and the
 // whole request, headers included.
@@ -216,8 +218,6 @@ struct ApiCall {
   const Request& request;
   std::optional<std::string> file;  // the upload's picture
 };
-
-namespace {
 
 // The HTTP side of a running server: the socket threads' event loops, the
 // listening socket and the workers that run the endpoints.
@@ -438,11 +438,14 @@ void Service::Accept() {
   });
 }
 
+// Every call into the Api goes through here.
 std::string Service::CallApi(const ApiCall& call) {
-  if (call.file) return api->UploadUserImage(call.params.count("app_id") ? call.params.find("app_id")->second : "",
-                                             call.params.count("user_id") ? call.params.find("user_id")->second : "",
-                                             *call.file);
-  return api->Handle(call.endpoint, call.params);
+  if (!call.file) return api->Handle(call.endpoint, call.params);
+  auto field = [&call](const char* key) {
+    const auto it = call.params.find(key);
+    return it != call.params.end() ? it->second : std::string();
+  };
+  return api->UploadUserImage(field("app_id"), field("user_id"), *call.file);
 }
 
 Response Service::Handle(const Request& req) {
