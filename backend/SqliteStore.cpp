@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <tuple>
 
 namespace vexilora::backend {
@@ -185,7 +186,14 @@ void SqliteStore::Maintain() {
   if (held > 20) spdlog::warn("a write-ahead-log checkpoint held writes for {:.0f} ms", held);
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(voteMutex_);
+    stopping_ = true;
+  }
+  voteQueued_.notify_one();
+  if (voteWriter_.joinable()) voteWriter_.join();
+}
 
 SqliteStore::Reader SqliteStore::Read() {
   {
@@ -640,8 +648,7 @@ struct SqliteStore::PendingVote {
   const ElectionSchedule& schedule;
   VoteResult result;
   std::exception_ptr error;
-  bool done = false;
-  bool lead = false;  // this caller writes the next group
+  std::promise<void> written;  // kept by the writer until it has let go of the vote
 };
 
 VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running) {
@@ -706,38 +713,36 @@ void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
 VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
                                 std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
                                 const ElectionSchedule& schedule) {
-  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, false, false};
-  std::unique_lock lock(voteMutex_);
-  voteQueue_.push_back(&vote);
-  if (voteWriterBusy_) {
-    // Another caller is writing; this vote goes with the next group, which
-    // is written by that caller or handed to this one.
-    voteWritten_.wait(lock, [&] { return vote.done || vote.lead; });
+  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, {}};
+  std::future<void> written = vote.written.get_future();
+  {
+    std::lock_guard lock(voteMutex_);
+    if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+    voteQueue_.push_back(&vote);
   }
-  if (!vote.done) {
-    voteWriterBusy_ = true;
-    std::vector<PendingVote*> batch;
+  voteQueued_.notify_one();
+  written.wait();
+  if (vote.error) std::rethrow_exception(vote.error);
+  return vote.result;
+}
+
+// One thread writes every vote group: under steady votes it never sleeps, so
+// no group waits for a writer to wake up, and no caller writes for others.
+void SqliteStore::VoteWriterLoop() {
+  std::unique_lock lock(voteMutex_);
+  std::vector<PendingVote*> batch;
+  for (;;) {
+    voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+    if (voteQueue_.empty()) return;  // stopping, nothing left
     batch.swap(voteQueue_);
     lock.unlock();
     WriteVotes(batch);
-    lock.lock();
-    for (PendingVote* v : batch) v->done = true;
-    // Whoever queued meanwhile writes the next group, so that no caller
-    // keeps writing for others for long.
-    if (!voteQueue_.empty()) {
-      voteQueue_.front()->lead = true;
-    } else {
-      voteWriterBusy_ = false;
-    }
-    // Woken after the lock is let go, so that they do not wake only to wait
-    // for it. The condition variable is the store's, so it outlives every
-    // vote that returns meanwhile.
-    lock.unlock();
-    voteWritten_.notify_all();
+    // Each caller returns once its promise is kept; nothing of the vote is
+    // touched after that.
+    for (PendingVote* v : batch) v->written.set_value();
+    batch.clear();
     lock.lock();
   }
-  if (vote.error) std::rethrow_exception(vote.error);
-  return vote.result;
 }
 
 // ---------------------------------------------------------------- quizzes, reports

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vexilora::backend {
@@ -79,12 +80,15 @@ class SqliteStore : public Store {
   // Member ids by app id and name (members never change once seeded); used
   // under writeMutex_.
   std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
+  // Votes wait in voteQueue_ for the vote writer thread (started by the
+  // first vote), which writes whatever has queued as one group while the
+  // next one queues.
+  void VoteWriterLoop();
   std::mutex voteMutex_;
   std::vector<PendingVote*> voteQueue_;
-  bool voteWriterBusy_ = false;
-  // Wakes the callers of a written group, and the next group's writer, with
-  // one call; each checks its own vote.
-  std::condition_variable voteWritten_;
+  std::condition_variable voteQueued_;
+  bool stopping_ = false;
+  std::thread voteWriter_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
 };
