@@ -17,6 +17,7 @@
 #include <spdlog/spdlog.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -228,13 +229,15 @@ struct Service {
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
   std::vector<std::thread> ioThreads;
-  std::unique_ptr<tcp::acceptor> acceptor;
-  std::size_t nextLoop = 0;
+  // The listening socket, once per loop (the same socket): each loop takes
+  // new connections itself, so a connection never changes threads.
+  std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
   std::unique_ptr<asio::thread_pool> workers;
   std::atomic<int> connections{0};
   int maxConnections = 0;
 
-  void Accept();
+  void Listen(const tcp::endpoint& at);
+  void Accept(std::size_t loop);
   // Runs on a worker thread: the whole answer to one request.
   Response Handle(const Request& req);
   std::string CallApi(const ApiCall& call);
@@ -406,9 +409,25 @@ int DescriptorLimit() {
 
 }  // namespace
 
-void Service::Accept() {
-  asio::io_context& loop = *loops[nextLoop++ % loops.size()];
-  acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+void Service::Listen(const tcp::endpoint& at) {
+  auto first = std::make_unique<tcp::acceptor>(*loops.front());
+  first->open(at.protocol());
+  // A restarted server can take its port back at once; SO_REUSEPORT stays
+  // off, so a second server on a port in use fails instead of sharing it.
+  first->set_option(asio::socket_base::reuse_address(true));
+  first->bind(at);
+  first->listen(asio::socket_base::max_listen_connections);
+  const int fd = first->native_handle();
+  acceptors.push_back(std::move(first));
+  for (std::size_t i = 1; i < loops.size(); ++i) {
+    const int copy = ::dup(fd);
+    if (copy < 0) throw std::runtime_error("cannot share the listening socket");
+    acceptors.push_back(std::make_unique<tcp::acceptor>(*loops[i], at.protocol(), copy));
+  }
+}
+
+void Service::Accept(std::size_t loop) {
+  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
     if (!ec) {
       beast::error_code ignored;
@@ -434,7 +453,7 @@ void Service::Accept() {
       // until a connection closes.
       spdlog::warn("accept failed: {}", ec.message());
     }
-    Accept();
+    Accept(loop);
   });
 }
 
@@ -495,7 +514,7 @@ void Service::Stop() {
   for (auto& thread : ioThreads) thread.join();
   // Requests already with a worker finish (their answers go nowhere).
   if (workers) workers->join();
-  acceptor.reset();
+  acceptors.clear();
   keepRunning.clear();
   loops.clear();
 }
@@ -546,14 +565,8 @@ int Server::Start(const Options& options) {
   }
   try {
     const tcp::endpoint at(asio::ip::make_address(options.host), static_cast<unsigned short>(options.port));
-    s->http.acceptor = std::make_unique<tcp::acceptor>(*s->http.loops.front());
-    s->http.acceptor->open(at.protocol());
-    // A restarted server can take its port back at once; SO_REUSEPORT stays
-    // off, so a second server on a port in use fails instead of sharing it.
-    s->http.acceptor->set_option(asio::socket_base::reuse_address(true));
-    s->http.acceptor->bind(at);
-    s->http.acceptor->listen(asio::socket_base::max_listen_connections);
-    s->port = s->http.acceptor->local_endpoint().port();
+    s->http.Listen(at);
+    s->port = s->http.acceptors.front()->local_endpoint().port();
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
                              e.what());
@@ -586,7 +599,7 @@ int Server::Start(const Options& options) {
   s->api->Tick();
 
   s->http.workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, options.threads)));
-  s->http.Accept();
+  for (std::size_t i = 0; i < s->http.loops.size(); ++i) s->http.Accept(i);
   for (auto& loop : s->http.loops) {
     s->http.ioThreads.emplace_back([&loop] {
       // One connection's failure must not take the loop, and every other
