@@ -3,14 +3,11 @@
 #include "backend/Content.h"
 
 #include <spdlog/spdlog.h>
-// Private copy of the decoder, so it never clashes with another one linked
-// into the same program (the game links this library too).
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
 
+#include <csetjmp>
 #include <cstdio>
+// jpeglib.h wants FILE and size_t declared first.
+#include <jpeglib.h>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -124,18 +121,97 @@ int ImageStore::CopyMissingFrom(const fs::path& source, const IconFilter& isPlay
   return copied;
 }
 
+namespace {
+
+// Walks the markers of a JPEG up to its end and answers whether it is one
+// sequential (baseline or extended Huffman) frame with at most kMaxScans
+// scans. Progressive and arithmetic-coded pictures, and pictures of many
+// scans, cost a decoder far more than their size suggests (a small file can
+// keep it busy for minutes); the game's own uploads are baseline, one scan.
+constexpr int kMaxScans = 4;
+
+bool IsSequentialJpeg(const std::string& bytes) {
+  const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t pos = 2;  // after SOI
+  int frames = 0;
+  int scans = 0;
+  while (pos + 1 < n) {
+    if (d[pos] != 0xFF) return false;
+    const unsigned char marker = d[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    pos += 2;
+    if (marker == 0xD9) return frames == 1 && scans >= 1;  // EOI
+    if (marker >= 0xD0 && marker <= 0xD7) continue;      // RSTn outside a scan
+    if (pos + 1 >= n) return false;
+    const std::size_t length = (static_cast<std::size_t>(d[pos]) << 8) | d[pos + 1];
+    if (length < 2 || pos + length > n) return false;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      // SOF0 baseline and SOF1 extended sequential, Huffman coded; every
+      // other frame kind (progressive, lossless, arithmetic) is refused.
+      if (marker != 0xC0 && marker != 0xC1) return false;
+      if (++frames > 1) return false;
+    }
+    pos += length;
+    if (marker == 0xDA) {  // SOS: skip the entropy-coded data that follows
+      if (frames != 1 || ++scans > kMaxScans) return false;
+      while (pos + 1 < n && !(d[pos] == 0xFF && d[pos + 1] != 0x00 && !(d[pos + 1] >= 0xD0 && d[pos + 1] <= 0xD7)))
+        ++pos;
+    }
+  }
+  return false;
+}
+
+struct JpegCheckError {
+  jpeg_error_mgr manager;
+  std::jmp_buf exit;
+  int warnings = 0;
+};
+
+}  // namespace
+
 bool ImageStore::IsDecodableJpeg(const std::string& bytes) {
   if (bytes.size() < 4 || bytes.size() > 2 * 1024 * 1024) return false;
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return false;
-  int w = 0, h = 0, channels = 0;
-  const int length = static_cast<int>(bytes.size());
-  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) return false;
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 0);
-  if (!pixels) return false;
-  stbi_image_free(pixels);
-  return true;
+  if (!IsSequentialJpeg(bytes)) return false;
+  // Every scan is decoded, at an eighth of the size: the entropy-coded data
+  // is all read and checked, at a small fraction of the memory and time.
+  jpeg_decompress_struct cinfo{};
+  JpegCheckError error;
+  cinfo.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegCheckError*>(c->err)->exit, 1); };
+  error.manager.emit_message = [](j_common_ptr c, int level) {
+    if (level < 0) ++reinterpret_cast<JpegCheckError*>(c->err)->warnings;
+  };
+  // At an eighth of at most 4096 pixels, four components: a row never
+  // exceeds this. Nothing below setjmp changes what it must free.
+  std::vector<unsigned char> row(4096);
+  volatile bool ok = false;
+  if (setjmp(error.exit) == 0) {
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && cinfo.image_width > 0 && cinfo.image_height > 0 &&
+        cinfo.image_width <= kMaxPictureSide && cinfo.image_height <= kMaxPictureSide && !cinfo.progressive_mode) {
+      cinfo.scale_num = 1;
+      cinfo.scale_denom = 8;
+      jpeg_start_decompress(&cinfo);
+      if (static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(cinfo.output_components) > row.size())
+        std::longjmp(error.exit, 1);
+      while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+      }
+      jpeg_finish_decompress(&cinfo);
+      // A warning is data that did not decode cleanly (cut short, corrupt).
+      ok = error.warnings == 0;
+    }
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
 }
 
 fs::path ImageStore::UserImageDir(const std::string& appId) const {

@@ -1,3 +1,5 @@
+// Beast speaks std::string_view, as the rest of the server does.
+#define BOOST_BEAST_USE_STD_STRING_VIEW
 #include "backend/Server.h"
 
 #include "backend/Api.h"
@@ -5,9 +7,19 @@
 #include "backend/ServerTime.h"
 #include "backend/UserSecret.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -25,15 +37,190 @@
 namespace vexilora::backend {
 
 namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
 namespace {
-// The icon upload is at most 2 MB of picture plus the form around it.
+
+// The icon upload is at most 2 MB of picture plus the form around it. The
+// limit counts the body as received, so it holds for chunked bodies too;
+// compressed bodies are refused rather than inflated.
 constexpr std::size_t kMaxBodyBytes = 3 * 1024 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 constexpr const char* kJson = "application/json; charset=utf-8";
+
+// A keep-alive connection may wait this long for its next request; once its
+// first byte is in, the request head must be complete within kHeadDeadline and
+// the body within kBodyDeadline. Answers must be taken within kWriteDeadline.
+constexpr auto kIdleTimeout = std::chrono::seconds(30);
+constexpr auto kHeadDeadline = std::chrono::seconds(10);
+constexpr auto kBodyDeadline = std::chrono::seconds(30);
+constexpr auto kWriteDeadline = std::chrono::seconds(30);
+constexpr auto kLingerTime = std::chrono::seconds(2);
+// Descriptors kept free for the database, pictures and logs.
+constexpr int kReservedDescriptors = 128;
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+// Percent-decoding; with plusIsSpace, "+" is a space (query values, as the
+// game escapes them). A malformed escape stays as it is.
+std::string Decode(std::string_view text, bool plusIsSpace) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%' && i + 2 < text.size()) {
+      const int hi = hex(text[i + 1]);
+      const int lo = hex(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += plusIsSpace && c == '+' ? ' ' : c;
+  }
+  return out;
+}
+
+Params DecodeQuery(std::string_view query) {
+  Params params;
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    if (!pair.empty()) {
+      const auto eq = pair.find('=');
+      params.emplace(Decode(pair.substr(0, eq), true),
+                     eq == std::string_view::npos ? std::string() : Decode(pair.substr(eq + 1), true));
+    }
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return params;
+}
+
+// The named parts of a multipart/form-data body (name → content); none when
+// the body is not such a form.
+std::optional<std::map<std::string, std::string>> ParseForm(const Request& req) {
+  const std::string_view type = req[http::field::content_type];
+  const auto semicolon = type.find(';');
+  if (!beast::iequals(type.substr(0, semicolon), "multipart/form-data")) return std::nullopt;
+  std::string boundary;
+  for (std::string_view rest = type.substr(semicolon == std::string_view::npos ? type.size() : semicolon);
+       !rest.empty();) {
+    rest.remove_prefix(1);
+    const auto next = rest.find(';');
+    std::string_view item = rest.substr(0, next);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    if (item.size() > 9 && beast::iequals(item.substr(0, 9), "boundary=")) {
+      item.remove_prefix(9);
+      if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
+      boundary = std::string(item);
+    }
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+  }
+  if (boundary.empty() || boundary.size() > 200) return std::nullopt;
+  const std::string_view body = req.body();
+  const std::string delimiter = "--" + boundary;
+  auto pos = body.find(delimiter);
+  if (pos == std::string_view::npos) return std::nullopt;
+  std::map<std::string, std::string> parts;
+  for (;;) {
+    pos += delimiter.size();
+    if (body.substr(pos, 2) == "--") return parts;  // the closing delimiter
+    if (body.substr(pos, 2) != "\r\n") return std::nullopt;
+    pos += 2;
+    const auto headersEnd = body.find("\r\n\r\n", pos);
+    if (headersEnd == std::string_view::npos) return std::nullopt;
+    const std::string_view headers = body.substr(pos, headersEnd - pos);
+    const auto contentStart = headersEnd + 4;
+    const auto end = body.find("\r\n" + delimiter, contentStart);
+    if (end == std::string_view::npos) return std::nullopt;
+    // The part's name from its Content-Disposition line.
+    std::string name;
+    for (std::string_view rest = headers; !rest.empty();) {
+      const auto eol = rest.find("\r\n");
+      const std::string_view line = rest.substr(0, eol);
+      const auto colon = line.find(':');
+      if (colon != std::string_view::npos && beast::iequals(line.substr(0, colon), "content-disposition")) {
+        const auto key = line.find("name=\"", colon);
+        // "filename=" also holds name="; the part's own name is the one
+        // not preceded by "file".
+        for (auto k = key; k != std::string_view::npos; k = line.find("name=\"", k + 1)) {
+          if (k >= 4 && line.substr(k - 4, 4) == "file") continue;
+          const auto close = line.find('"', k + 6);
+          if (close != std::string_view::npos) name = std::string(line.substr(k + 6, close - k - 6));
+          break;
+        }
+      }
+      rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 2);
+    }
+    if (!name.empty()) parts.emplace(name, std::string(body.substr(contentStart, end - contentStart)));
+    pos = end + 2;
+  }
+}
+
+Response Answer(http::status status, unsigned version, bool keepAlive, std::string body = {},
+                const char* type = kJson) {
+  Response res{status, version};
+  if (!body.empty() || status == http::status::ok) res.set(http::field::content_type, type);
+  res.body() = std::move(body);
+  res.keep_alive(keepAlive);
+  res.prepare_payload();
+  return res;
+}
+
 }  // namespace
 
 fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
 fs::path DefaultContentImagesDir() { return VEX_BACKEND_CONTENT_IMAGES_DIR; }
+
+namespace {
+
+// One endpoint call, as it reaches the Api: the endpoint's script name, the
+// decoded query values (or, for the upload, the form's text fields) and the
+// whole request, headers included.
+struct ApiCall {
+  std::string endpoint;
+  Params params;
+  const Request& request;
+  std::optional<std::string> file;  // the upload's picture
+};
+
+// The HTTP side of a running server: the socket threads' event loops, the
+// listening socket and the workers that run the endpoints.
+struct Service {
+  Api* api = nullptr;
+  ImageStore* images = nullptr;
+  // One event loop per socket thread; a connection lives on one of them.
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+  std::vector<std::thread> ioThreads;
+  // The listening socket, once per loop (the same socket): each loop takes
+  // new connections itself, so a connection never changes threads.
+  std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+  std::unique_ptr<asio::thread_pool> workers;
+  std::atomic<int> connections{0};
+  int maxConnections = 0;
+
+  void Listen(const tcp::endpoint& at);
+  void Accept(std::size_t loop);
+  // Runs on a worker thread: the whole answer to one request.
+  Response Handle(const Request& req);
+  std::string CallApi(const ApiCall& call);
+  void Stop();
+};
+
+}  // namespace
 
 struct Server::State {
   Options options;
@@ -41,14 +228,275 @@ struct Server::State {
   std::unique_ptr<Store> store;
   std::unique_ptr<ImageStore> images;
   std::unique_ptr<Api> api;
-  std::unique_ptr<httplib::Server> http;
-  std::thread listener;
+  Service http;
+
   std::thread timer;
   std::mutex timerMutex;
   std::condition_variable timerWake;
   bool stopping = false;
   int port = 0;
 };
+
+namespace {
+
+// One client connection: reads requests one after the other (a pipelined
+// request waits in the buffer until the one before it is answered), has each
+// answered by a worker thread, and writes the answers in order.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, Service& state)
+      : stream_(std::move(socket)), buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536), state_(state) {}
+  ~Connection() { --state_.connections; }
+
+  void Start() { WaitForRequest(); }
+
+ private:
+  void WaitForRequest() {
+    if (buffer_.size() > 0) return ReadHead();
+    stream_.expires_after(kIdleTimeout);
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      if (ec) return self->Close();
+      self->buffer_.commit(n);
+      self->ReadHead();
+    });
+  }
+
+  void ReadHead() {
+    parser_.emplace();
+    parser_->header_limit(kMaxHeaderBytes);
+    parser_->body_limit(kMaxBodyBytes);
+    stream_.expires_after(kHeadDeadline);
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnHead(ec);
+    });
+  }
+
+  void OnHead(beast::error_code ec) {
+    if (ec == http::error::header_limit) return Refuse(http::status::request_header_fields_too_large);
+    if (ec == http::error::body_limit) return Refuse(http::status::payload_too_large);
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+      return Close();
+    if (ec) return Refuse(http::status::bad_request);
+    const auto& head = parser_->get();
+    if (const auto it = head.find(http::field::content_encoding);
+        it != head.end() && !beast::iequals(it->value(), "identity"))
+      return Refuse(http::status::unsupported_media_type);
+    if (const auto length = parser_->content_length(); length && *length > kMaxBodyBytes)
+      return Refuse(http::status::payload_too_large);
+    stream_.expires_after(kBodyDeadline);
+    if (beast::iequals(head[http::field::expect], "100-continue") && !parser_->is_done()) {
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue), [self = shared_from_this()](beast::error_code e, std::size_t) {
+        if (e) return self->Close();
+        self->ReadBody();
+      });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec == http::error::body_limit) return self->Refuse(http::status::payload_too_large);
+      if (ec == beast::error::timeout || ec == asio::error::eof || ec == http::error::end_of_stream ||
+          ec == asio::error::connection_reset)
+        return self->Close();
+      if (ec) return self->Refuse(http::status::bad_request);
+      self->Dispatch();
+    });
+  }
+
+  // The answer is put together on a worker thread, so that database work
+  // never holds up the sockets of this event loop. The worker starts the
+  // write itself (nothing else touches the connection meanwhile): the answer
+  // goes out at once, without waiting for the loop's thread to wake up, and
+  // the loop carries on from the write's completion.
+  void Dispatch() {
+    stream_.expires_never();
+    auto request = std::make_shared<Request>(parser_->release());
+    asio::post(*state_.workers, [self = shared_from_this(), request] {
+      self->Write(std::make_shared<Response>(self->state_.Handle(*request)));
+    });
+  }
+
+  void Write(std::shared_ptr<Response> res) {
+    stream_.expires_after(kWriteDeadline);
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      if (self->refused_) return self->Linger();
+      if (res->need_eof()) return self->Close();
+      self->WaitForRequest();
+    });
+  }
+
+  // After a refusal the client may still be sending the body it announced.
+  // Closing at once would reset the connection and lose the answer on its
+  // way, so the rest is read and dropped for a short while first.
+  void Linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kLingerTime);
+    Drain();
+  }
+
+  void Drain() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(65536), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->Drain();
+    });
+  }
+
+  // Answers an unreadable or refused request and closes the connection: what
+  // follows it in the stream cannot be trusted to start a request.
+  void Refuse(http::status status) {
+    refused_ = true;
+    auto res = std::make_shared<Response>(Answer(status, 11, false));
+    Write(res);
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Service& state_;
+  bool refused_ = false;
+};
+
+
+// How many descriptors the process may open; the soft limit is raised to the
+// hard one first, since every connection holds one.
+int DescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur > 1u << 30 ? 1 << 30 : static_cast<int>(limit.rlim_cur);
+}
+
+}  // namespace
+
+void Service::Listen(const tcp::endpoint& at) {
+  auto first = std::make_unique<tcp::acceptor>(*loops.front());
+  first->open(at.protocol());
+  // A restarted server can take its port back at once; SO_REUSEPORT stays
+  // off, so a second server on a port in use fails instead of sharing it.
+  first->set_option(asio::socket_base::reuse_address(true));
+  first->bind(at);
+  first->listen(asio::socket_base::max_listen_connections);
+  const int fd = first->native_handle();
+  acceptors.push_back(std::move(first));
+  for (std::size_t i = 1; i < loops.size(); ++i) {
+    const int copy = ::dup(fd);
+    if (copy < 0) throw std::runtime_error("cannot share the listening socket");
+    acceptors.push_back(std::make_unique<tcp::acceptor>(*loops[i], at.protocol(), copy));
+  }
+}
+
+void Service::Accept(std::size_t loop) {
+  acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (!ec) {
+      beast::error_code ignored;
+      // Answers go out in more than one write; without this, Nagle and
+      // delayed acknowledgements hold each one back by tens of milliseconds.
+      socket.set_option(tcp::no_delay(true), ignored);
+      if (connections.fetch_add(1) >= maxConnections) {
+        --connections;
+        // Full: a short answer instead of a connection left waiting.
+        static const std::string kBusy =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        auto refused = std::make_shared<tcp::socket>(std::move(socket));
+        asio::async_write(*refused, asio::buffer(kBusy), [refused](beast::error_code, std::size_t) {
+          beast::error_code e;
+          refused->shutdown(tcp::socket::shutdown_send, e);
+          refused->close(e);
+        });
+      } else {
+        std::make_shared<Connection>(std::move(socket), *this)->Start();
+      }
+    } else {
+      // Out of descriptors and the like: the listen queue keeps the client
+      // until a connection closes.
+      spdlog::warn("accept failed: {}", ec.message());
+    }
+    Accept(loop);
+  });
+}
+
+// Every call into the Api goes through here.
+std::string Service::CallApi(const ApiCall& call) {
+  // The player's secret, for the calls that act for a player.
+  const auto header = call.request.find(kUserSecretHeader);
+  const std::string secret = header != call.request.end() ? std::string(header->value()) : std::string();
+  if (!call.file) return api->Handle(call.endpoint, call.params, secret);
+  auto field = [&call](const char* key) {
+    const auto it = call.params.find(key);
+    return it != call.params.end() ? it->second : std::string();
+  };
+  return api->UploadUserImage(field("app_id"), field("user_id"), *call.file, secret);
+}
+
+Response Service::Handle(const Request& req) {
+  const unsigned version = req.version();
+  const bool keepAlive = req.keep_alive();
+  const std::string_view target = req.target();
+  const auto question = target.find('?');
+  const std::string path = Decode(target.substr(0, question), false);
+  try {
+    if (req.method() == http::verb::get && path.rfind("/images/", 0) == 0 && path.size() > 8) {
+      const auto file = images->Resolve(path.substr(8));
+      std::ifstream in;
+      if (file) in.open(*file, std::ios::binary);
+      if (!file || !in) return Answer(http::status::not_found, version, keepAlive);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      return Answer(http::status::ok, version, keepAlive, bytes.str(), ImageStore::ContentType(*file).c_str());
+    }
+    const std::string endpoint = path.size() > 1 ? path.substr(1) : "";
+    if (req.method() == http::verb::post && endpoint == "upload_user_image.py") {
+      const auto form = ParseForm(req);
+      if (!form || !form->count("file")) return Answer(http::status::ok, version, keepAlive, R"({"ret":100})");
+      Params fields;
+      for (const char* key : {"app_id", "user_id"}) {
+        if (auto it = form->find(key); it != form->end()) fields.emplace(key, it->second);
+      }
+      return Answer(http::status::ok, version, keepAlive,
+                    CallApi(ApiCall{endpoint, std::move(fields), req, form->at("file")}));
+    }
+    const auto& endpoints = Api::GetEndpoints();
+    if (req.method() == http::verb::get && std::find(endpoints.begin(), endpoints.end(), endpoint) != endpoints.end()) {
+      const Params params = question == std::string_view::npos ? Params() : DecodeQuery(target.substr(question + 1));
+      return Answer(http::status::ok, version, keepAlive, CallApi(ApiCall{endpoint, params, req, std::nullopt}));
+    }
+    return Answer(http::status::not_found, version, keepAlive);
+  } catch (const std::exception& e) {
+    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
+  } catch (...) {
+    spdlog::error("{} {} failed", std::string(req.method_string()), path);
+  }
+  return Answer(http::status::internal_server_error, version, keepAlive, R"({"ret":0})");
+}
+
+void Service::Stop() {
+  // The loops stop; every open connection is dropped with its loop below.
+  for (auto& loop : loops) loop->stop();
+  for (auto& thread : ioThreads) thread.join();
+  // Requests already with a worker finish (their answers go nowhere).
+  if (workers) workers->join();
+  acceptors.clear();
+  keepRunning.clear();
+  loops.clear();
+}
 
 Server::Server() = default;
 
@@ -84,6 +532,26 @@ int Server::Start(const Options& options) {
   } else {
     s->clock = std::make_unique<ServerClock>();
   }
+
+  // The address first: a second server on a port in use stops here, before
+  // it touches the data folder.
+  const int ioThreads = options.ioThreads > 0
+                            ? options.ioThreads
+                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  for (int i = 0; i < ioThreads; ++i) {
+    s->http.loops.push_back(std::make_unique<asio::io_context>());
+    s->http.keepRunning.push_back(asio::make_work_guard(*s->http.loops.back()));
+  }
+  try {
+    const tcp::endpoint at(asio::ip::make_address(options.host), static_cast<unsigned short>(options.port));
+    s->http.Listen(at);
+    s->port = s->http.acceptors.front()->local_endpoint().port();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
+                             e.what());
+  }
+  s->http.maxConnections = std::max(1, std::min(options.maxConnections, DescriptorLimit() - kReservedDescriptors));
+
   try {
     s->store = OpenStore(options.dataDir, options.database, s->options.contentDir, *s->clock, true,
                          options.samplePlayers);
@@ -106,73 +574,26 @@ int Server::Start(const Options& options) {
     if (copied > 0) spdlog::info("copied {} sample pictures into {}", copied, s->images->Root().string());
   }
   s->api = std::make_unique<Api>(*s->store, *s->clock, *s->images);
+  s->http.api = s->api.get();
+  s->http.images = s->images.get();
   s->api->Tick();
 
-  auto& http = *(s->http = std::make_unique<httplib::Server>());
-  const int threads = std::max(2, options.threads);
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  http.set_payload_max_length(kMaxBodyBytes);
-  // Answers go out in more than one write; without this, Nagle and delayed
-  // acknowledgements hold each one back by tens of milliseconds.
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(1000);
-  // Stop() waits for idle keep-alive connections to time out, so keep them short.
-  http.set_keep_alive_timeout(1);
-  http.set_read_timeout(10, 0);
-  http.set_write_timeout(10, 0);
-  Api* api = s->api.get();
-  ImageStore* images = s->images.get();
-  for (const std::string& name : Api::GetEndpoints()) {
-    http.Get("/" + name, [api, name](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(api->Handle(name, req.params, req.get_header_value(kUserSecretHeader)), kJson);
+  s->http.workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, options.threads)));
+  for (std::size_t i = 0; i < s->http.loops.size(); ++i) s->http.Accept(i);
+  for (auto& loop : s->http.loops) {
+    s->http.ioThreads.emplace_back([&loop] {
+      // One connection's failure must not take the loop, and every other
+      // connection on it, down with it.
+      for (;;) {
+        try {
+          loop->run();
+          return;
+        } catch (const std::exception& e) {
+          spdlog::error("socket thread: {}", e.what());
+        }
+      }
     });
   }
-  http.Post("/upload_user_image.py", [api](const httplib::Request& req, httplib::Response& res) {
-    if (!req.is_multipart_form_data() || !req.has_file("file")) {
-      res.set_content(R"({"ret":100})", kJson);
-      return;
-    }
-    res.set_content(api->UploadUserImage(req.get_file_value("app_id").content,
-                                         req.get_file_value("user_id").content,
-                                         req.get_file_value("file").content,
-                                         req.get_header_value(kUserSecretHeader)),
-                    kJson);
-  });
-  http.Get("/images/(.+)", [images](const httplib::Request& req, httplib::Response& res) {
-    const auto file = images->Resolve(req.matches[1].str());
-    std::ifstream in;
-    if (file) in.open(*file, std::ios::binary);
-    if (!file || !in) {
-      res.status = 404;
-      return;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    res.set_content(bytes.str(), ImageStore::ContentType(*file));
-  });
-  http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      spdlog::error("{} {} failed: {}", req.method, req.path, e.what());
-    } catch (...) {
-      spdlog::error("{} {} failed", req.method, req.path);
-    }
-    res.status = 500;
-    res.set_content(R"({"ret":0})", kJson);
-  });
-
-  if (options.port == 0) {
-    s->port = http.bind_to_any_port(options.host);
-  } else {
-    s->port = http.bind_to_port(options.host, options.port) ? options.port : -1;
-  }
-  if (s->port <= 0) {
-    throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
-  }
-  s->listener = std::thread([&http] { http.listen_after_bind(); });
-  // Stop() only works once the listen loop runs, so wait for it here.
-  for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   State* raw = s.get();
   s->timer = std::thread([raw] {
@@ -197,14 +618,14 @@ int Server::Start(const Options& options) {
 
 void Server::Stop() {
   if (!state_) return;
+  State& s = *state_;
   {
-    std::lock_guard lock(state_->timerMutex);
-    state_->stopping = true;
+    std::lock_guard lock(s.timerMutex);
+    s.stopping = true;
   }
-  state_->timerWake.notify_all();
-  if (state_->timer.joinable()) state_->timer.join();
-  state_->http->stop();
-  if (state_->listener.joinable()) state_->listener.join();
+  s.timerWake.notify_all();
+  if (s.timer.joinable()) s.timer.join();
+  s.http.Stop();
   state_.reset();
 }
 

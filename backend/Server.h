@@ -39,7 +39,14 @@ struct ServerOptions {
   // players.json as well (a demo server: the game's embedded one). Only the
   // first start of a folder seeds; a real deployment leaves it off.
   bool samplePlayers = false;
-  int threads = 64;  // request threads; an idle keep-alive connection holds one for up to 1 s
+  // Threads that run the endpoints (database and picture file work). Sockets
+  // are read and written by ioThreads event loops apart from them, so an idle
+  // or slow connection holds no thread at all.
+  int threads = 64;
+  int ioThreads = 0;  // 0: one per core, at most 4
+  // Open connections at most; one more is answered 503 and closed. Also kept
+  // below the process's file limit.
+  int maxConnections = 10000;
 };
 
 // The defaults of contentDir and contentImagesDir.

@@ -1,7 +1,10 @@
 #include "backend/SqliteStore.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <tuple>
 
 namespace vexilora::backend {
@@ -171,18 +174,39 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
 
 void SqliteStore::Maintain() {
   if (!checkpointer_) return;
-  // A passive checkpoint copies the log back without blocking anyone. While
-  // writes keep coming it never catches up with the end of the log, so the log
-  // could grow without end: past a size, a restarting checkpoint briefly holds
-  // the writes back, finishes, and the next write begins the log afresh.
+  // A passive checkpoint copies the log back into the database without
+  // holding any writer back. The log itself only starts afresh when a write
+  // begins just as all of it has been copied, which under steady writes
+  // hardly ever happens, so it would grow without end. Past a size, the
+  // store's own writes are held for a restarting checkpoint, which then has
+  // only what was written since the passive one to copy and makes the next
+  // write begin the log afresh. (Left to wait for a gap between writes by
+  // itself, a restart rarely finds one under load.)
+  int logFrames = 0;
+  int copiedFrames = 0;
+  if (sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                &copiedFrames) != SQLITE_OK)
+    return;
   std::error_code ec;
   const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
   constexpr std::uintmax_t kRestartAbove = 16u * 1024 * 1024;
-  checkpointer_->Exec(!ec && walSize > kRestartAbove ? "PRAGMA wal_checkpoint(RESTART)"
-                                                     : "PRAGMA wal_checkpoint(PASSIVE)");
+  if (ec || walSize <= kRestartAbove) return;
+  std::lock_guard lock(writeMutex_);
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3_wal_checkpoint_v2(writer_->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  const auto held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // A few milliseconds is the rule; a slow disk shows here.
+  if (held > 20) spdlog::warn("a write-ahead-log checkpoint held writes for {:.0f} ms", held);
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(voteMutex_);
+    stopping_ = true;
+  }
+  voteQueued_.notify_one();
+  if (voteWriter_.joinable()) voteWriter_.join();
+}
 
 SqliteStore::Reader SqliteStore::Read() {
   {
@@ -646,25 +670,28 @@ struct SqliteStore::PendingVote {
   const ElectionSchedule& schedule;
   VoteResult result;
   std::exception_ptr error;
-  bool done = false;
-  bool lead = false;  // this caller writes the next group
-  std::condition_variable wake;
+  std::promise<void> written;  // kept by the writer until it has let go of the vote
 };
 
-VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote) {
+VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running) {
   VoteResult result;
   sql::Connection& db = *writer_;
   std::int64_t memberId = 0;
-  {
+  if (auto known = memberIds_.find({vote.appId, vote.member}); known != memberIds_.end()) {
+    memberId = known->second;
+  } else {
     Query q(db, "SELECT id FROM members WHERE app_id = ? AND name = ?");
     q->Bind(1, vote.appId).Bind(2, vote.member);
     if (!q->Step()) return result;
     memberId = q->Int(0);
+    memberIds_.emplace(std::make_pair(vote.appId, vote.member), memberId);
   }
   // The vote belongs to the election running at this moment, so a period that
   // has just ended is closed first, in the same transaction.
-  AdvanceLocked(vote.now, vote.schedule);
-  std::optional<ElectionInfo> running = QueryRunning(db);
+  if (!running || running->ends <= vote.now) {
+    AdvanceLocked(vote.now, vote.schedule);
+    running = QueryRunning(db);
+  }
   if (!running) return result;
   Query(db,
         "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
@@ -693,7 +720,8 @@ void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
-    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote);
+    std::optional<ElectionInfo> running;
+    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote, running);
     tx.Commit();
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.
@@ -707,36 +735,36 @@ void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
 VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
                                 std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
                                 const ElectionSchedule& schedule) {
-  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, false, false, {}};
-  std::unique_lock lock(voteMutex_);
-  voteQueue_.push_back(&vote);
-  if (voteWriterBusy_) {
-    // Another caller is writing; this vote goes with the next group, which
-    // is written by that caller or handed to this one.
-    vote.wake.wait(lock, [&] { return vote.done || vote.lead; });
+  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, {}};
+  std::future<void> written = vote.written.get_future();
+  {
+    std::lock_guard lock(voteMutex_);
+    if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+    voteQueue_.push_back(&vote);
   }
-  if (!vote.done) {
-    voteWriterBusy_ = true;
-    std::vector<PendingVote*> batch;
+  voteQueued_.notify_one();
+  written.wait();
+  if (vote.error) std::rethrow_exception(vote.error);
+  return vote.result;
+}
+
+// One thread writes every vote group: under steady votes it never sleeps, so
+// no group waits for a writer to wake up, and no caller writes for others.
+void SqliteStore::VoteWriterLoop() {
+  std::unique_lock lock(voteMutex_);
+  std::vector<PendingVote*> batch;
+  for (;;) {
+    voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+    if (voteQueue_.empty()) return;  // stopping, nothing left
     batch.swap(voteQueue_);
     lock.unlock();
     WriteVotes(batch);
+    // Each caller returns once its promise is kept; nothing of the vote is
+    // touched after that.
+    for (PendingVote* v : batch) v->written.set_value();
+    batch.clear();
     lock.lock();
-    for (PendingVote* v : batch) {
-      v->done = true;
-      if (v != &vote) v->wake.notify_one();
-    }
-    // Whoever queued meanwhile writes the next group, so that no caller
-    // keeps writing for others for long.
-    if (!voteQueue_.empty()) {
-      voteQueue_.front()->lead = true;
-      voteQueue_.front()->wake.notify_one();
-    } else {
-      voteWriterBusy_ = false;
-    }
   }
-  if (vote.error) std::rethrow_exception(vote.error);
-  return vote.result;
 }
 
 // ---------------------------------------------------------------- quizzes, reports

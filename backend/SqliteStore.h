@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vexilora::backend {
@@ -66,7 +67,9 @@ class SqliteStore : public Store {
 
   struct PendingVote;
   void WriteVotes(const std::vector<PendingVote*>& batch);
-  VoteResult ApplyVoteLocked(const PendingVote& vote);
+  // running: the election open for the group's votes so far (none before
+  // the first); the group is one transaction, so nothing else changes it.
+  VoteResult ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running);
 
   std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
   void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
@@ -75,9 +78,18 @@ class SqliteStore : public Store {
   std::mutex writeMutex_;
   std::unique_ptr<sql::Connection> writer_;
   std::unique_ptr<sql::Connection> checkpointer_;
+  // Member ids by app id and name (members never change once seeded); used
+  // under writeMutex_.
+  std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
+  // Votes wait in voteQueue_ for the vote writer thread (started by the
+  // first vote), which writes whatever has queued as one group while the
+  // next one queues.
+  void VoteWriterLoop();
   std::mutex voteMutex_;
   std::vector<PendingVote*> voteQueue_;
-  bool voteWriterBusy_ = false;
+  std::condition_variable voteQueued_;
+  bool stopping_ = false;
+  std::thread voteWriter_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
 };

@@ -49,7 +49,12 @@ int main(int argc, char** argv) {
   serve->add_option("--content-images", options.contentImagesDir, "sample picture tree copied on start");
   serve->add_flag("--sample-players", options.samplePlayers,
                   "seed a new data folder with invented rival players too (demo servers only)");
-  serve->add_option("--threads", options.threads, "request threads")->check(CLI::Range(2, 1024));
+  serve->add_option("--threads", options.threads, "threads that run the endpoints (database and picture work)")
+      ->check(CLI::Range(2, 1024));
+  serve->add_option("--io-threads", options.ioThreads, "socket threads (default: one per core, at most 4)")
+      ->check(CLI::Range(1, 256));
+  serve->add_option("--max-connections", options.maxConnections, "open connections at most; more are answered 503")
+      ->check(CLI::Range(1, 1000000));
 
   admin::Context context;
   std::string adminNow;

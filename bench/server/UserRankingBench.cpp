@@ -1,5 +1,6 @@
-// Latency of get_user_ranking.py with 100,000 players, over real HTTP on
-// loopback: a server seeded from the sample content, players written straight
+// Latency of get_user_ranking.py and of a nickname change (edit_user_name.py,
+// which looks the nickname up among every player of the app while it holds
+// the write lock) with 100,000 players, over real HTTP on loopback: a server seeded from the sample content, players written straight
 // into its database (about 70% with points this week, 85% this month, fans
 // spread over the five members), then one keep-alive client asking for each
 // period, with and without the member filter, as the ranking screen does.
@@ -89,7 +90,7 @@ struct Fixture {
     for (auto _ : state) {
       auto res = client->Get(target.c_str());
       if (!res || res->status != 200 || res->body.rfind(R"({"ret":1,)", 0) != 0) {
-        state.SkipWithError("the ranking request failed");
+        state.SkipWithError("the request failed");
         return;
       }
       benchmark::DoNotOptimize(res->body.data());
@@ -114,5 +115,20 @@ BENCHMARK(BM_UserRanking)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A player takes a new nickname each time (checked against the 100,000).
+void BM_EditUserName(benchmark::State& state) {
+  Fixture& f = Shared();
+  int n = 0;
+  for (auto _ : state) {
+    const std::string target = "/edit_user_name.py?app_id=vexilora&user_id=4242&user_name=renamed" + std::to_string(n++);
+    auto res = f.client->Get(target.c_str());
+    if (!res || res->status != 200 || res->body.rfind(R"({"ret":1,)", 0) != 0) {
+      state.SkipWithError("the nickname change failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_EditUserName)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +61,53 @@ Output RunServerBinary(const std::vector<std::string>& args) {
   fs::remove(outFile);
   fs::remove(errFile);
   return o;
+}
+
+// A raw client connection, for what an HTTP library will not send: bodies
+// chunked by hand, several requests in one write, a head left unfinished.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  bool Connected() const { return connected_; }
+  // False once the server stopped taking bytes (it answered and closed).
+  bool Send(const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Everything that arrives until the server closes or `wait` passes quietly.
+  std::string Receive(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+    std::string answer;
+    char buf[65536];
+    pollfd p{fd_, POLLIN, 0};
+    while (::poll(&p, 1, static_cast<int>(wait.count())) > 0) {
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+    return answer;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+  return n;
 }
 
 class ServerBinaryTest : public ::testing::Test {
@@ -223,6 +274,107 @@ TEST_F(ServerBinaryTest, BadCommandLinesAreRefused) {
   EXPECT_NE(RunServerBinary({"serve", "--listen", "127.0.0.1:1", "--data", DataDir(), "--now", "yesterday"}).code, 0);
   EXPECT_NE(RunServerBinary({"serve"}).code, 0);
   EXPECT_NE(RunServerBinary({"admin", "--data", DataDir(), "set", "review"}).code, 0);
+}
+
+TEST_F(ServerBinaryTest, AnEarlyCloseBeforeTheRunningElectionsStartIsRefused) {
+  StartServer();
+  // The server runs in December 2026; an admin clock left in November must
+  // not close December's election nor open elections in the past.
+  Output refused = RunServerBinary(Admin({"--now", "2026-11-15 00:00:00", "close-election"}));
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("election 3 started at 2026-12-01 00:00:00"), std::string::npos) << refused.err;
+  EXPECT_EQ(Get("/get_election_now.py?app_id=vexilora")["number"], "3");
+  EXPECT_EQ(Get("/get_election_history_list.py?app_id=vexilora")["history"].size(), 2u);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, ASecondServerOnAPortInUseDoesNotStart) {
+  StartServer();
+  const fs::path otherData = dir_ / "other";
+  Output second = RunServerBinary({"serve", "--listen", "127.0.0.1:" + std::to_string(port_), "--data",
+                                   otherData.string(), "--content", kFixtureContent});
+  EXPECT_EQ(second.code, 1);
+  EXPECT_NE(second.err.find("cannot listen on 127.0.0.1:" + std::to_string(port_)), std::string::npos) << second.err;
+  EXPECT_FALSE(fs::exists(otherData / "vexilora.db"));  // it stopped before touching any data
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, PipelinedRequestsAreAllAnsweredInOrder) {
+  StartServer();
+  RawConnection c(port_);
+  ASSERT_TRUE(c.Connected());
+  std::string requests;
+  for (int i = 0; i < 20; ++i) requests += "GET /add_user.py?app_id=vexilora&point=0 HTTP/1.1\r\nHost: x\r\n\r\n";
+  requests += "GET /get_user.py?app_id=vexilora&user_id=20 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_TRUE(c.Send(requests));
+  const std::string answers = c.Receive();
+  EXPECT_EQ(CountOf(answers, "HTTP/1.1 200 OK\r\n"), 21) << answers;
+  // Answered in the order asked: ids 1 to 20, then player 20's record.
+  EXPECT_LT(answers.find(R"("user_id":"1")"), answers.find(R"("user_id":"2")"));
+  EXPECT_NE(answers.find(R"("user_id":"20","user_name":"")"), std::string::npos);
+}
+
+TEST_F(ServerBinaryTest, BodiesOverTheLimitAreRefusedChunkedOrCompressed) {
+  StartServer();
+  const std::string head =
+      "POST /upload_user_image.py HTTP/1.1\r\nHost: x\r\n"
+      "Content-Type: multipart/form-data; boundary=b\r\n";
+  {
+    // 4 MB in 64 KB chunks, with no length announced up front.
+    RawConnection c(port_);
+    std::string chunk = "10000\r\n" + std::string(65536, 'x') + "\r\n";
+    bool sending = c.Send(head + "Transfer-Encoding: chunked\r\n\r\n");
+    for (int i = 0; i < 64 && sending; ++i) sending = c.Send(chunk);
+    if (sending) c.Send("0\r\n\r\n");
+    EXPECT_EQ(c.Receive().substr(0, 25), "HTTP/1.1 413 Payload Too ");
+  }
+  {
+    // A small gzip body that would inflate far beyond the limit is not inflated.
+    RawConnection c(port_);
+    const std::string gzip = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + std::string(1000, '\0');
+    c.Send(head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzip.size()) + "\r\n\r\n" + gzip);
+    EXPECT_EQ(c.Receive().substr(0, 25), "HTTP/1.1 415 Unsupported ");
+  }
+  {
+    RawConnection c(port_);
+    c.Send(head + "Content-Length: 5000000\r\n\r\n");
+    EXPECT_EQ(c.Receive().substr(0, 25), "HTTP/1.1 413 Payload Too ");
+  }
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, SlowAndIdleClientsDoNotKeepAnotherWaiting) {
+  StartServer({"--threads", "4", "--io-threads", "1"});
+  // Far more clients than threads: idle connections, and heads that stop
+  // half-way, as a slow or hostile client leaves them.
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 300; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(idle.back()->Connected());
+    if (i % 3 == 0) idle.back()->Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+  }
+  RawConnection c(port_);
+  ASSERT_TRUE(c.Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(c.Receive(std::chrono::milliseconds(1000)).substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_EQ(StopServer(), 0);
+}
+
+TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
+  StartServer({"--max-connections", "4"});
+  client_.reset();  // the start-up probe's keep-alive connection
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 4; ++i) open.push_back(std::make_unique<RawConnection>(port_));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RawConnection extra(port_);
+  EXPECT_EQ(extra.Receive(std::chrono::milliseconds(1000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  open.pop_back();  // one leaves: the next client is served
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RawConnection next(port_);
+  ASSERT_TRUE(next.Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(next.Receive().substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_EQ(StopServer(), 0);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ class TempDir {
   fs::path path_;
 };
 
-// A baseline JPEG of w × h grey pixels.
-inline std::string MakeJpeg(int w, int h, int quality = 75) {
+// A baseline (or progressive) JPEG of w × h noise pixels.
+inline std::string MakeJpeg(int w, int h, int quality = 75, bool progressive = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
@@ -67,6 +67,7 @@ inline std::string MakeJpeg(int w, int h, int quality = 75) {
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
   std::mt19937 noise(7);

@@ -146,6 +146,26 @@ TEST_P(ElectionsTest, AdminCanCloseEarlyAndChangeTheLengthOfElections) {
   EXPECT_EQ(Now()["number"], "5");
 }
 
+TEST_P(ElectionsTest, AnElectionWithoutVotesIsAnsweredWithNoWinner) {
+  // Election 3 closes with no votes at all.
+  server.Server().AdvanceClock(std::chrono::hours(24 * 9));
+  const json result = server.Get("/get_election_result.py?app_id=vexilora");
+  EXPECT_EQ(result["number"], "3");
+  EXPECT_EQ(result["period"], "2026/12/01〜2026/12/31");
+  EXPECT_EQ(result["ranking"], json::array());
+  EXPECT_EQ(server.Get("/get_election.py?app_id=vexilora&election=3")["ranking"], json::array());
+  EXPECT_EQ(server.Get("/get_election_overall.py?app_type=idol&election=3")["ranking"], json::array());
+  const json history = server.Get("/get_election_history_list.py?app_id=vexilora")["history"];
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[2], json::parse(R"({"number":"3","period":"2026/12/01〜2026/12/31","name":""})"));
+  // The overall histories leave it out, so that no first person reads as its winner.
+  const json overall = server.Get("/get_election_overall_histories.py?app_type=idol")["histories"];
+  ASSERT_EQ(overall.size(), 2u);
+  EXPECT_EQ(overall[1]["number"], "2");
+  // The running election still lists every member.
+  EXPECT_EQ(Now()["ranking"].size(), 5u);
+}
+
 TEST_P(ElectionsTest, OverallRanksEveryPersonOfTheGroupsOfThatType) {
   const json overall = server.Get("/get_election_overall.py?app_type=idol&election=1");
   EXPECT_EQ(overall["number"], "1");

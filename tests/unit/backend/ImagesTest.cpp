@@ -98,6 +98,10 @@ TEST_F(ImagesTest, RefusedUploadsWriteNothing) {
       {"JPEG header only", me, "\xff\xd8\xff\xe0", "vexilora", 140},
       {"empty", me, "", "vexilora", 140},
       {"over 2 MB", me, padded, "vexilora", 140},
+      // Progressive pictures cost a decoder far more than their size says.
+      {"progressive JPEG", me, MakeJpeg(64, 64, 75, true), "vexilora", 140},
+      {"two frames", me, jpeg.substr(0, jpeg.size() - 2) + jpeg.substr(2), "vexilora", 140},
+      {"over 4096 pixels wide", me, MakeJpeg(4097, 8), "vexilora", 140},
   };
   const auto before = Files();
   for (const Case& c : cases) {
