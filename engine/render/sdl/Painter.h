@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ class Painter {
   // A picture into `r` with an optional effect material.
   void DrawPicture(Rect r, const Image& image, Color tint);
 
+  // Whether `child` of `parent` is drawn: active, not destroyed, not fully
+  // transparent, and not the hidden state child of a toggle.
+  static bool Shows(const Node& parent, const Node& child);
+
  private:
   struct GpuPicture {
     SDL_Texture* texture = nullptr;
@@ -102,6 +107,23 @@ class Painter {
   };
 
   void DrawNode(Node& node, float parentOpacity);
+  // The node's own drawing and its children's, at `opacity`.
+  void DrawContent(Node& node, float opacity);
+  // Group opacity: the subtree drawn into an off-screen layer, fully
+  // opaque, and the layer blended at `opacity`.
+  void DrawGroup(Node& node, float opacity);
+  // The pixel box the subtree under `node` may draw into.
+  void GroupExtent(const Node& node, SDL_FRect& box, bool& any) const;
+  struct Layer {
+    SDL_Texture* target = nullptr;   // drawn into
+    SDL_Texture* staging = nullptr;  // its colours divided by alpha, when the
+                                     // renderer cannot blend premultiplied ones
+    int w = 0, h = 0;
+    bool premultiplied = false;
+    std::uint64_t lastUsed = 0;
+  };
+  // The layer of the current group depth, at least w x h.
+  Layer* AcquireLayer(int w, int h);
   void DrawText(Node& node, const Text& text, Rect r, float opacity);
   void DrawCaret(Node& node, const Text& text, const TextInput& input, Rect r, float opacity);
   void DrawFillBar(Rect r, const FillBar& bar, const PanelStyle* panel, Color tint, float opacity);
@@ -116,21 +138,28 @@ class Painter {
   // `cover`: an opaque panel over the shadow, whose area need not be drawn.
   void Shadow(SDL_FRect r, float radius, float blur, Color c, const SDL_FRect* cover);
   void Bands(int x0, int y0, int x1, int y1, Color top, Color bottom, int gy0, int gy1);
+  // The colour of pixel row y of a gradient from `top` at gy0 to `bottom` at gy1.
+  static Color GradientRow(Color top, Color bottom, int gy0, int gy1, int y);
   void Solid(int x0, int y0, int x1, int y1, Color c);
   void CopyMask(SDL_Texture* mask, SDL_Rect src, SDL_Rect dst, Color c);
-  enum class MaskKind { Disc, Ring, Shadow };
+  enum class MaskKind { Ring, Shadow };
   struct Mask {
     SDL_Texture* texture = nullptr;
     int size = 0;
     std::uint64_t lastUsed = 0;
   };
   const Mask* GetMask(MaskKind kind, int radius, int param, int packedColor = 0);
+  const Mask* Corners(int rad, int height, Color top, Color bottom);
 
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
   const GpuPicture* Sprite(const std::string& name);
   const GpuPicture* Uploaded(const TextureHandle& texture);
   void DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint);
+  // The texture to draw `pic` into `dst` with: on the software renderer a
+  // smoothly resized copy at the drawn size (`dst` then snapped to whole
+  // pixels), else the picture itself; `width` and `height` are its size.
+  SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height);
   SDL_Texture* Scaled(const GpuPicture& pic, int w, int h);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
@@ -150,6 +179,8 @@ class Painter {
   // Clip stack (pixels).
   void PushClip(SDL_FRect r);
   void PopClip();
+  // Hands the top of the clip stack to SDL.
+  void ApplyClip();
 
   SDL_Renderer* mRenderer;
   bool mUseGeometry = true;
@@ -174,6 +205,7 @@ class Painter {
   };
   std::map<const Texture*, Mosaic> mMosaics;
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
+  std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
   struct ScaledPicture {
     std::weak_ptr<const Texture> source;
     std::uint32_t revision = 0;
@@ -183,6 +215,9 @@ class Painter {
   std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::set<std::string> mWarned;
+  std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
+  std::size_t mLayerDepth = 0;
+  std::vector<std::uint32_t> mGroupPixels;
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };

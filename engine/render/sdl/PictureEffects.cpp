@@ -166,19 +166,24 @@ SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
   return it->second.texture;
 }
 
+SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height) {
+  width = pic.width, height = pic.height;
+  // SDL's software renderer scales pictures without smoothing; a smoothly
+  // resized copy at the drawn size is made (and kept) instead.
+  if (mUseGeometry || !pic.pixels) return pic.texture;
+  int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1))
+    return pic.texture;
+  SDL_Texture* scaled = Scaled(pic, w, h);
+  if (!scaled) return pic.texture;
+  dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
+  width = w, height = h;
+  return scaled;
+}
+
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
-  SDL_Texture* tex = pic.texture;
-  // SDL's software renderer scales blended pictures without smoothing; a
-  // smoothly resized copy at the drawn size is made (and kept) instead.
-  if (!mUseGeometry && pic.pixels) {
-    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - pic.width) > 1 || std::abs(h - pic.height) > 1)) {
-      if (SDL_Texture* scaled = Scaled(pic, w, h)) {
-        tex = scaled;
-        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
-      }
-    }
-  }
+  int w = 0, h = 0;
+  SDL_Texture* tex = AtDrawnSize(pic, dst, w, h);
   // An opaque picture drawn fully opaque is copied without blending.
   bool copy = pic.opaque && tint.a == 255;
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -369,11 +374,14 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
 }
 
 void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r) {
+  // Rows come from the picture at its drawn size, as plain pictures do.
+  int pw = 0, ph = 0;
+  SDL_Texture* tex = AtDrawnSize(pic, dst, pw, ph);
   bool copy = pic.opaque && tint.a == 255;
-  SDL_SetTextureBlendMode(pic.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(pic.texture, tint.a);
-  const float sx = static_cast<float>(pic.width) / dst.w, sy = static_cast<float>(pic.height) / dst.h;
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const float sx = static_cast<float>(pw) / dst.w, sy = static_cast<float>(ph) / dst.h;
   int ya = static_cast<int>(std::floor(std::max(cy - r, dst.y)));
   int yb = static_cast<int>(std::ceil(std::min(cy + r, dst.y + dst.h)));
   for (int y = ya; y < yb; ++y) {
@@ -390,16 +398,16 @@ void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, floa
                   static_cast<float>(xb - xa) * sx, sy};
     SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
                   std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
-    srci.x = std::clamp(srci.x, 0, pic.width - 1);
-    srci.y = std::clamp(srci.y, 0, pic.height - 1);
-    srci.w = std::min(srci.w, pic.width - srci.x);
-    srci.h = std::min(srci.h, pic.height - srci.y);
+    srci.x = std::clamp(srci.x, 0, pw - 1);
+    srci.y = std::clamp(srci.y, 0, ph - 1);
+    srci.w = std::min(srci.w, pw - srci.x);
+    srci.h = std::min(srci.h, ph - srci.y);
     SDL_Rect d{xa, y, xb - xa, 1};
-    SDL_RenderCopy(mRenderer, pic.texture, &srci, &d);
+    SDL_RenderCopy(mRenderer, tex, &srci, &d);
   }
-  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic.texture, 255);
-  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine
