@@ -18,7 +18,9 @@
 
 #include <time.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "engine/net/Reachability.h"
+#include "engine/render/Renderer.h"
 #include "game/play/PlayModel.h"
 #include "game/play/QuizViewController.h"
 #include "game/play/TypeBaseView.h"
@@ -69,6 +73,18 @@ void LoadPictureCatalogue(int effect) {
     data.choice.push_back({"member", m});
   vexilora::QuizModel::LoadQuizData(data);
   vexilora::QuizModel::LoadChoiceData(data);
+}
+
+// With VEX_BENCH_SCREENSHOTS set to a folder, the frame each benchmark ends
+// on is saved there as NAME.png: the same frames every run (virtual time,
+// a fixed random seed, no network), for comparing how two builds draw.
+void SaveFrame(const std::string& name) {
+  const char* dir = std::getenv("VEX_BENCH_SCREENSHOTS");
+  if (!dir || !*dir || !engine::Engine::Instance().renderer()) return;
+  std::string error;
+  if (!engine::Engine::Instance().renderer()->Screenshot(engine::SceneManager::World(),
+                                                         fs::path(dir) / (name + ".png"), error))
+    std::cerr << error << "\n";
 }
 
 bool Choosing() {
@@ -122,9 +138,31 @@ void BM_QuizFrame(benchmark::State& state) {
   for (auto _ : state) engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
   if (!Choosing()) state.SkipWithError("the question ended during the measurement");
   if (effect == 5) state.counters["aim_ms"] = 2.0;
+  SaveFrame(std::string("quiz_") + kEffects[effect]);
   TearDown();
 }
 BENCHMARK(BM_QuizFrame)->ArgName("effect")->DenseRange(1, 7)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The top screen with no network (so that nothing arrives at a time of its
+// own): header, the scrolling board, the election plate with its five round
+// faces, the favourite member's round icon, the round buttons and the
+// network popup over them.
+void BM_TopFrame(benchmark::State& state) {
+  FreshGame(fs::path(VEX_BINARY_DIR) / "bench_render" / "top");
+  engine::Reachability::SetForcedOffline(true);
+  FrameRenderer renderer(true);
+  engine::SceneManager::LoadNow("Top");
+  // Halfway through the network popup's fade-in, then with it shown.
+  RunUntil([] { return false; }, 0.1);
+  SaveFrame("top_popup_fading");
+  RunUntil([] { return false; }, 3.0);
+  for (auto _ : state) engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
+  state.counters["aim_ms"] = 2.0;
+  SaveFrame("top");
+  engine::Reachability::SetForcedOffline(false);
+  TearDown();
+}
+BENCHMARK(BM_TopFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 double ThreadCpuSeconds() {
   timespec t{};

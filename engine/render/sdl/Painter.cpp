@@ -76,6 +76,7 @@ Painter::~Painter() {
   Evict(mCorners, Always, Own);
   Evict(mRims, Always, Own);
   Evict(mScaled, Always, Own);
+  Evict(mCircles, Always, Own);
   for (Layer& l : mLayers) {
     if (l.target) SDL_DestroyTexture(l.target);
     if (l.staging) SDL_DestroyTexture(l.staging);
@@ -101,20 +102,32 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
   }
   mXform = mBase;
   SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
-  SDL_RenderFillRectF(mRenderer, &canvas);
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  // Nothing drawn before the last node that hides the whole canvas can be
+  // seen (a scene's opaque sky picture over the white canvas and the
+  // scene's own gradient): only what comes after it is drawn.
+  mCover = nullptr;
+  if (root.active() && !root.IsDestroyed()) FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, canvas);
+  mBeforeCover = mCover != nullptr;
+  if (!mCover) {
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
+    SDL_RenderFillRectF(mRenderer, &canvas);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  }
   mClips.clear();
   PushClip(canvas);
   DrawTree(root);
+  mBeforeCover = false;
+  mCover = nullptr;
   PopClip();
   SDL_RenderSetClipRect(mRenderer, nullptr);
 }
 
 void Painter::DrawTree(Node& root) {
   ++mFrame;
-  DrawNode(root, 1.0f);
+  // The root's parent placement: what makes root.PlacementUnder() the
+  // root's own placement.
+  DrawNode(root, 1.0f, ParentPlacementOf(root));
 }
 
 void Painter::PushClip(SDL_FRect r) {
@@ -146,6 +159,12 @@ void Painter::ApplyClip() {
   SDL_RenderSetClipRect(mRenderer, &use);
 }
 
+CanvasPlacement Painter::ParentPlacementOf(const Node& node) {
+  if (const Node* parent = node.parent()) return parent->Placement();
+  // A root: its centre is the canvas centre, whatever its position says.
+  return {{kCanvasWidth * 0.5f - node.position().x, kCanvasHeight * 0.5f + node.position().y}, 1.0f};
+}
+
 bool Painter::Shows(const Node& parent, const Node& child) {
   if (!child.active() || child.IsDestroyed() || child.opacity() <= kInvisible) return false;
   if (const Toggle* toggle = parent.toggle()) {
@@ -174,10 +193,11 @@ void CountDrawing(const Node& node, int& found) {
 
 }  // namespace
 
-void Painter::DrawNode(Node& node, float parentOpacity) {
+void Painter::DrawNode(Node& node, float parentOpacity, const CanvasPlacement& parent) {
   if (!node.active() || node.IsDestroyed()) return;
   float opacity = parentOpacity * node.opacity();
   if (opacity <= kInvisible) return;
+  const CanvasPlacement place = node.PlacementUnder(parent);
   // A translucent node whose subtree draws several things is drawn as one
   // picture at its opacity, so that its parts do not show through each
   // other while it fades.
@@ -185,15 +205,16 @@ void Painter::DrawNode(Node& node, float parentOpacity) {
     int drawing = 0;
     CountDrawing(node, drawing);
     if (drawing > 1) {
-      DrawGroup(node, opacity);
+      DrawGroup(node, opacity, place);
       return;
     }
   }
-  DrawContent(node, opacity);
+  DrawContent(node, opacity, place);
 }
 
-void Painter::DrawContent(Node& node, float opacity) {
-  Rect rect = node.CanvasRect();
+void Painter::DrawContent(Node& node, float opacity, const CanvasPlacement& place) {
+  Rect rect = place.RectOf(node.size());
+  if (mBeforeCover && &node == mCover) mBeforeCover = false;
 
   Color tint = Color::White();
   Xform saved = mXform;
@@ -216,8 +237,8 @@ void Painter::DrawContent(Node& node, float opacity) {
 
   // Nodes wholly outside the clip (rows scrolled away) draw nothing of
   // their own; their children are still visited, they may lie elsewhere.
-  bool visible = true;
-  if (!mClips.empty()) {
+  bool visible = !mBeforeCover;
+  if (visible && !mClips.empty()) {
     SDL_FRect px = ToPixels(rect);
     const SDL_Rect& c = mClips.back();
     const float m = 48.0f * mXform.s;  // room for shadows
@@ -236,15 +257,48 @@ void Painter::DrawContent(Node& node, float opacity) {
   bool clip = scroll && scroll->clip;
   if (clip) PushClip(ToPixels(rect));
   for (auto& child : node.children())
-    if (Shows(node, *child)) DrawNode(*child, opacity);
+    if (Shows(node, *child)) DrawNode(*child, opacity, place);
   if (clip) PopClip();
   mXform = saved;
 }
 
+// --- hidden parts ---
+
+bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) {
+  // Buttons and toggles change their tint and size as they are used.
+  if (node.button() || node.toggle()) return false;
+  const SDL_FRect r = ToPixels(place.RectOf(node.size()));
+  constexpr float e = 0.01f;
+  if (r.x > canvas.x + e || r.y > canvas.y + e || r.x + r.w < canvas.x + canvas.w - e ||
+      r.y + r.h < canvas.y + canvas.h - e)
+    return false;
+  if (const Image* img = node.image()) {
+    const bool plain = img->material.empty() || img->material == materials::kTwoPhoto;
+    if (plain && !img->preserveAspect && img->tint.a == 255) {
+      const GpuPicture* pic = Picture(*img);
+      if (pic && pic->opaque) return true;
+    }
+  }
+  if (const PanelStyle* p = node.panel()) {
+    const Color top = p->HasGradient() ? *p->gradientTop : p->fill;
+    const Color bottom = p->HasGradient() ? *p->gradientBottom : p->fill;
+    if (top.a == 255 && bottom.a == 255 && std::lround(p->cornerRadius * mXform.s) == 0) return true;
+  }
+  return false;
+}
+
+void Painter::FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas) {
+  if (node.opacity() < kOpaque) return;  // a translucent subtree hides nothing
+  if (!clipped && HidesCanvas(node, place, canvas)) mCover = &node;
+  clipped = clipped || (node.scrollList() && node.scrollList()->clip);
+  for (auto& child : node.children())
+    if (Shows(node, *child)) FindCover(*child, child->PlacementUnder(place), clipped, canvas);
+}
+
 // --- group opacity ---
 
-void Painter::GroupExtent(const Node& node, SDL_FRect& box, bool& any) const {
-  SDL_FRect r = ToPixels(node.CanvasRect());
+void Painter::GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const {
+  SDL_FRect r = ToPixels(place.RectOf(node.size()));
   if (DrawsItself(node)) {
     float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
     if (const PanelStyle* p = node.panel(); p && p->HasShadow()) {
@@ -274,7 +328,7 @@ void Painter::GroupExtent(const Node& node, SDL_FRect& box, bool& any) const {
     }
   }
   for (auto& child : node.children())
-    if (Shows(node, *child)) GroupExtent(*child, box, any);
+    if (Shows(node, *child)) GroupExtent(*child, child->PlacementUnder(place), box, any);
 }
 
 Painter::Layer* Painter::AcquireLayer(int w, int h) {
@@ -307,10 +361,10 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
   return &layer;
 }
 
-void Painter::DrawGroup(Node& node, float opacity) {
+void Painter::DrawGroup(Node& node, float opacity, const CanvasPlacement& place) {
   SDL_FRect box{};
   bool any = false;
-  GroupExtent(node, box, any);
+  GroupExtent(node, place, box, any);
   if (!any || mClips.empty()) return;
   // Only the part inside the clip can show.
   const SDL_Rect& clip = mClips.back();
@@ -325,7 +379,7 @@ void Painter::DrawGroup(Node& node, float opacity) {
     // No off-screen picture: the parts are drawn one by one.
     SDL_SetRenderTarget(mRenderer, previous);
     ApplyClip();
-    DrawContent(node, opacity);
+    DrawContent(node, opacity, place);
     return;
   }
   ++mLayerDepth;
@@ -341,7 +395,7 @@ void Painter::DrawGroup(Node& node, float opacity) {
   SDL_Rect all{0, 0, area.w, area.h};
   SDL_RenderFillRect(mRenderer, &all);
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-  DrawContent(node, 1.0f);
+  DrawContent(node, 1.0f, place);
   SDL_Texture* show = layer->target;
   if (!layer->premultiplied) {
     mGroupPixels.resize(static_cast<std::size_t>(area.w) * area.h);
@@ -524,6 +578,8 @@ void Painter::EndFrame() {
   Evict(mRims, unused, Own);
   Evict(mScaled, [&](const ScaledPicture& p) { return unused(p) || freed(p); }, Own);
   Evict(mMosaics, freed, Own);
+  // A moving circle leaves one entry a frame; they go once they are a frame old.
+  Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);
   for (Layer& l : mLayers) {
     if (l.target && mFrame - l.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(l.target);

@@ -15,11 +15,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Components.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
 #include "engine/core/Texture.h"
 
 namespace engine {
-
-class Node;
 
 // The picture effects an Image can carry as its `material`, with the float
 // parameters each one reads:
@@ -99,6 +98,7 @@ class Painter {
     int width = 0;
     int height = 0;
     bool opaque = false;                    // every pixel's alpha is 255
+    std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
     std::shared_ptr<const Texture> pixels;  // kept for the mosaic
   };
   struct Xform {
@@ -106,14 +106,23 @@ class Painter {
     Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
   };
 
-  void DrawNode(Node& node, float parentOpacity);
+  // Each node is placed from its parent's placement, handed down the tree.
+  void DrawNode(Node& node, float parentOpacity, const CanvasPlacement& parent);
+  // The placement a node's parent has (for a root, the one that puts it at
+  // the canvas centre).
+  static CanvasPlacement ParentPlacementOf(const Node& node);
   // The node's own drawing and its children's, at `opacity`.
-  void DrawContent(Node& node, float opacity);
+  void DrawContent(Node& node, float opacity, const CanvasPlacement& place);
   // Group opacity: the subtree drawn into an off-screen layer, fully
   // opaque, and the layer blended at `opacity`.
-  void DrawGroup(Node& node, float opacity);
+  void DrawGroup(Node& node, float opacity, const CanvasPlacement& place);
   // The pixel box the subtree under `node` may draw into.
-  void GroupExtent(const Node& node, SDL_FRect& box, bool& any) const;
+  void GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const;
+  // The last node in drawing order whose own drawing hides the whole
+  // canvas (mCover), found before each frame; until it is reached
+  // (mBeforeCover) nodes draw nothing of their own.
+  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
+  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
   struct Layer {
     SDL_Texture* target = nullptr;   // drawn into
     SDL_Texture* staging = nullptr;  // its colours divided by alpha, when the
@@ -165,7 +174,18 @@ class Painter {
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
   void DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float radius);
-  void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r);
+  void DrawCircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r);
+  // The rows of the circles (pixel centres, radius r) over the picture;
+  // `copy`: the picture's pixels replace what is there.
+  void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r,
+                   bool copy);
+  // Circle-masked pictures that stay still, drawn once (software renderer).
+  using CircleKey = std::tuple<SDL_Texture*, std::uint32_t, float, float, float, float, float, float, float, float, float>;
+  struct CachedCircles {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect rect{};
+    std::uint64_t lastUsed = 0;
+  };
   void DrawTexturedQuad(SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, Color tint);
 
   // Text lines rendered at a pixel size in a colour (opacity by modulation).
@@ -187,6 +207,8 @@ class Painter {
   Xform mXform;
   Xform mBase;
   std::vector<SDL_Rect> mClips;
+  const Node* mCover = nullptr;
+  bool mBeforeCover = false;
   std::uint64_t mFrame = 0;
 
   std::map<std::string, std::optional<GpuPicture>> mSprites;
@@ -214,6 +236,7 @@ class Painter {
   };
   std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
+  std::map<CircleKey, CachedCircles> mCircles;
   std::set<std::string> mWarned;
   std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
   std::size_t mLayerDepth = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -43,6 +44,14 @@ bool Opaque(const Texture& t) {
   for (std::size_t i = 3; i < t.rgba.size(); i += 4)
     if (t.rgba[i] != 255) return false;
   return true;
+}
+
+// The one colour of a picture whose pixels are all alike (a dimming veil).
+std::optional<Color> Uniform(const Texture& t) {
+  if (t.rgba.size() < 4) return std::nullopt;
+  for (std::size_t i = 4; i + 3 < t.rgba.size(); i += 4)
+    if (std::memcmp(&t.rgba[i], t.rgba.data(), 4) != 0) return std::nullopt;
+  return Color{t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]};
 }
 
 std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
@@ -90,6 +99,7 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
     pic.height = pixels->height;
     pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
     pic.opaque = Opaque(*pixels);
+    pic.uniform = Uniform(*pixels);
     pic.pixels = std::move(pixels);
     if (pic.texture) entry = std::move(pic);
   }
@@ -117,6 +127,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     up.picture.height = texture->height;
     up.picture.pixels = texture;
     up.picture.opaque = Opaque(*texture);
+    up.picture.uniform = Uniform(*texture);
     up.picture.texture = MakeRgbaTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
                                      SDL_ScaleModeLinear);
     it = mUploads.emplace(texture.get(), std::move(up)).first;
@@ -124,6 +135,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     UpdateRgbaTexture(it->second.picture.texture, texture->width, texture->height, texture->rgba.data());
     it->second.revision = texture->revision;
     it->second.picture.opaque = Opaque(*texture);
+    it->second.picture.uniform = Uniform(*texture);
   }
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
@@ -182,6 +194,16 @@ SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& wi
 }
 
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
+  if (pic.uniform) {
+    // One colour all over: a filled rectangle, much cheaper to blend.
+    const Color c = pic.uniform->Multiply(tint);
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(mRenderer, &dst);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    return;
+  }
   int w = 0, h = 0;
   SDL_Texture* tex = AtDrawnSize(pic, dst, w, h);
   // An opaque picture drawn fully opaque is copied without blending.
@@ -318,6 +340,16 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
                           float radius) {
   float rpx = std::max(0.0f, radius) * dst.w;
   if (rpx <= 0.0f || dst.w <= 0 || dst.h <= 0) return;
+  if (!mUseGeometry) {
+    Vec2 px[2];
+    int n = 0;
+    for (int i = 0; i < count && n < 2; ++i) {
+      Vec2 c{dst.x + centres[i].x * dst.w, dst.y + centres[i].y * dst.h};
+      if (Intersect(dst, SDL_FRect{c.x - rpx, c.y - rpx, 2 * rpx, 2 * rpx})) px[n++] = c;
+    }
+    if (n > 0) DrawCircleSpans(pic, dst, tint, px, n, rpx);
+    return;
+  }
   SDL_Color c{tint.r, tint.g, tint.b, tint.a};
   std::vector<SDL_FPoint> poly, next;
   for (int i = 0; i < count; ++i) {
@@ -359,10 +391,6 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
       poly.swap(next);
     }
     if (poly.size() < 3) continue;
-    if (!mUseGeometry) {
-      CircleSpans(pic, dst, tint, cx, cy, rpx);
-      continue;
-    }
     mVerts.clear();
     mIndices.clear();
     for (const SDL_FPoint& p : poly)
@@ -373,37 +401,110 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
   }
 }
 
-void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r) {
+// The software renderer draws circles as one picture span per pixel row:
+// the pixels whose centres lie inside a circle and the picture. A picture
+// whose circles have not moved since the last frame (a round icon) is drawn
+// once into a texture of its own and then copied whole.
+void Painter::DrawCircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count,
+                              float r) {
+  CircleKey key{pic.texture, pic.pixels ? pic.pixels->revision : 0u, dst.x, dst.y, dst.w, dst.h,
+                centres[0].x, centres[0].y, count > 1 ? centres[1].x : centres[0].x,
+                count > 1 ? centres[1].y : centres[0].y, r};
+  auto [it, fresh] = mCircles.try_emplace(key);
+  CachedCircles& cached = it->second;
+  const bool steady = !fresh && cached.lastUsed + 1 == mFrame;
+  cached.lastUsed = mFrame;
+  if (!cached.texture && steady) {
+    // Whole pixels around the picture; the spans are drawn shifted by
+    // whole pixels, so they cover the same pixels.
+    const int x0 = static_cast<int>(std::floor(dst.x)), y0 = static_cast<int>(std::floor(dst.y));
+    const int w = static_cast<int>(std::ceil(dst.x + dst.w)) - x0, h = static_cast<int>(std::ceil(dst.y + dst.h)) - y0;
+    SDL_Texture* target = SDL_GetRenderTarget(mRenderer);
+    SDL_Texture* t = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (t && SDL_SetRenderTarget(mRenderer, t) == 0) {
+      SDL_RenderSetClipRect(mRenderer, nullptr);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+      const Vec2 shift{static_cast<float>(x0), static_cast<float>(y0)};
+      const Vec2 moved[2] = {centres[0] - shift, centres[count > 1 ? 1 : 0] - shift};
+      // The picture's own pixels, alpha and all: the tint and the blending
+      // come when the texture is drawn.
+      CircleSpans(pic, SDL_FRect{dst.x - shift.x, dst.y - shift.y, dst.w, dst.h}, Color::White(), moved, count, r,
+                  true);
+      SDL_SetRenderTarget(mRenderer, target);
+      ApplyClip();
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      cached.texture = t;
+      cached.rect = SDL_Rect{x0, y0, w, h};
+    } else if (t) {
+      SDL_DestroyTexture(t);
+      SDL_SetRenderTarget(mRenderer, target);
+      ApplyClip();
+    }
+  }
+  if (cached.texture) {
+    SDL_SetTextureColorMod(cached.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(cached.texture, tint.a);
+    SDL_RenderCopy(mRenderer, cached.texture, nullptr, &cached.rect);
+    return;
+  }
+  CircleSpans(pic, dst, tint, centres, count, r, false);
+}
+
+void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r,
+                          bool copy) {
   // Rows come from the picture at its drawn size, as plain pictures do.
   int pw = 0, ph = 0;
   SDL_Texture* tex = AtDrawnSize(pic, dst, pw, ph);
-  bool copy = pic.opaque && tint.a == 255;
+  copy = copy || (pic.opaque && tint.a == 255);
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   const float sx = static_cast<float>(pw) / dst.w, sy = static_cast<float>(ph) / dst.h;
-  int ya = static_cast<int>(std::floor(std::max(cy - r, dst.y)));
-  int yb = static_cast<int>(std::ceil(std::min(cy + r, dst.y + dst.h)));
+  float top = dst.y + dst.h, bottom = dst.y;
+  for (int i = 0; i < count; ++i) {
+    top = std::min(top, centres[i].y - r);
+    bottom = std::max(bottom, centres[i].y + r);
+  }
+  int ya = static_cast<int>(std::floor(std::max(top, dst.y)));
+  int yb = static_cast<int>(std::ceil(std::min(bottom, dst.y + dst.h)));
   for (int y = ya; y < yb; ++y) {
-    // The row's pixel centres inside the circle and the picture.
+    // The row's pixel centres inside the picture and a circle; where the
+    // circles overlap the picture is drawn once.
     float py = static_cast<float>(y) + 0.5f;
     if (py < dst.y || py >= dst.y + dst.h) continue;
-    float dy = py - cy;
-    if (std::fabs(dy) >= r) continue;
-    float half = std::sqrt(r * r - dy * dy);
-    int xa = static_cast<int>(std::ceil(std::max(cx - half, dst.x) - 0.5f));
-    int xb = static_cast<int>(std::floor(std::min(cx + half, dst.x + dst.w) - 0.5f)) + 1;
-    if (xb <= xa) continue;
-    SDL_FRect src{(static_cast<float>(xa) - dst.x) * sx, (static_cast<float>(y) - dst.y) * sy,
-                  static_cast<float>(xb - xa) * sx, sy};
-    SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
-                  std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
-    srci.x = std::clamp(srci.x, 0, pw - 1);
-    srci.y = std::clamp(srci.y, 0, ph - 1);
-    srci.w = std::min(srci.w, pw - srci.x);
-    srci.h = std::min(srci.h, ph - srci.y);
-    SDL_Rect d{xa, y, xb - xa, 1};
-    SDL_RenderCopy(mRenderer, tex, &srci, &d);
+    int spans[2][2];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      float dy = py - centres[i].y;
+      if (std::fabs(dy) >= r) continue;
+      float half = std::sqrt(r * r - dy * dy);
+      int xa = static_cast<int>(std::ceil(std::max(centres[i].x - half, dst.x) - 0.5f));
+      int xb = static_cast<int>(std::floor(std::min(centres[i].x + half, dst.x + dst.w) - 0.5f)) + 1;
+      if (xb <= xa) continue;
+      if (n == 1 && xa <= spans[0][1] && xb >= spans[0][0]) {
+        spans[0][0] = std::min(spans[0][0], xa);
+        spans[0][1] = std::max(spans[0][1], xb);
+      } else {
+        spans[n][0] = xa, spans[n][1] = xb;
+        ++n;
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const int xa = spans[k][0], xb = spans[k][1];
+      SDL_FRect src{(static_cast<float>(xa) - dst.x) * sx, (static_cast<float>(y) - dst.y) * sy,
+                    static_cast<float>(xb - xa) * sx, sy};
+      SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
+                    std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+      srci.x = std::clamp(srci.x, 0, pw - 1);
+      srci.y = std::clamp(srci.y, 0, ph - 1);
+      srci.w = std::min(srci.w, pw - srci.x);
+      srci.h = std::min(srci.h, ph - srci.y);
+      SDL_Rect d{xa, y, xb - xa, 1};
+      SDL_RenderCopy(mRenderer, tex, &srci, &d);
+    }
   }
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);

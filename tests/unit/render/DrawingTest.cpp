@@ -135,6 +135,49 @@ TEST_F(DrawingTest, AFadingGroupIsDrawnAsOnePicture) {
   EXPECT_TRUE(Near(At(350, 150), half(blue, 0.5f), 3));
 }
 
+TEST_F(DrawingTest, OnlyWhatAnOpaqueFullCanvasLayerHidesIsLeftOut) {
+  // Under the background sits a red card; over it a full-canvas layer. When
+  // the layer hides the canvas the card is not seen; when it does not
+  // (translucent, clipped to a list, a button that shrinks when pressed)
+  // the card shows through or around it.
+  struct Case {
+    const char* what;
+    float opacity;
+    bool clipped, button;
+    bool cardSeen;
+  };
+  const Case cases[] = {{"opaque layer", 1.0f, false, false, false},
+                        {"translucent layer", 0.5f, false, false, true},
+                        {"layer in a small list", 1.0f, true, false, true},
+                        {"pressed button layer", 1.0f, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root = std::make_unique<Node>("Root");
+    root->SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+    Background(kBack);
+    // In the corner, where a pressed layer (0.96 of its size) leaves a margin.
+    Box(*root, "Card", 0, 0, 12, 12).AddPanel().fill = Color{0xFF, 0x00, 0x00, 0xFF};
+    Node* parent = root.get();
+    if (c.clipped) {
+      Node& list = Box(*root, "List", 200, 200, 100, 100);
+      Node& content = Box(list, "Content", 200, 200, 100, 100);
+      list.AddScrollList().SetContent(&content);
+      parent = &content;
+    }
+    Node& layer = Box(*parent, "Layer", 0, 0, engine::kCanvasWidth, engine::kCanvasHeight);
+    layer.AddPanel().fill = Color{0x00, 0x80, 0x00, 0xFF};
+    layer.SetOpacity(c.opacity);
+    if (c.button) layer.AddButton().SetPressed(true);
+    Box(*root, "Above", 400, 10, 60, 60).AddPanel().fill = kPink;
+    Render();
+    EXPECT_EQ(At(5, 5).r > 0x60, c.cardSeen) << At(5, 5).ToString();
+    EXPECT_TRUE(Near(At(430, 40), kPink, 2));  // what comes after is drawn
+    if (!c.clipped && !c.cardSeen) {
+      EXPECT_TRUE(Near(At(300, 600), Color{0x00, 0x80, 0x00, 0xFF}, 2));
+    }
+  }
+}
+
 TEST_F(DrawingTest, GroupOpacityMultipliesDownTheTree) {
   Node& group = Box(*root, "Group", 0, 0, 750, 1334);
   group.SetOpacity(0.5f);
