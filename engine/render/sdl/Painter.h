@@ -99,6 +99,7 @@ class Painter {
     int height = 0;
     bool opaque = false;                    // every pixel's alpha is 255
     std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
+    SDL_Rect core{};                        // an opaque middle (empty: none worth using)
     std::shared_ptr<const Texture> pixels;  // kept for the mosaic
   };
   struct Xform {
@@ -168,8 +169,16 @@ class Painter {
   // The texture to draw `pic` into `dst` with: on the software renderer a
   // smoothly resized copy at the drawn size (`dst` then snapped to whole
   // pixels), else the picture itself; `width` and `height` are its size.
-  SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height);
-  SDL_Texture* Scaled(const GpuPicture& pic, int w, int h);
+  // `core`, when given, receives that texture's opaque middle.
+  SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core);
+  struct ScaledPicture {
+    std::weak_ptr<const Texture> source;
+    std::uint32_t revision = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect core{};
+    std::uint64_t lastUsed = 0;
+  };
+  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -228,12 +237,7 @@ class Painter {
   std::map<const Texture*, Mosaic> mMosaics;
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
-  struct ScaledPicture {
-    std::weak_ptr<const Texture> source;
-    std::uint32_t revision = 0;
-    SDL_Texture* texture = nullptr;
-    std::uint64_t lastUsed = 0;
-  };
+
   std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::map<CircleKey, CachedCircles> mCircles;

@@ -46,6 +46,27 @@ bool Opaque(const Texture& t) {
   return true;
 }
 
+// A large rectangle of fully opaque pixels around the picture's middle (a
+// card's white face), or an empty one.
+SDL_Rect OpaqueCore(const std::uint8_t* rgba, int w, int h) {
+  auto opaque = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 255; };
+  if (w < 8 || h < 8 || !opaque(w / 2, h / 2)) return {};
+  int x0 = w / 2, x1 = w / 2 + 1;
+  while (x0 > 0 && opaque(x0 - 1, h / 2)) --x0;
+  while (x1 < w && opaque(x1, h / 2)) ++x1;
+  auto row = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  int y0 = h / 2, y1 = h / 2 + 1;
+  while (y0 > 0 && row(y0 - 1)) --y0;
+  while (y1 < h && row(y1)) ++y1;
+  // Worth splitting the picture only when the core is most of it.
+  if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The one colour of a picture whose pixels are all alike (a dimming veil).
 std::optional<Color> Uniform(const Texture& t) {
   if (t.rgba.size() < 4) return std::nullopt;
@@ -100,6 +121,7 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
     pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
     pic.opaque = Opaque(*pixels);
     pic.uniform = Uniform(*pixels);
+    pic.core = OpaqueCore(pixels->rgba.data(), pic.width, pic.height);
     pic.pixels = std::move(pixels);
     if (pic.texture) entry = std::move(pic);
   }
@@ -128,6 +150,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     up.picture.pixels = texture;
     up.picture.opaque = Opaque(*texture);
     up.picture.uniform = Uniform(*texture);
+    up.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
     up.picture.texture = MakeRgbaTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
                                      SDL_ScaleModeLinear);
     it = mUploads.emplace(texture.get(), std::move(up)).first;
@@ -136,6 +159,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     it->second.revision = texture->revision;
     it->second.picture.opaque = Opaque(*texture);
     it->second.picture.uniform = Uniform(*texture);
+    it->second.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
   }
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
@@ -156,7 +180,7 @@ void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0
   SDL_RenderGeometry(mRenderer, tex, v, 4, idx, 6);
 }
 
-SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
+const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
   auto key = std::make_tuple(pic.pixels.get(), w, h);
   auto it = mScaled.find(key);
   if (it != mScaled.end() && (it->second.source.lock() != pic.pixels || it->second.revision != pic.pixels->revision)) {
@@ -172,25 +196,28 @@ SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
     sp.source = pic.pixels;
     sp.revision = src.revision;
     sp.texture = MakeRgbaTexture(mRenderer, w, h, out.data(), SDL_ScaleModeNearest);
+    sp.core = OpaqueCore(out.data(), w, h);
     it = mScaled.emplace(key, sp).first;
   }
   it->second.lastUsed = mFrame;
-  return it->second.texture;
+  return &it->second;
 }
 
-SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height) {
+SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {
   width = pic.width, height = pic.height;
+  if (core) *core = pic.core;
   // SDL's software renderer scales pictures without smoothing; a smoothly
   // resized copy at the drawn size is made (and kept) instead.
   if (mUseGeometry || !pic.pixels) return pic.texture;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1))
     return pic.texture;
-  SDL_Texture* scaled = Scaled(pic, w, h);
-  if (!scaled) return pic.texture;
+  const ScaledPicture* scaled = Scaled(pic, w, h);
+  if (!scaled || !scaled->texture) return pic.texture;
   dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
   width = w, height = h;
-  return scaled;
+  if (core) *core = scaled->core;
+  return scaled->texture;
 }
 
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
@@ -205,9 +232,29 @@ void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
     return;
   }
   int w = 0, h = 0;
-  SDL_Texture* tex = AtDrawnSize(pic, dst, w, h);
+  SDL_Rect core{};
+  SDL_Texture* tex = AtDrawnSize(pic, dst, w, h, &core);
   // An opaque picture drawn fully opaque is copied without blending.
   bool copy = pic.opaque && tint.a == 255;
+  // A picture drawn as it is, pixel for pixel, with an opaque middle: the
+  // middle is copied and only the edges around it are blended (the same
+  // pixels; blending a fully opaque pixel gives the picture's own).
+  if (!copy && !mUseGeometry && core.w > 0 && tint == Color::White() && dst.w == static_cast<float>(w) &&
+      dst.h == static_cast<float>(h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int cr = core.x + core.w, cb = core.y + core.h;
+    const SDL_Rect edges[4] = {{0, 0, w, core.y}, {0, cb, w, h - cb}, {0, core.y, core.x, core.h}, {cr, core.y, w - cr, core.h}};
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Rect to{x + core.x, y + core.y, core.w, core.h};
+    SDL_RenderCopy(mRenderer, tex, &core, &to);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& e : edges) {
+      if (e.w <= 0 || e.h <= 0) continue;
+      SDL_Rect d{x + e.x, y + e.y, e.w, e.h};
+      SDL_RenderCopy(mRenderer, tex, &e, &d);
+    }
+    return;
+  }
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
@@ -457,7 +504,7 @@ void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
                           bool copy) {
   // Rows come from the picture at its drawn size, as plain pictures do.
   int pw = 0, ph = 0;
-  SDL_Texture* tex = AtDrawnSize(pic, dst, pw, ph);
+  SDL_Texture* tex = AtDrawnSize(pic, dst, pw, ph, nullptr);
   copy = copy || (pic.opaque && tint.a == 255);
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
