@@ -54,7 +54,8 @@ inline constexpr const char* kTwoBarH = "TwoBarHMask";
 // panel's border, then its children. A scroll list clips its children to its
 // rectangle; a pressed button is drawn at 0.96 of its size. A toggle shows a
 // child named "Checkmark" or "On" only while on, and one named "Off" only
-// while off.
+// while off. A translucent node under which several things are drawn is
+// drawn as one group (see DrawGroup).
 class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer);
@@ -74,7 +75,8 @@ class Painter {
 
   // Clears the target (bars in `barColor`; no clearing without one), fills
   // the canvas white and draws the active tree under `root`, clipped to the
-  // canvas.
+  // canvas. What lies under the last node that hides the whole canvas
+  // (the white too) is left out.
   void DrawFrame(Node& root, std::optional<Color> barColor);
   // Draws the tree without clearing.
   void DrawTree(Node& root);
