@@ -1,28 +1,19 @@
-// The play's two timings, on the real layouts and behaviours, headless on
-// virtual time:
-//
-//   BM_QuizFrameCircleMask/draw:1 — one frame of the real quiz screen while
-//     a circle-mask picture question is being answered (the answer timer
-//     running, the effect opening up every frame), drawn by the software
-//     renderer into its 750 x 1334 picture. /draw:0 is the same frame with
-//     no drawing, for comparison. Aim: under 4 ms a frame with drawing.
-//   BM_StartTapToFirstQuestion — from the start tap on the pre-play screen
-//     to the first question's choices on screen, the ten pictures of a
-//     picture level coming from an image store on loopback (the sample
-//     pictures the server ships), on the real clock as a player waits. The
-//     benchmark's time is the whole wait; the counters split it: to_quiz_ms
-//     (the tap until the quiz screen is up: heart spent, pictures
-//     downloaded and decoded, scene built) and to_text_ms (until the first
-//     letter of the question shows, after the screen's one-second pause);
-//     the rest is the letter-by-letter question and the choices' entrance.
+// The play's start, on the real layouts and behaviours: from the start tap
+// on the pre-play screen to the first question's choices on screen, the ten
+// pictures of a picture level coming from an image store on loopback (the
+// sample pictures the server ships), on the real clock as a player waits.
+// The benchmark's time is the whole wait; the counters split it: to_quiz_ms
+// (the tap until the quiz screen is up: heart spent, pictures downloaded and
+// decoded, scene built) and to_text_ms (until the first letter of the
+// question shows, after the screen's one-second pause); the rest is the
+// letter-by-letter question and the choices' entrance. (A drawn frame of the
+// quiz screen is measured by bench_render_frame.)
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <iostream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,11 +21,9 @@
 
 #include "bench/BenchGame.h"
 #include "engine/automation/AutomationRunner.h"
-#include "engine/core/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/Screen.h"
 #include "game/play/PlayModel.h"
 #include "game/play/QuizViewController.h"
 #include "game/play/TypeBaseView.h"
@@ -87,54 +76,6 @@ bool Choosing() {
   auto* view = quiz ? quiz->CurrentView() : nullptr;
   return view && view->IsChoosing() && quiz->IsTimerRunning();
 }
-
-void BM_QuizFrameCircleMask(benchmark::State& state) {
-  const bool draw = state.range(0) != 0;
-  const fs::path root = fs::path(VEX_BINARY_DIR) / "bench_play" / "frame";
-  FreshGame(root);
-  FrameRenderer renderer(draw);
-
-  const std::string bytes = Slurp(kPhotos / (std::string(kPictures[0]) + ".jpg"));
-  auto texture = vexilora::QuizImages::DecodeTexture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  if (!texture) {
-    state.SkipWithError("the sample pictures are not built (target vex_content)");
-    return;
-  }
-  LoadPictureCatalogue();
-  for (const char* key : kPictures) vexilora::QuizImages::textures[key] = texture;
-  vexilora::UserModel().SetId("bench");
-  vexilora::PlayModel play;
-  play.SetPlayLevel(kPictureLevel);
-  play.SetWeekChallenge(false);
-  play.Reset();
-  play.PlayStart();
-  vexilora::QuizModel::SetupPlayQuiz(kPictureLevel);
-  engine::SceneManager::LoadNow("Quiz");
-  if (!RunUntil(Choosing, 20)) {
-    state.SkipWithError("the first question did not open");
-    TearDown();
-    return;
-  }
-  // The picture under its effect.
-  bool masked = false;
-  std::function<void(engine::Node&)> find = [&](engine::Node& n) {
-    if (n.ActiveInHierarchy() && n.image() && n.image()->material == "CircleMask") masked = true;
-    for (auto& c : n.children()) find(*c);
-  };
-  find(engine::SceneManager::Canvas());
-  if (!masked) {
-    state.SkipWithError("no circle-mask picture on screen");
-    TearDown();
-    return;
-  }
-
-  // A picture question gives 15 s (900 frames) at this level; the iterations
-  // stay inside it so that every frame is one of answering.
-  for (auto _ : state) engine::Engine::Instance().Advance(engine::Engine::kFixedStep);
-  if (!Choosing()) state.SkipWithError("the question ended during the measurement");
-  TearDown();
-}
-BENCHMARK(BM_QuizFrameCircleMask)->ArgName("draw")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_StartTapToFirstQuestion(benchmark::State& state) {
   std::map<std::string, std::string> pictures;

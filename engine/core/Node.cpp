@@ -41,15 +41,13 @@ Vec2 Node::WorldCentre() const {
   return mParent->WorldCentre() + mPosition * mParent->WorldScale();
 }
 
-Rect Node::CanvasRect() const {
-  Vec2 c = WorldCentre();
-  float s = WorldScale();
-  float w = mSize.x * s;
-  float h = mSize.y * s;
-  float cx = kCanvasWidth * 0.5f + c.x;
-  float cy = kCanvasHeight * 0.5f - c.y;
-  return {cx - w * 0.5f, cy - h * 0.5f, w, h};
+CanvasPlacement Node::Placement() const {
+  // The root sits at the canvas centre whatever its own position says.
+  if (!mParent) return {{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f}, mScale};
+  return PlacementUnder(mParent->Placement());
 }
+
+Rect Node::CanvasRect() const { return Placement().RectOf(mSize); }
 
 Node* Node::Child(std::size_t index) const {
   return index < mChildren.size() ? mChildren[index].get() : nullptr;

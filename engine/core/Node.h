@@ -14,6 +14,21 @@
 
 namespace engine {
 
+// Where a node sits on the canvas: its centre in canvas coordinates
+// (top-left origin, y down) and the product of the scales from the root down
+// to it. Drawing walks the tree from the root and hands each node's placement
+// to its children, so that finding a rectangle costs the same at any depth.
+struct CanvasPlacement {
+  Vec2 centre{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
+  float scale = 1.0f;
+
+  // The rectangle of a node of `size` placed here.
+  Rect RectOf(Vec2 size) const {
+    const float w = size.x * scale, h = size.y * scale;
+    return {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+  }
+};
+
 // A named widget in the tree. Its rect transform is the centre position
 // relative to the parent's centre (y up), a size and a uniform scale; group
 // opacity multiplies down the tree. Children are owned and kept in draw
@@ -54,6 +69,13 @@ class Node {
   // The node's rectangle in canvas coordinates (top-left origin, y down),
   // the root's centre being the canvas centre.
   Rect CanvasRect() const;
+  // The node's placement on the canvas (walks up to the root), and that of
+  // this node as a child of a parent placed at `parent` (no walk).
+  CanvasPlacement Placement() const;
+  CanvasPlacement PlacementUnder(const CanvasPlacement& parent) const {
+    return {{parent.centre.x + mPosition.x * parent.scale, parent.centre.y - mPosition.y * parent.scale},
+            parent.scale * mScale};
+  }
 
   // --- tree ---
   Node* parent() const { return mParent; }

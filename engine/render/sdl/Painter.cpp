@@ -16,6 +16,10 @@ namespace engine {
 namespace {
 
 constexpr float kPressedScale = 0.96f;
+// Opacities at or below kInvisible are not drawn; below kOpaque a node with
+// several drawn parts is drawn as one group.
+constexpr float kInvisible = 0.001f;
+constexpr float kOpaque = 0.999f;
 // Text textures and mosaics not drawn for this many frames are freed.
 constexpr std::uint64_t kKeepFrames = 120;
 
@@ -41,21 +45,42 @@ Painter::Painter(SDL_Renderer* renderer) : mRenderer(renderer) {
   if (SDL_GetRendererInfo(mRenderer, &info) == 0) mUseGeometry = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
+namespace {
+
+// Frees the entries of a texture cache that `stale` picks; `texture` gives an
+// entry's texture.
+template <typename Map, typename Stale, typename Tex>
+void Evict(Map& cache, Stale stale, Tex texture) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (stale(it->second)) {
+      if (SDL_Texture* t = texture(it->second)) SDL_DestroyTexture(t);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+auto Own = [](const auto& entry) { return entry.texture; };
+auto Always = [](const auto&) { return true; };
+
+}  // namespace
+
 Painter::~Painter() {
   for (auto& [name, pic] : mSprites)
     if (pic && pic->texture) SDL_DestroyTexture(pic->texture);
-  for (auto& [key, up] : mUploads)
-    if (up.picture.texture) SDL_DestroyTexture(up.picture.texture);
-  for (auto& [key, line] : mLines)
-    if (line.texture) SDL_DestroyTexture(line.texture);
-  for (auto& [key, m] : mMosaics)
-    if (m.texture) SDL_DestroyTexture(m.texture);
-  for (auto& [key, m] : mMasks)
-    if (m.texture) SDL_DestroyTexture(m.texture);
-  for (auto& [key, m] : mRims)
-    if (m.texture) SDL_DestroyTexture(m.texture);
-  for (auto& [key, m] : mScaled)
-    if (m.texture) SDL_DestroyTexture(m.texture);
+  Evict(mUploads, Always, [](const Upload& u) { return u.picture.texture; });
+  Evict(mLines, Always, Own);
+  Evict(mMosaics, Always, Own);
+  Evict(mMasks, Always, Own);
+  Evict(mCorners, Always, Own);
+  Evict(mRims, Always, Own);
+  Evict(mScaled, Always, Own);
+  Evict(mCircles, Always, Own);
+  for (Layer& l : mLayers) {
+    if (l.target) SDL_DestroyTexture(l.target);
+    if (l.staging) SDL_DestroyTexture(l.staging);
+  }
 }
 
 void Painter::SetViewport(float scale, float offsetX, float offsetY) {
@@ -77,20 +102,32 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
   }
   mXform = mBase;
   SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
-  SDL_RenderFillRectF(mRenderer, &canvas);
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  // Nothing drawn before the last node that hides the whole canvas can be
+  // seen (a scene's opaque sky picture over the white canvas and the
+  // scene's own gradient): only what comes after it is drawn.
+  mCover = nullptr;
+  if (root.active() && !root.IsDestroyed()) FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, canvas);
+  mBeforeCover = mCover != nullptr;
+  if (!mCover) {
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
+    SDL_RenderFillRectF(mRenderer, &canvas);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  }
   mClips.clear();
   PushClip(canvas);
   DrawTree(root);
+  mBeforeCover = false;
+  mCover = nullptr;
   PopClip();
   SDL_RenderSetClipRect(mRenderer, nullptr);
 }
 
 void Painter::DrawTree(Node& root) {
   ++mFrame;
-  DrawNode(root, 1.0f);
+  // The root's parent placement: what makes root.PlacementUnder() the
+  // root's own placement.
+  DrawNode(root, 1.0f, ParentPlacementOf(root));
 }
 
 void Painter::PushClip(SDL_FRect r) {
@@ -103,27 +140,81 @@ void Painter::PushClip(SDL_FRect r) {
     c = out;
   }
   mClips.push_back(c);
-  // An empty clip rectangle would mean "no clipping" to SDL.
-  SDL_Rect use = c.w > 0 && c.h > 0 ? c : SDL_Rect{-10, -10, 1, 1};
-  SDL_RenderSetClipRect(mRenderer, &use);
+  ApplyClip();
 }
 
 void Painter::PopClip() {
   if (!mClips.empty()) mClips.pop_back();
+  ApplyClip();
+}
+
+void Painter::ApplyClip() {
   if (mClips.empty()) {
     SDL_RenderSetClipRect(mRenderer, nullptr);
-  } else {
-    SDL_Rect c = mClips.back();
-    SDL_Rect use = c.w > 0 && c.h > 0 ? c : SDL_Rect{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(mRenderer, &use);
+    return;
+  }
+  // An empty clip rectangle would mean "no clipping" to SDL.
+  const SDL_Rect& c = mClips.back();
+  SDL_Rect use = c.w > 0 && c.h > 0 ? c : SDL_Rect{-10, -10, 1, 1};
+  SDL_RenderSetClipRect(mRenderer, &use);
+}
+
+CanvasPlacement Painter::ParentPlacementOf(const Node& node) {
+  if (const Node* parent = node.parent()) return parent->Placement();
+  // A root: its centre is the canvas centre, whatever its position says.
+  return {{kCanvasWidth * 0.5f - node.position().x, kCanvasHeight * 0.5f + node.position().y}, 1.0f};
+}
+
+bool Painter::Shows(const Node& parent, const Node& child) {
+  if (!child.active() || child.IsDestroyed() || child.opacity() <= kInvisible) return false;
+  if (const Toggle* toggle = parent.toggle()) {
+    const std::string& n = child.name();
+    if ((n == "Checkmark" || n == "On") && !toggle->isOn()) return false;
+    if (n == "Off" && toggle->isOn()) return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool DrawsItself(const Node& n) {
+  return n.panel() || n.image() || n.fillBar() || (n.text() && !n.text()->value.empty()) || n.textInput();
+}
+
+// Whether more than one node of the subtree under `node` draws something;
+// `found` counts them, stopping at two.
+void CountDrawing(const Node& node, int& found) {
+  if (DrawsItself(node)) ++found;
+  for (auto& child : node.children()) {
+    if (found > 1) return;
+    if (Painter::Shows(node, *child)) CountDrawing(*child, found);
   }
 }
 
-void Painter::DrawNode(Node& node, float parentOpacity) {
+}  // namespace
+
+void Painter::DrawNode(Node& node, float parentOpacity, const CanvasPlacement& parent) {
   if (!node.active() || node.IsDestroyed()) return;
   float opacity = parentOpacity * node.opacity();
-  if (opacity <= 0.001f) return;
-  Rect rect = node.CanvasRect();
+  if (opacity <= kInvisible) return;
+  const CanvasPlacement place = node.PlacementUnder(parent);
+  // A translucent node whose subtree draws several things is drawn as one
+  // picture at its opacity, so that its parts do not show through each
+  // other while it fades.
+  if (node.opacity() < kOpaque) {
+    int drawing = 0;
+    CountDrawing(node, drawing);
+    if (drawing > 1) {
+      DrawGroup(node, opacity, place);
+      return;
+    }
+  }
+  DrawContent(node, opacity, place);
+}
+
+void Painter::DrawContent(Node& node, float opacity, const CanvasPlacement& place) {
+  Rect rect = place.RectOf(node.size());
+  if (mBeforeCover && &node == mCover) mBeforeCover = false;
 
   Color tint = Color::White();
   Xform saved = mXform;
@@ -146,8 +237,8 @@ void Painter::DrawNode(Node& node, float parentOpacity) {
 
   // Nodes wholly outside the clip (rows scrolled away) draw nothing of
   // their own; their children are still visited, they may lie elsewhere.
-  bool visible = true;
-  if (!mClips.empty()) {
+  bool visible = !mBeforeCover;
+  if (visible && !mClips.empty()) {
     SDL_FRect px = ToPixels(rect);
     const SDL_Rect& c = mClips.back();
     const float m = 48.0f * mXform.s;  // room for shadows
@@ -165,17 +256,170 @@ void Painter::DrawNode(Node& node, float parentOpacity) {
   ScrollList* scroll = node.scrollList();
   bool clip = scroll && scroll->clip;
   if (clip) PushClip(ToPixels(rect));
-  Toggle* toggle = node.toggle();
-  for (auto& child : node.children()) {
-    if (toggle) {
-      const std::string& n = child->name();
-      if ((n == "Checkmark" || n == "On") && !toggle->isOn()) continue;
-      if (n == "Off" && toggle->isOn()) continue;
-    }
-    DrawNode(*child, opacity);
-  }
+  for (auto& child : node.children())
+    if (Shows(node, *child)) DrawNode(*child, opacity, place);
   if (clip) PopClip();
   mXform = saved;
+}
+
+// --- hidden parts ---
+
+bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) {
+  // Buttons and toggles change their tint and size as they are used.
+  if (node.button() || node.toggle()) return false;
+  const SDL_FRect r = ToPixels(place.RectOf(node.size()));
+  constexpr float e = 0.01f;
+  if (r.x > canvas.x + e || r.y > canvas.y + e || r.x + r.w < canvas.x + canvas.w - e ||
+      r.y + r.h < canvas.y + canvas.h - e)
+    return false;
+  if (const Image* img = node.image()) {
+    const bool plain = img->material.empty() || img->material == materials::kTwoPhoto;
+    if (plain && !img->preserveAspect && img->tint.a == 255) {
+      const GpuPicture* pic = Picture(*img);
+      if (pic && pic->opaque) return true;
+    }
+  }
+  if (const PanelStyle* p = node.panel()) {
+    const Color top = p->HasGradient() ? *p->gradientTop : p->fill;
+    const Color bottom = p->HasGradient() ? *p->gradientBottom : p->fill;
+    if (top.a == 255 && bottom.a == 255 && std::lround(p->cornerRadius * mXform.s) == 0) return true;
+  }
+  return false;
+}
+
+void Painter::FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas) {
+  if (node.opacity() < kOpaque) return;  // a translucent subtree hides nothing
+  if (!clipped && HidesCanvas(node, place, canvas)) mCover = &node;
+  clipped = clipped || (node.scrollList() && node.scrollList()->clip);
+  for (auto& child : node.children())
+    if (Shows(node, *child)) FindCover(*child, child->PlacementUnder(place), clipped, canvas);
+}
+
+// --- group opacity ---
+
+void Painter::GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const {
+  SDL_FRect r = ToPixels(place.RectOf(node.size()));
+  if (DrawsItself(node)) {
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    if (const PanelStyle* p = node.panel(); p && p->HasShadow()) {
+      // The shadow's reach: its offset and the tail of its blur.
+      const float reach = (1.5f * p->shadowBlur + 2.0f) * mXform.s;
+      x0 = std::min(x0, r.x + p->shadowOffset.x * mXform.s - reach);
+      x1 = std::max(x1, r.x + r.w + p->shadowOffset.x * mXform.s + reach);
+      y0 = std::min(y0, r.y + p->shadowOffset.y * mXform.s - reach);
+      y1 = std::max(y1, r.y + r.h + p->shadowOffset.y * mXform.s + reach);
+    }
+    if (const Text* t = node.text(); t && !t->value.empty()) {
+      // Lines may run past the rectangle (unwrapped labels): the whole
+      // width, and a line more above and below.
+      x0 = -1e6f, x1 = 1e6f;
+      y0 -= t->fontSize * mXform.s;
+      y1 += t->fontSize * mXform.s;
+    }
+    if (!any) {
+      box = {x0, y0, x1 - x0, y1 - y0};
+      any = true;
+    } else {
+      float bx1 = std::max(box.x + box.w, x1), by1 = std::max(box.y + box.h, y1);
+      box.x = std::min(box.x, x0);
+      box.y = std::min(box.y, y0);
+      box.w = bx1 - box.x;
+      box.h = by1 - box.y;
+    }
+  }
+  for (auto& child : node.children())
+    if (Shows(node, *child)) GroupExtent(*child, child->PlacementUnder(place), box, any);
+}
+
+Painter::Layer* Painter::AcquireLayer(int w, int h) {
+  if (mLayerDepth >= mLayers.size()) mLayers.resize(mLayerDepth + 1);
+  Layer& layer = mLayers[mLayerDepth];
+  if (!layer.target || layer.w < w || layer.h < h) {
+    if (layer.target) SDL_DestroyTexture(layer.target);
+    if (layer.staging) SDL_DestroyTexture(layer.staging);
+    layer = Layer{};
+    layer.w = std::max(w, 1);
+    layer.h = std::max(h, 1);
+    layer.target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layer.w, layer.h);
+    if (!layer.target) return nullptr;
+    // The layer holds colours multiplied by their alpha (drawing over a
+    // clear picture leaves them so); where the renderer can blend such a
+    // picture it is drawn as it is, elsewhere (SDL's software renderer) it
+    // is read back and divided out into a staging texture.
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    layer.premultiplied = SDL_SetTextureBlendMode(layer.target, premultiplied) == 0;
+    if (!layer.premultiplied) {
+      layer.staging =
+          SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, layer.w, layer.h);
+      if (!layer.staging) return nullptr;
+      SDL_SetTextureBlendMode(layer.staging, SDL_BLENDMODE_BLEND);
+    }
+  }
+  layer.lastUsed = mFrame;
+  return &layer;
+}
+
+void Painter::DrawGroup(Node& node, float opacity, const CanvasPlacement& place) {
+  SDL_FRect box{};
+  bool any = false;
+  GroupExtent(node, place, box, any);
+  if (!any || mClips.empty()) return;
+  // Only the part inside the clip can show.
+  const SDL_Rect& clip = mClips.back();
+  SDL_Rect area{std::max(clip.x, static_cast<int>(std::floor(box.x))), std::max(clip.y, static_cast<int>(std::floor(box.y))),
+                0, 0};
+  area.w = std::min(clip.x + clip.w, static_cast<int>(std::ceil(box.x + box.w))) - area.x;
+  area.h = std::min(clip.y + clip.h, static_cast<int>(std::ceil(box.y + box.h))) - area.y;
+  if (area.w <= 0 || area.h <= 0) return;
+  Layer* layer = AcquireLayer(area.w, area.h);
+  SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+  if (!layer || SDL_SetRenderTarget(mRenderer, layer->target) != 0) {
+    // No off-screen picture: the parts are drawn one by one.
+    SDL_SetRenderTarget(mRenderer, previous);
+    ApplyClip();
+    DrawContent(node, opacity, place);
+    return;
+  }
+  ++mLayerDepth;
+  // Draw the subtree fully opaque into the layer's top-left corner.
+  std::vector<SDL_Rect> clips;
+  clips.swap(mClips);
+  const Xform saved = mXform;
+  mXform.ox -= static_cast<float>(area.x);
+  mXform.oy -= static_cast<float>(area.y);
+  PushClip(SDL_FRect{0, 0, static_cast<float>(area.w), static_cast<float>(area.h)});
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+  SDL_Rect all{0, 0, area.w, area.h};
+  SDL_RenderFillRect(mRenderer, &all);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  DrawContent(node, 1.0f, place);
+  SDL_Texture* show = layer->target;
+  if (!layer->premultiplied) {
+    mGroupPixels.resize(static_cast<std::size_t>(area.w) * area.h);
+    if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_ARGB8888, mGroupPixels.data(), area.w * 4) == 0) {
+      for (std::uint32_t& v : mGroupPixels) {
+        const std::uint32_t a = v >> 24;
+        if (a == 0 || a == 255) continue;
+        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        v = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
+      }
+      SDL_UpdateTexture(layer->staging, &all, mGroupPixels.data(), area.w * 4);
+    }
+    show = layer->staging;
+  }
+  mXform = saved;
+  mClips.swap(clips);
+  --mLayerDepth;
+  SDL_SetRenderTarget(mRenderer, previous);
+  ApplyClip();
+  const auto g = static_cast<std::uint8_t>(std::clamp(std::lround(opacity * 255.0f), 0L, 255L));
+  // Premultiplied colours fade with their alpha; straight ones by alpha.
+  if (layer->premultiplied) SDL_SetTextureColorMod(show, g, g, g);
+  SDL_SetTextureAlphaMod(show, g);
+  SDL_RenderCopy(mRenderer, show, &all, &area);
 }
 
 // --- shapes ---
@@ -336,54 +580,22 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 }
 
 void Painter::EndFrame() {
-  for (auto it = mLines.begin(); it != mLines.end();) {
-    if (mFrame - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = mLines.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = mUploads.begin(); it != mUploads.end();) {
-    if (it->second.source.expired()) {
-      if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
-      it = mUploads.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto* cache : {&mMasks}) {
-    for (auto it = cache->begin(); it != cache->end();) {
-      if (mFrame - it->second.lastUsed > kKeepFrames) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = cache->erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (auto it = mScaled.begin(); it != mScaled.end();) {
-    if (mFrame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = mScaled.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = mRims.begin(); it != mRims.end();) {
-    if (mFrame - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = mRims.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = mMosaics.begin(); it != mMosaics.end();) {
-    if (it->second.source.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = mMosaics.erase(it);
-    } else {
-      ++it;
+  auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
+  auto freed = [](const auto& entry) { return entry.source.expired(); };
+  Evict(mLines, unused, Own);
+  Evict(mUploads, freed, [](const Upload& u) { return u.picture.texture; });
+  Evict(mMasks, unused, Own);
+  Evict(mCorners, unused, Own);
+  Evict(mRims, unused, Own);
+  Evict(mScaled, [&](const ScaledPicture& p) { return unused(p) || freed(p); }, Own);
+  Evict(mMosaics, freed, Own);
+  // A moving circle leaves one entry a frame; they go once they are a frame old.
+  Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);
+  for (Layer& l : mLayers) {
+    if (l.target && mFrame - l.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(l.target);
+      if (l.staging) SDL_DestroyTexture(l.staging);
+      l = Layer{};
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,11 +15,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Components.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
 #include "engine/core/Texture.h"
 
 namespace engine {
-
-class Node;
 
 // The picture effects an Image can carry as its `material`, with the float
 // parameters each one reads:
@@ -54,7 +54,8 @@ inline constexpr const char* kTwoBarH = "TwoBarHMask";
 // panel's border, then its children. A scroll list clips its children to its
 // rectangle; a pressed button is drawn at 0.96 of its size. A toggle shows a
 // child named "Checkmark" or "On" only while on, and one named "Off" only
-// while off.
+// while off. A translucent node under which several things are drawn is
+// drawn as one group (see DrawGroup).
 class Painter {
  public:
   explicit Painter(SDL_Renderer* renderer);
@@ -74,7 +75,8 @@ class Painter {
 
   // Clears the target (bars in `barColor`; no clearing without one), fills
   // the canvas white and draws the active tree under `root`, clipped to the
-  // canvas.
+  // canvas. What lies under the last node that hides the whole canvas
+  // (the white too) is left out.
   void DrawFrame(Node& root, std::optional<Color> barColor);
   // Draws the tree without clearing.
   void DrawTree(Node& root);
@@ -88,12 +90,18 @@ class Painter {
   // A picture into `r` with an optional effect material.
   void DrawPicture(Rect r, const Image& image, Color tint);
 
+  // Whether `child` of `parent` is drawn: active, not destroyed, not fully
+  // transparent, and not the hidden state child of a toggle.
+  static bool Shows(const Node& parent, const Node& child);
+
  private:
   struct GpuPicture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     bool opaque = false;                    // every pixel's alpha is 255
+    std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
+    SDL_Rect core{};                        // an opaque middle (empty: none worth using)
     std::shared_ptr<const Texture> pixels;  // kept for the mosaic
   };
   struct Xform {
@@ -101,7 +109,33 @@ class Painter {
     Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
   };
 
-  void DrawNode(Node& node, float parentOpacity);
+  // Each node is placed from its parent's placement, handed down the tree.
+  void DrawNode(Node& node, float parentOpacity, const CanvasPlacement& parent);
+  // The placement a node's parent has (for a root, the one that puts it at
+  // the canvas centre).
+  static CanvasPlacement ParentPlacementOf(const Node& node);
+  // The node's own drawing and its children's, at `opacity`.
+  void DrawContent(Node& node, float opacity, const CanvasPlacement& place);
+  // Group opacity: the subtree drawn into an off-screen layer, fully
+  // opaque, and the layer blended at `opacity`.
+  void DrawGroup(Node& node, float opacity, const CanvasPlacement& place);
+  // The pixel box the subtree under `node` may draw into.
+  void GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const;
+  // The last node in drawing order whose own drawing hides the whole
+  // canvas (mCover), found before each frame; until it is reached
+  // (mBeforeCover) nodes draw nothing of their own.
+  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
+  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
+  struct Layer {
+    SDL_Texture* target = nullptr;   // drawn into
+    SDL_Texture* staging = nullptr;  // its colours divided by alpha, when the
+                                     // renderer cannot blend premultiplied ones
+    int w = 0, h = 0;
+    bool premultiplied = false;
+    std::uint64_t lastUsed = 0;
+  };
+  // The layer of the current group depth, at least w x h.
+  Layer* AcquireLayer(int w, int h);
   void DrawText(Node& node, const Text& text, Rect r, float opacity);
   void DrawCaret(Node& node, const Text& text, const TextInput& input, Rect r, float opacity);
   void DrawFillBar(Rect r, const FillBar& bar, const PanelStyle* panel, Color tint, float opacity);
@@ -116,27 +150,53 @@ class Painter {
   // `cover`: an opaque panel over the shadow, whose area need not be drawn.
   void Shadow(SDL_FRect r, float radius, float blur, Color c, const SDL_FRect* cover);
   void Bands(int x0, int y0, int x1, int y1, Color top, Color bottom, int gy0, int gy1);
+  // The colour of pixel row y of a gradient from `top` at gy0 to `bottom` at gy1.
+  static Color GradientRow(Color top, Color bottom, int gy0, int gy1, int y);
   void Solid(int x0, int y0, int x1, int y1, Color c);
   void CopyMask(SDL_Texture* mask, SDL_Rect src, SDL_Rect dst, Color c);
-  enum class MaskKind { Disc, Ring, Shadow };
+  enum class MaskKind { Ring, Shadow };
   struct Mask {
     SDL_Texture* texture = nullptr;
     int size = 0;
     std::uint64_t lastUsed = 0;
   };
   const Mask* GetMask(MaskKind kind, int radius, int param, int packedColor = 0);
+  const Mask* Corners(int rad, int height, Color top, Color bottom);
 
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
   const GpuPicture* Sprite(const std::string& name);
   const GpuPicture* Uploaded(const TextureHandle& texture);
   void DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint);
-  SDL_Texture* Scaled(const GpuPicture& pic, int w, int h);
+  // The texture to draw `pic` into `dst` with: on the software renderer a
+  // smoothly resized copy at the drawn size (`dst` then snapped to whole
+  // pixels), else the picture itself; `width` and `height` are its size.
+  // `core`, when given, receives that texture's opaque middle.
+  SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core);
+  struct ScaledPicture {
+    std::weak_ptr<const Texture> source;
+    std::uint32_t revision = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect core{};
+    std::uint64_t lastUsed = 0;
+  };
+  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
   void DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float radius);
-  void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r);
+  void DrawCircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r);
+  // The rows of the circles (pixel centres, radius r) over the picture;
+  // `copy`: the picture's pixels replace what is there.
+  void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r,
+                   bool copy);
+  // Circle-masked pictures that stay still, drawn once (software renderer).
+  using CircleKey = std::tuple<SDL_Texture*, std::uint32_t, float, float, float, float, float, float, float, float, float>;
+  struct CachedCircles {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect rect{};
+    std::uint64_t lastUsed = 0;
+  };
   void DrawTexturedQuad(SDL_Texture* tex, SDL_FRect dst, float u0, float v0, float u1, float v1, Color tint);
 
   // Text lines rendered at a pixel size in a colour (opacity by modulation).
@@ -150,12 +210,16 @@ class Painter {
   // Clip stack (pixels).
   void PushClip(SDL_FRect r);
   void PopClip();
+  // Hands the top of the clip stack to SDL.
+  void ApplyClip();
 
   SDL_Renderer* mRenderer;
   bool mUseGeometry = true;
   Xform mXform;
   Xform mBase;
   std::vector<SDL_Rect> mClips;
+  const Node* mCover = nullptr;
+  bool mBeforeCover = false;
   std::uint64_t mFrame = 0;
 
   std::map<std::string, std::optional<GpuPicture>> mSprites;
@@ -174,15 +238,15 @@ class Painter {
   };
   std::map<const Texture*, Mosaic> mMosaics;
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
-  struct ScaledPicture {
-    std::weak_ptr<const Texture> source;
-    std::uint32_t revision = 0;
-    SDL_Texture* texture = nullptr;
-    std::uint64_t lastUsed = 0;
-  };
+  std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
+
   std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
+  std::map<CircleKey, CachedCircles> mCircles;
   std::set<std::string> mWarned;
+  std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
+  std::size_t mLayerDepth = 0;
+  std::vector<std::uint32_t> mGroupPixels;
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -43,6 +44,35 @@ bool Opaque(const Texture& t) {
   for (std::size_t i = 3; i < t.rgba.size(); i += 4)
     if (t.rgba[i] != 255) return false;
   return true;
+}
+
+// A large rectangle of fully opaque pixels around the picture's middle (a
+// card's white face), or an empty one.
+SDL_Rect OpaqueCore(const std::uint8_t* rgba, int w, int h) {
+  auto opaque = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 255; };
+  if (w < 8 || h < 8 || !opaque(w / 2, h / 2)) return {};
+  int x0 = w / 2, x1 = w / 2 + 1;
+  while (x0 > 0 && opaque(x0 - 1, h / 2)) --x0;
+  while (x1 < w && opaque(x1, h / 2)) ++x1;
+  auto row = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  int y0 = h / 2, y1 = h / 2 + 1;
+  while (y0 > 0 && row(y0 - 1)) --y0;
+  while (y1 < h && row(y1)) ++y1;
+  // Worth splitting the picture only when the core is most of it.
+  if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The one colour of a picture whose pixels are all alike (a dimming veil).
+std::optional<Color> Uniform(const Texture& t) {
+  if (t.rgba.size() < 4) return std::nullopt;
+  for (std::size_t i = 4; i + 3 < t.rgba.size(); i += 4)
+    if (std::memcmp(&t.rgba[i], t.rgba.data(), 4) != 0) return std::nullopt;
+  return Color{t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]};
 }
 
 std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
@@ -90,6 +120,8 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
     pic.height = pixels->height;
     pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
     pic.opaque = Opaque(*pixels);
+    pic.uniform = Uniform(*pixels);
+    pic.core = OpaqueCore(pixels->rgba.data(), pic.width, pic.height);
     pic.pixels = std::move(pixels);
     if (pic.texture) entry = std::move(pic);
   }
@@ -117,6 +149,8 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     up.picture.height = texture->height;
     up.picture.pixels = texture;
     up.picture.opaque = Opaque(*texture);
+    up.picture.uniform = Uniform(*texture);
+    up.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
     up.picture.texture = MakeRgbaTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
                                      SDL_ScaleModeLinear);
     it = mUploads.emplace(texture.get(), std::move(up)).first;
@@ -124,6 +158,8 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     UpdateRgbaTexture(it->second.picture.texture, texture->width, texture->height, texture->rgba.data());
     it->second.revision = texture->revision;
     it->second.picture.opaque = Opaque(*texture);
+    it->second.picture.uniform = Uniform(*texture);
+    it->second.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
   }
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
@@ -144,7 +180,7 @@ void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0
   SDL_RenderGeometry(mRenderer, tex, v, 4, idx, 6);
 }
 
-SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
+const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
   auto key = std::make_tuple(pic.pixels.get(), w, h);
   auto it = mScaled.find(key);
   if (it != mScaled.end() && (it->second.source.lock() != pic.pixels || it->second.revision != pic.pixels->revision)) {
@@ -160,27 +196,65 @@ SDL_Texture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
     sp.source = pic.pixels;
     sp.revision = src.revision;
     sp.texture = MakeRgbaTexture(mRenderer, w, h, out.data(), SDL_ScaleModeNearest);
+    sp.core = OpaqueCore(out.data(), w, h);
     it = mScaled.emplace(key, sp).first;
   }
   it->second.lastUsed = mFrame;
-  return it->second.texture;
+  return &it->second;
+}
+
+SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {
+  width = pic.width, height = pic.height;
+  if (core) *core = pic.core;
+  // SDL's software renderer scales pictures without smoothing; a smoothly
+  // resized copy at the drawn size is made (and kept) instead.
+  if (mUseGeometry || !pic.pixels) return pic.texture;
+  int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1))
+    return pic.texture;
+  const ScaledPicture* scaled = Scaled(pic, w, h);
+  if (!scaled || !scaled->texture) return pic.texture;
+  dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
+  width = w, height = h;
+  if (core) *core = scaled->core;
+  return scaled->texture;
 }
 
 void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
-  SDL_Texture* tex = pic.texture;
-  // SDL's software renderer scales blended pictures without smoothing; a
-  // smoothly resized copy at the drawn size is made (and kept) instead.
-  if (!mUseGeometry && pic.pixels) {
-    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - pic.width) > 1 || std::abs(h - pic.height) > 1)) {
-      if (SDL_Texture* scaled = Scaled(pic, w, h)) {
-        tex = scaled;
-        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
-      }
-    }
+  if (pic.uniform) {
+    // One colour all over: a filled rectangle, much cheaper to blend.
+    const Color c = pic.uniform->Multiply(tint);
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(mRenderer, &dst);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    return;
   }
+  int w = 0, h = 0;
+  SDL_Rect core{};
+  SDL_Texture* tex = AtDrawnSize(pic, dst, w, h, &core);
   // An opaque picture drawn fully opaque is copied without blending.
   bool copy = pic.opaque && tint.a == 255;
+  // A picture drawn as it is, pixel for pixel, with an opaque middle: the
+  // middle is copied and only the edges around it are blended (the same
+  // pixels; blending a fully opaque pixel gives the picture's own).
+  if (!copy && !mUseGeometry && core.w > 0 && tint == Color::White() && dst.w == static_cast<float>(w) &&
+      dst.h == static_cast<float>(h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int cr = core.x + core.w, cb = core.y + core.h;
+    const SDL_Rect edges[4] = {{0, 0, w, core.y}, {0, cb, w, h - cb}, {0, core.y, core.x, core.h}, {cr, core.y, w - cr, core.h}};
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Rect to{x + core.x, y + core.y, core.w, core.h};
+    SDL_RenderCopy(mRenderer, tex, &core, &to);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& e : edges) {
+      if (e.w <= 0 || e.h <= 0) continue;
+      SDL_Rect d{x + e.x, y + e.y, e.w, e.h};
+      SDL_RenderCopy(mRenderer, tex, &e, &d);
+    }
+    return;
+  }
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
@@ -313,6 +387,16 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
                           float radius) {
   float rpx = std::max(0.0f, radius) * dst.w;
   if (rpx <= 0.0f || dst.w <= 0 || dst.h <= 0) return;
+  if (!mUseGeometry) {
+    Vec2 px[2];
+    int n = 0;
+    for (int i = 0; i < count && n < 2; ++i) {
+      Vec2 c{dst.x + centres[i].x * dst.w, dst.y + centres[i].y * dst.h};
+      if (Intersect(dst, SDL_FRect{c.x - rpx, c.y - rpx, 2 * rpx, 2 * rpx})) px[n++] = c;
+    }
+    if (n > 0) DrawCircleSpans(pic, dst, tint, px, n, rpx);
+    return;
+  }
   SDL_Color c{tint.r, tint.g, tint.b, tint.a};
   std::vector<SDL_FPoint> poly, next;
   for (int i = 0; i < count; ++i) {
@@ -354,10 +438,6 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
       poly.swap(next);
     }
     if (poly.size() < 3) continue;
-    if (!mUseGeometry) {
-      CircleSpans(pic, dst, tint, cx, cy, rpx);
-      continue;
-    }
     mVerts.clear();
     mIndices.clear();
     for (const SDL_FPoint& p : poly)
@@ -368,38 +448,114 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
   }
 }
 
-void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, float cx, float cy, float r) {
-  bool copy = pic.opaque && tint.a == 255;
-  SDL_SetTextureBlendMode(pic.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(pic.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(pic.texture, tint.a);
-  const float sx = static_cast<float>(pic.width) / dst.w, sy = static_cast<float>(pic.height) / dst.h;
-  int ya = static_cast<int>(std::floor(std::max(cy - r, dst.y)));
-  int yb = static_cast<int>(std::ceil(std::min(cy + r, dst.y + dst.h)));
+// The software renderer draws circles as one picture span per pixel row:
+// the pixels whose centres lie inside a circle and the picture. A picture
+// whose circles have not moved since the last frame (a round icon) is drawn
+// once into a texture of its own and then copied whole.
+void Painter::DrawCircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count,
+                              float r) {
+  CircleKey key{pic.texture, pic.pixels ? pic.pixels->revision : 0u, dst.x, dst.y, dst.w, dst.h,
+                centres[0].x, centres[0].y, count > 1 ? centres[1].x : centres[0].x,
+                count > 1 ? centres[1].y : centres[0].y, r};
+  auto [it, fresh] = mCircles.try_emplace(key);
+  CachedCircles& cached = it->second;
+  const bool steady = !fresh && cached.lastUsed + 1 == mFrame;
+  cached.lastUsed = mFrame;
+  if (!cached.texture && steady) {
+    // Whole pixels around the picture; the spans are drawn shifted by
+    // whole pixels, so they cover the same pixels.
+    const int x0 = static_cast<int>(std::floor(dst.x)), y0 = static_cast<int>(std::floor(dst.y));
+    const int w = static_cast<int>(std::ceil(dst.x + dst.w)) - x0, h = static_cast<int>(std::ceil(dst.y + dst.h)) - y0;
+    SDL_Texture* target = SDL_GetRenderTarget(mRenderer);
+    SDL_Texture* t = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (t && SDL_SetRenderTarget(mRenderer, t) == 0) {
+      SDL_RenderSetClipRect(mRenderer, nullptr);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+      const Vec2 shift{static_cast<float>(x0), static_cast<float>(y0)};
+      const Vec2 moved[2] = {centres[0] - shift, centres[count > 1 ? 1 : 0] - shift};
+      // The picture's own pixels, alpha and all: the tint and the blending
+      // come when the texture is drawn.
+      CircleSpans(pic, SDL_FRect{dst.x - shift.x, dst.y - shift.y, dst.w, dst.h}, Color::White(), moved, count, r,
+                  true);
+      SDL_SetRenderTarget(mRenderer, target);
+      ApplyClip();
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      cached.texture = t;
+      cached.rect = SDL_Rect{x0, y0, w, h};
+    } else if (t) {
+      SDL_DestroyTexture(t);
+      SDL_SetRenderTarget(mRenderer, target);
+      ApplyClip();
+    }
+  }
+  if (cached.texture) {
+    SDL_SetTextureColorMod(cached.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(cached.texture, tint.a);
+    SDL_RenderCopy(mRenderer, cached.texture, nullptr, &cached.rect);
+    return;
+  }
+  CircleSpans(pic, dst, tint, centres, count, r, false);
+}
+
+void Painter::CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r,
+                          bool copy) {
+  // Rows come from the picture at its drawn size, as plain pictures do.
+  int pw = 0, ph = 0;
+  SDL_Texture* tex = AtDrawnSize(pic, dst, pw, ph, nullptr);
+  copy = copy || (pic.opaque && tint.a == 255);
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const float sx = static_cast<float>(pw) / dst.w, sy = static_cast<float>(ph) / dst.h;
+  float top = dst.y + dst.h, bottom = dst.y;
+  for (int i = 0; i < count; ++i) {
+    top = std::min(top, centres[i].y - r);
+    bottom = std::max(bottom, centres[i].y + r);
+  }
+  int ya = static_cast<int>(std::floor(std::max(top, dst.y)));
+  int yb = static_cast<int>(std::ceil(std::min(bottom, dst.y + dst.h)));
   for (int y = ya; y < yb; ++y) {
-    // The row's pixel centres inside the circle and the picture.
+    // The row's pixel centres inside the picture and a circle; where the
+    // circles overlap the picture is drawn once.
     float py = static_cast<float>(y) + 0.5f;
     if (py < dst.y || py >= dst.y + dst.h) continue;
-    float dy = py - cy;
-    if (std::fabs(dy) >= r) continue;
-    float half = std::sqrt(r * r - dy * dy);
-    int xa = static_cast<int>(std::ceil(std::max(cx - half, dst.x) - 0.5f));
-    int xb = static_cast<int>(std::floor(std::min(cx + half, dst.x + dst.w) - 0.5f)) + 1;
-    if (xb <= xa) continue;
-    SDL_FRect src{(static_cast<float>(xa) - dst.x) * sx, (static_cast<float>(y) - dst.y) * sy,
-                  static_cast<float>(xb - xa) * sx, sy};
-    SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
-                  std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
-    srci.x = std::clamp(srci.x, 0, pic.width - 1);
-    srci.y = std::clamp(srci.y, 0, pic.height - 1);
-    srci.w = std::min(srci.w, pic.width - srci.x);
-    srci.h = std::min(srci.h, pic.height - srci.y);
-    SDL_Rect d{xa, y, xb - xa, 1};
-    SDL_RenderCopy(mRenderer, pic.texture, &srci, &d);
+    int spans[2][2];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      float dy = py - centres[i].y;
+      if (std::fabs(dy) >= r) continue;
+      float half = std::sqrt(r * r - dy * dy);
+      int xa = static_cast<int>(std::ceil(std::max(centres[i].x - half, dst.x) - 0.5f));
+      int xb = static_cast<int>(std::floor(std::min(centres[i].x + half, dst.x + dst.w) - 0.5f)) + 1;
+      if (xb <= xa) continue;
+      if (n == 1 && xa <= spans[0][1] && xb >= spans[0][0]) {
+        spans[0][0] = std::min(spans[0][0], xa);
+        spans[0][1] = std::max(spans[0][1], xb);
+      } else {
+        spans[n][0] = xa, spans[n][1] = xb;
+        ++n;
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const int xa = spans[k][0], xb = spans[k][1];
+      SDL_FRect src{(static_cast<float>(xa) - dst.x) * sx, (static_cast<float>(y) - dst.y) * sy,
+                    static_cast<float>(xb - xa) * sx, sy};
+      SDL_Rect srci{static_cast<int>(std::lround(src.x)), static_cast<int>(std::floor(src.y)),
+                    std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+      srci.x = std::clamp(srci.x, 0, pw - 1);
+      srci.y = std::clamp(srci.y, 0, ph - 1);
+      srci.w = std::min(srci.w, pw - srci.x);
+      srci.h = std::min(srci.h, ph - srci.y);
+      SDL_Rect d{xa, y, xb - xa, 1};
+      SDL_RenderCopy(mRenderer, tex, &srci, &d);
+    }
   }
-  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic.texture, 255);
-  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

@@ -25,7 +25,17 @@ int Snap(float v) { return static_cast<int>(std::lround(v)); }
 
 float Coverage(float inside) { return std::clamp(inside + 0.5f, 0.0f, 1.0f); }
 
+std::uint32_t Pack(Color c) {
+  return (static_cast<std::uint32_t>(c.r) << 24) | (static_cast<std::uint32_t>(c.g) << 16) |
+         (static_cast<std::uint32_t>(c.b) << 8) | c.a;
+}
+
 }  // namespace
+
+Color Painter::GradientRow(Color top, Color bottom, int gy0, int gy1, int y) {
+  if (gy1 <= gy0) return top;
+  return Lerp(top, bottom, (static_cast<float>(y - gy0) + 0.5f) / static_cast<float>(gy1 - gy0));
+}
 
 void Painter::Solid(int x0, int y0, int x1, int y1, Color c) {
   if (x1 <= x0 || y1 <= y0 || c.a == 0) return;
@@ -37,21 +47,23 @@ void Painter::Solid(int x0, int y0, int x1, int y1, Color c) {
 }
 
 // Rows y0..y1 of a vertical gradient that runs from `top` at gy0 to `bottom`
-// at gy1, in bands no taller than one step of colour.
+// at gy1. Every pixel row takes the gradient's colour at its centre (rows of
+// one colour are filled together), the same colour the round corners bake
+// into their rows, so that corners and straight parts meet without a seam.
 void Painter::Bands(int x0, int y0, int x1, int y1, Color top, Color bottom, int gy0, int gy1) {
   if (x1 <= x0 || y1 <= y0) return;
   if (top == bottom || gy1 <= gy0) {
     Solid(x0, y0, x1, y1, top);
     return;
   }
-  auto d = [](std::uint8_t a, std::uint8_t b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)); };
-  int levels = std::max({d(top.r, bottom.r), d(top.g, bottom.g), d(top.b, bottom.b), d(top.a, bottom.a), 1});
-  int rows = y1 - y0;
-  int n = std::clamp(static_cast<int>(std::ceil(static_cast<double>(rows) * levels / (gy1 - gy0))), 1, rows);
-  for (int k = 0; k < n; ++k) {
-    int ya = y0 + rows * k / n, yb = y0 + rows * (k + 1) / n;
-    float mid = (static_cast<float>(ya + yb) * 0.5f - static_cast<float>(gy0)) / static_cast<float>(gy1 - gy0);
-    Solid(x0, ya, x1, yb, Lerp(top, bottom, mid));
+  int from = y0;
+  Color run = GradientRow(top, bottom, gy0, gy1, y0);
+  for (int y = y0 + 1; y <= y1; ++y) {
+    Color c = y < y1 ? GradientRow(top, bottom, gy0, gy1, y) : run;
+    if (y < y1 && c == run) continue;
+    Solid(x0, from, x1, y, run);
+    from = y;
+    run = c;
   }
 }
 
@@ -98,7 +110,10 @@ const Painter::Mask* Painter::GetMask(MaskKind kind, int radius, int param, int 
         float qx = std::fabs(static_cast<float>(i) + 0.5f - c) - 0.5f, qy = std::fabs(static_cast<float>(j) + 0.5f - c) - 0.5f;
         float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
         float sd = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - rad;
-        put(i, j, 0.5f * std::erfc(sd / (sigma * 1.41421356f)));
+        // As the straight rims do, the tail fainter than 2/255 is left out,
+        // so that the corners end where the rims end.
+        float a = 0.5f * std::erfc(sd / (sigma * 1.41421356f));
+        put(i, j, a * ca < 2.0f ? 0.0f : a);
       }
   } else {
     size = 2 * radius;
@@ -109,7 +124,7 @@ const Painter::Mask* Painter::GetMask(MaskKind kind, int radius, int param, int 
         float dx = static_cast<float>(i) + 0.5f - rad, dy = static_cast<float>(j) + 0.5f - rad;
         float d = std::sqrt(dx * dx + dy * dy);
         float a = Coverage(rad - d);
-        if (kind == MaskKind::Ring) a -= inner > 0 ? Coverage(inner - d) : 0.0f;
+        a -= inner > 0 ? Coverage(inner - d) : 0.0f;
         put(i, j, a);
       }
   }
@@ -121,21 +136,54 @@ const Painter::Mask* Painter::GetMask(MaskKind kind, int radius, int param, int 
   return slot.texture ? &slot : nullptr;
 }
 
+// The four round corners of a filled shape `height` rows tall, as one
+// square picture of side 2 * rad: the top corners in the colours of the
+// shape's first rad rows, the bottom ones in those of its last rad rows,
+// each pixel's alpha its coverage. The colours are baked in (SDL's software
+// blitter is much faster without colour modulation).
+const Painter::Mask* Painter::Corners(int rad, int height, Color top, Color bottom) {
+  if (top == bottom) height = 0;  // one colour: the height does not matter
+  auto key = std::make_tuple(rad, height, Pack(top), Pack(bottom));
+  if (auto it = mCorners.find(key); it != mCorners.end()) {
+    it->second.lastUsed = mFrame;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  const int size = 2 * rad;
+  const float r = static_cast<float>(rad);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * size * 4);
+  for (int j = 0; j < size; ++j) {
+    const int row = j < rad ? j : height - size + j;
+    const Color c = height > 0 ? GradientRow(top, bottom, 0, height, row) : top;
+    for (int i = 0; i < size; ++i) {
+      float dx = static_cast<float>(i) + 0.5f - r, dy = static_cast<float>(j) + 0.5f - r;
+      float a = Coverage(r - std::sqrt(dx * dx + dy * dy));
+      std::uint8_t* p = &px[(static_cast<std::size_t>(j) * size + i) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+      p[3] = static_cast<std::uint8_t>(std::lround(a * static_cast<float>(c.a)));
+    }
+  }
+  Mask m;
+  m.lastUsed = mFrame;
+  m.size = size;
+  m.texture = MakeRgbaTexture(mRenderer, size, size, px.data(), SDL_ScaleModeNearest);
+  auto& slot = mCorners[key] = m;
+  return slot.texture ? &slot : nullptr;
+}
+
 void Painter::FillRounded(SDL_FRect r, float radius, Color top, Color bottom) {
   int x0 = Snap(r.x), y0 = Snap(r.y), x1 = Snap(r.x + r.w), y1 = Snap(r.y + r.h);
   if (x1 <= x0 || y1 <= y0) return;
   int rad = std::clamp(Snap(radius), 0, std::min(x1 - x0, y1 - y0) / 2);
-  const Mask* mask = rad >= 1 ? GetMask(MaskKind::Disc, rad, 0) : nullptr;
+  const Mask* mask = rad >= 1 ? Corners(rad, y1 - y0, top, bottom) : nullptr;
   if (!mask) {
     Bands(x0, y0, x1, y1, top, bottom, y0, y1);
     return;
   }
-  auto at = [&](float y) { return Lerp(top, bottom, (y - static_cast<float>(y0)) / static_cast<float>(y1 - y0)); };
-  Color ct = at(static_cast<float>(y0) + rad * 0.5f), cb = at(static_cast<float>(y1) - rad * 0.5f);
-  CopyMask(mask->texture, {0, 0, rad, rad}, {x0, y0, rad, rad}, ct);
-  CopyMask(mask->texture, {rad, 0, rad, rad}, {x1 - rad, y0, rad, rad}, ct);
-  CopyMask(mask->texture, {0, rad, rad, rad}, {x0, y1 - rad, rad, rad}, cb);
-  CopyMask(mask->texture, {rad, rad, rad, rad}, {x1 - rad, y1 - rad, rad, rad}, cb);
+  const Color plain = Color::White();
+  CopyMask(mask->texture, {0, 0, rad, rad}, {x0, y0, rad, rad}, plain);
+  CopyMask(mask->texture, {rad, 0, rad, rad}, {x1 - rad, y0, rad, rad}, plain);
+  CopyMask(mask->texture, {0, rad, rad, rad}, {x0, y1 - rad, rad, rad}, plain);
+  CopyMask(mask->texture, {rad, rad, rad, rad}, {x1 - rad, y1 - rad, rad, rad}, plain);
   Bands(x0 + rad, y0, x1 - rad, y0 + rad, top, bottom, y0, y1);
   Bands(x0, y0 + rad, x1, y1 - rad, top, bottom, y0, y1);
   Bands(x0 + rad, y1 - rad, x1 - rad, y1, top, bottom, y0, y1);

@@ -3,6 +3,9 @@
 #include "RenderFixture.h"
 #include "engine/core/Components.h"
 
+#include <cmath>
+#include <cstdlib>
+
 using engine::Color;
 using engine::Node;
 
@@ -50,6 +53,129 @@ TEST_F(DrawingTest, RoundedPanelWithGradientBorderAndShadow) {
   EXPECT_GT(below.r, 0x60);
   EXPECT_GT(below.g, 0x60);
   EXPECT_TRUE(Near(At(300, 340), kBack, 4));
+}
+
+TEST_F(DrawingTest, RoundedGradientsRunThroughTheirCornersWithoutSeams) {
+  // A pill: its round ends take the whole height, so each row of an end must
+  // have the colour of the same row of the straight middle.
+  Node& pill = Box(*root, "Pill", 100, 100, 400, 88);
+  auto& p = pill.AddPanel();
+  p.gradientTop = Color{0xFF, 0x8F, 0xBA, 0xFF};
+  p.gradientBottom = Color{0xC0, 0x30, 0x60, 0xFF};
+  p.cornerRadius = 44;
+  Render();
+  for (int y = 110; y < 178; ++y) {
+    const Color middle = At(300, y);
+    // Columns well inside the left end at this row.
+    EXPECT_TRUE(Near(At(144 - 4, y), middle, 1)) << "row " << y;
+    EXPECT_TRUE(Near(At(456 + 3, y), middle, 1)) << "row " << y;
+  }
+  // The gradient itself runs smoothly: neighbouring rows differ by a step.
+  for (int y = 101; y < 187; ++y) EXPECT_LE(std::abs(At(300, y).r - At(300, y - 1).r), 2) << "row " << y;
+}
+
+TEST_F(DrawingTest, ShadowsFollowTheRoundedShape) {
+  // A pill's shadow (no offset) reaches as far out around its round ends as
+  // above its straight part: its outline is the pill's, grown.
+  root->panel()->fill = kWhite;
+  Node& pill = Box(*root, "Pill", 100, 100, 216, 88);
+  auto& p = pill.AddPanel();
+  p.fill = kPink;
+  p.cornerRadius = 44;
+  p.shadowColor = Color{0x78, 0x3C, 0x8C, 0x2E};
+  p.shadowBlur = 16;
+  Render();
+  auto reach = [&](float cx, float cy, float dx, float dy, float from) {
+    float last = from;
+    for (float d = from; d < from + 60; d += 0.25f)
+      if (!Near(At(static_cast<int>(cx + dx * d), static_cast<int>(cy + dy * d)), kWhite, 0)) last = d;
+    return last;
+  };
+  const float above = reach(208, 100, 0, -1, 0);
+  const float d = 0.70710678f;
+  const float aroundLeft = reach(144, 144, -d, -d, 44), aroundRight = reach(272, 144, d, d, 44);
+  EXPECT_GT(above, 8);
+  EXPECT_NEAR(aroundLeft - 44, above, 1.5f);
+  EXPECT_NEAR(aroundRight - 44, above, 1.5f);
+}
+
+TEST_F(DrawingTest, AFadingGroupIsDrawnAsOnePicture) {
+  // Two opaque squares overlapping in a group at half opacity: where they
+  // overlap only the upper one shows through, at half strength.
+  const Color red{0xFF, 0x00, 0x00, 0xFF}, blue{0x00, 0x00, 0xFF, 0xFF};
+  Node& group = Box(*root, "Group", 100, 100, 300, 300);
+  group.SetOpacity(0.5f);
+  Box(group, "Under", 100, 100, 200, 200).AddPanel().fill = red;
+  Box(group, "Over", 200, 200, 200, 200).AddPanel().fill = blue;
+  // A translucent part fades with the rest: a quarter of white where nothing
+  // is under it.
+  Node& veil = Box(group, "Veil", 100, 320, 100, 60);
+  veil.AddPanel().fill = Color{0xFF, 0xFF, 0xFF, 0x80};
+  Render();
+  auto half = [](Color c, float a) {
+    auto mix = [a](int x, int back) { return static_cast<std::uint8_t>(std::lround(x * a + back * (1 - a))); };
+    return Color{mix(c.r, kBack.r), mix(c.g, kBack.g), mix(c.b, kBack.b), 0xFF};
+  };
+  EXPECT_TRUE(Near(At(250, 250), half(blue, 0.5f), 3));  // the overlap
+  EXPECT_TRUE(Near(At(150, 150), half(red, 0.5f), 3));
+  EXPECT_TRUE(Near(At(350, 350), half(blue, 0.5f), 3));
+  EXPECT_TRUE(Near(At(150, 350), half(kWhite, 0.25f), 3));
+  EXPECT_TRUE(Near(At(450, 150), kBack, 1));  // outside the group
+
+  // Groups nest, and a group at full opacity draws as before.
+  Node& inner = Box(group, "Inner", 300, 100, 100, 100);
+  inner.SetOpacity(0.5f);
+  Box(inner, "A", 300, 100, 100, 100).AddPanel().fill = red;
+  Box(inner, "B", 300, 100, 100, 100).AddPanel().fill = blue;
+  Render();
+  EXPECT_TRUE(Near(At(350, 150), half(blue, 0.25f), 3));
+  group.SetOpacity(1.0f);
+  Render();
+  EXPECT_TRUE(Near(At(250, 250), blue, 1));
+  EXPECT_TRUE(Near(At(350, 150), half(blue, 0.5f), 3));
+}
+
+TEST_F(DrawingTest, OnlyWhatAnOpaqueFullCanvasLayerHidesIsLeftOut) {
+  // Under the background sits a red card; over it a full-canvas layer. When
+  // the layer hides the canvas the card is not seen; when it does not
+  // (translucent, clipped to a list, a button that shrinks when pressed)
+  // the card shows through or around it.
+  struct Case {
+    const char* what;
+    float opacity;
+    bool clipped, button;
+    bool cardSeen;
+  };
+  const Case cases[] = {{"opaque layer", 1.0f, false, false, false},
+                        {"translucent layer", 0.5f, false, false, true},
+                        {"layer in a small list", 1.0f, true, false, true},
+                        {"pressed button layer", 1.0f, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root = std::make_unique<Node>("Root");
+    root->SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+    Background(kBack);
+    // In the corner, where a pressed layer (0.96 of its size) leaves a margin.
+    Box(*root, "Card", 0, 0, 12, 12).AddPanel().fill = Color{0xFF, 0x00, 0x00, 0xFF};
+    Node* parent = root.get();
+    if (c.clipped) {
+      Node& list = Box(*root, "List", 200, 200, 100, 100);
+      Node& content = Box(list, "Content", 200, 200, 100, 100);
+      list.AddScrollList().SetContent(&content);
+      parent = &content;
+    }
+    Node& layer = Box(*parent, "Layer", 0, 0, engine::kCanvasWidth, engine::kCanvasHeight);
+    layer.AddPanel().fill = Color{0x00, 0x80, 0x00, 0xFF};
+    layer.SetOpacity(c.opacity);
+    if (c.button) layer.AddButton().SetPressed(true);
+    Box(*root, "Above", 400, 10, 60, 60).AddPanel().fill = kPink;
+    Render();
+    EXPECT_EQ(At(5, 5).r > 0x60, c.cardSeen) << At(5, 5).ToString();
+    EXPECT_TRUE(Near(At(430, 40), kPink, 2));  // what comes after is drawn
+    if (!c.clipped && !c.cardSeen) {
+      EXPECT_TRUE(Near(At(300, 600), Color{0x00, 0x80, 0x00, 0xFF}, 2));
+    }
+  }
 }
 
 TEST_F(DrawingTest, GroupOpacityMultipliesDownTheTree) {

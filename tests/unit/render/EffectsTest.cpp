@@ -155,6 +155,28 @@ TEST_F(EffectsTest, CirclesAreCutAtThePictureEdge) {
  }
 }
 
+TEST_F(EffectsTest, StillCirclesDrawTheSameFromFrameToFrameAndFollowAChange) {
+  // A round icon stays still: its later frames come from a kept copy. They
+  // must match the first, and a change of the circle must show at once.
+  Use(engine::materials::kCircle,
+      {{"_Point1X", 0.5f}, {"_Point1Y", 0.5f}, {"_Point2X", 0.5f}, {"_Point2Y", 0.5f}, {"_Radius", 0.1f}});
+  std::vector<Color> first;
+  for (int x = 180; x < 320; x += 7) first.push_back(At(kLeft + x, kTop + 131));
+  for (int frame = 0; frame < 3; ++frame) {
+    Render();
+    for (int x = 180, i = 0; x < 320; x += 7, ++i) EXPECT_EQ(At(kLeft + x, kTop + 131), first[i]) << frame << " " << x;
+  }
+  EXPECT_TRUE(Masked(250 + 60, 131));
+  image->SetFloat("_Radius", 0.15f);
+  Render();
+  EXPECT_TRUE(Shown(250 + 60, 131));
+  image->SetFloat("_Point1X", 0.2f);
+  image->SetFloat("_Point2X", 0.2f);
+  Render();
+  EXPECT_TRUE(Masked(250 + 60, 131));
+  EXPECT_TRUE(Shown(100, 131));
+}
+
 TEST_F(EffectsTest, EffectsFollowTheImageRectangleWhenScaled) {
   // The same bar on the picture drawn at half size.
   image->texture = picture;
