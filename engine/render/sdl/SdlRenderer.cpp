@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
@@ -86,6 +87,29 @@ Color OffscreenRenderer::Pixel(int x, int y) const {
 
 // --- WindowRenderer ---
 
+namespace {
+
+// Whether an accelerated renderer's GL is a software rasteriser (Mesa's
+// llvmpipe or softpipe, say). A renderer the player chose through
+// SDL_RENDER_DRIVER is kept whatever it is.
+bool RasterisesOnTheCpu(SDL_Renderer* renderer) {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  const std::string text(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (text.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
 WindowRenderer::WindowRenderer(const std::string& title) {
   if (!EnsureSdlVideo(false)) throw std::runtime_error(std::string("cannot start the video: ") + SDL_GetError());
   // A portrait window of the canvas's shape, as tall as the screen allows.
@@ -105,6 +129,16 @@ WindowRenderer::WindowRenderer(const std::string& title) {
   SDL_SetWindowMinimumSize(mWindow, 200, 300);
   mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
+  if (mRenderer && RasterisesOnTheCpu(mRenderer)) {
+    // GL emulated on the processor (a virtual display, a machine without a
+    // graphics driver) costs several times what SDL's own software renderer,
+    // which the drawing code is tuned for, costs for the same frame.
+    Log::Info("window: GL is drawn by the processor; using the software renderer");
+    SDL_DestroyRenderer(mRenderer);
+    mRenderer = nullptr;
+    // The window's own surface must not be a GL texture either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
   if (!mRenderer) {
     SDL_DestroyWindow(mWindow);
