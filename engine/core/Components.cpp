@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
+#include "engine/core/LineBreaker.h"
 #include "engine/core/Node.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Utf8.h"
@@ -53,39 +54,37 @@ TextMetrics Text::Preferred() const {
 
 void Text::SetMeasurer(Measurer measurer) { CurrentMeasurer() = std::move(measurer); }
 
+bool Text::FitsAt(float size) const {
+  if (!mNode) return true;
+  const Vec2 box = mNode->size();
+  if (box.x <= 0.0f || box.y <= 0.0f) return true;
+  Text probe = *this;
+  probe.fontSize = size;
+  const TextMetrics needed = probe.Preferred();
+  constexpr float kSlack = 0.01f;
+  return needed.height <= box.y + kSlack && needed.width <= box.x + kSlack;
+}
+
+float Text::FittedFontSize() const {
+  if (minFontSize <= 0.0f) return fontSize;
+  for (float size = fontSize; size > minFontSize; size = std::max(minFontSize, size - 1.0f))
+    if (FitsAt(size)) return size;
+  return std::min(fontSize, minFontSize);
+}
+
 void Text::FitFontSize(float maxSize, float minSize) {
   fontSize = maxSize;
-  if (!mNode) return;
-  const Vec2 box = mNode->size();
-  while (fontSize > minSize) {
-    const TextMetrics needed = Preferred();
-    if (needed.height <= box.y && needed.width <= box.x) return;
-    fontSize = std::max(minSize, fontSize - 1.0f);
-  }
+  minFontSize = minSize;
+  fontSize = FittedFontSize();
 }
 
 TextMetrics Text::EstimateMetrics(const Text& text, float wrapWidth) {
-  float lineHeight = text.fontSize * 1.4f * text.lineSpacing;
+  const float size = text.fontSize;
+  const auto lines = LineBreaker::Wrap(utf8::Decode(text.value), wrapWidth,
+                                       [size](char32_t cp) { return cp < 0x80 ? size * 0.5f : size; });
   float widest = 0.0f;
-  float line = 0.0f;
-  int lines = 1;
-  for (char32_t cp : utf8::Decode(text.value)) {
-    if (cp == U'\n') {
-      widest = std::max(widest, line);
-      line = 0.0f;
-      ++lines;
-      continue;
-    }
-    float w = cp < 0x80 ? text.fontSize * 0.5f : text.fontSize;
-    if (wrapWidth > 0 && line > 0 && line + w > wrapWidth) {
-      widest = std::max(widest, line);
-      line = 0.0f;
-      ++lines;
-    }
-    line += w;
-  }
-  widest = std::max(widest, line);
-  return {widest, lines * lineHeight};
+  for (const auto& line : lines) widest = std::max(widest, line.width);
+  return {widest, static_cast<float>(lines.size()) * size * 1.4f * text.lineSpacing};
 }
 
 // --- Button ---

@@ -68,6 +68,13 @@ class Text {
   // never wraps (only "\n" breaks lines).
   float wrapWidth = 0.0f;
   float lineSpacing = 1.0f;  // multiple of the font's line height
+  // Above 0, the text is fitted to the node's rectangle when it is laid out
+  // and drawn: it wraps as above, and when the lines do not fit the box it is
+  // drawn smaller, by whole sizes from `fontSize` down to this floor; only at
+  // the floor are the lines that still do not fit cut, the last one shown
+  // ending in "…". For labels that show content from outside, such as
+  // questions, choices, answers and names. `fontSize` itself is not changed.
+  float minFontSize = 0.0f;
 
   // The width at which lines break, or a negative value for no wrapping.
   float EffectiveWrapWidth() const;
@@ -76,14 +83,24 @@ class Text {
   TextMetrics Preferred() const;
   float PreferredWidth() const { return Preferred().width; }
   float PreferredHeight() const { return Preferred().height; }
-  // Sets the font size to the largest whole size from `maxSize` down to
-  // `minSize` at which the laid-out text fits the node's rectangle (the
-  // smallest when none does). For labels whose text varies, such as answers.
+  // The size the text is drawn at: `fontSize`, or for a fitted text the
+  // largest whole size from `fontSize` down to `minFontSize` at which the
+  // laid-out text fits the node's rectangle (`minFontSize` when none does).
+  float FittedFontSize() const;
+  // Whether the text laid out at `size` fits the node's rectangle (a node
+  // with no size yet holds anything).
+  bool FitsAt(float size) const;
+  // The node the text belongs to; null for a free-standing one.
+  Node* owner() const { return mNode; }
+  // Sets the font size once to the size that fits between `maxSize` and
+  // `minSize`, as FittedFontSize() finds it, and keeps `minSize` as the
+  // floor, so that a text too long even then is cut rather than spilling.
   void FitFontSize(float maxSize, float minSize);
 
   // Text measurement, filled in by the render backend. Without one, an
   // estimate is used (half the font size for ASCII, the full size for other
-  // characters, lineSpacing * 1.4 * fontSize per line).
+  // characters, lineSpacing * 1.4 * fontSize per line, lines broken by
+  // LineBreaker as with the real fonts).
   using Measurer = std::function<TextMetrics(const Text& text, float wrapWidth)>;
   static void SetMeasurer(Measurer measurer);
   static TextMetrics EstimateMetrics(const Text& text, float wrapWidth);

@@ -215,7 +215,7 @@ class Builder {
   }
 
   void ApplyText(Text& t, const json& j, const std::string& path) {
-    CheckKeys(j, {"value", "size", "bold", "color", "align", "valign", "wrap", "lineSpacing"}, path, "text");
+    CheckKeys(j, {"value", "size", "bold", "color", "align", "valign", "wrap", "lineSpacing", "minSize"}, path, "text");
     if (auto it = j.find("value"); it != j.end()) t.value = String(*it, path, "text.value");
     if (auto it = j.find("size"); it != j.end()) t.fontSize = Number(*it, path, "text.size");
     if (auto it = j.find("bold"); it != j.end()) t.bold = Bool(*it, path, "text.bold");
@@ -236,6 +236,7 @@ class Builder {
     }
     if (auto it = j.find("wrap"); it != j.end()) t.wrapWidth = Number(*it, path, "text.wrap");
     if (auto it = j.find("lineSpacing"); it != j.end()) t.lineSpacing = Number(*it, path, "text.lineSpacing");
+    if (auto it = j.find("minSize"); it != j.end()) t.minFontSize = Number(*it, path, "text.minSize");
   }
 
   void ApplyButton(Button& b, const json& j, const std::string& path) {

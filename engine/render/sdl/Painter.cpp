@@ -514,14 +514,14 @@ const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize,
 }
 
 void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
-  float wrap = text.EffectiveWrapWidth();
-  TextLayout layout = TextEngine::Instance().Layout(text.value, text.fontSize, text.bold, wrap, text.lineSpacing);
+  // A fitted text may be drawn smaller than its font size, or cut.
+  TextLayout layout = TextEngine::Instance().Fit(text);
   SDL_FRect r = ToPixels(rect);
   float s = mXform.s;
   // Lines are rendered at a pixel size from a coarse ladder and scaled to
   // the exact size, so that a label growing in a scale animation does not
   // open a font and render its lines anew at every frame.
-  int pixelSize = LadderSize(text.fontSize * s);
+  int pixelSize = LadderSize(layout.fontSize * s);
   float lineH = layout.lineHeight * s;
   float blockH = lineH * static_cast<float>(layout.lines.size());
   float y = r.y;
@@ -532,7 +532,7 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
     if (!line.empty()) {
       if (const CachedLine* l = Line(line, pixelSize, text.bold, c)) {
         // The texture is at the rounded pixel size; scale it to the exact one.
-        float k = text.fontSize * s / static_cast<float>(pixelSize);
+        float k = layout.fontSize * s / static_cast<float>(pixelSize);
         float w = static_cast<float>(l->w) * k, h = static_cast<float>(l->h) * k;
         float x = r.x;
         if (text.align == TextAlign::Center) x = r.x + (r.w - w) * 0.5f;

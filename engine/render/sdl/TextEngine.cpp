@@ -7,31 +7,23 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/LineBreaker.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Utf8.h"
 
 namespace engine {
 
 namespace {
 
-// Characters that must not begin a line: closing brackets and punctuation,
-// small kana and the long-vowel mark.
-bool NoLineStart(char32_t cp) {
-  static constexpr char32_t kList[] = {
-      U'、', U'。', U'，', U'．', U'）', U'」', U'』', U'】', U'〕', U'〉', U'》', U'！', U'？', U'ー', U'…',
-      U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ',
-      U'ャ', U'ュ', U'ョ', U'・', U':', U';', U',', U'.', U')', U']', U'}', U'!', U'?', U'%'};
-  for (char32_t c : kList)
-    if (c == cp) return true;
-  return false;
-}
-
-bool WordChar(char32_t cp) {
-  return (cp >= U'0' && cp <= U'9') || (cp >= U'A' && cp <= U'Z') || (cp >= U'a' && cp <= U'z') || cp == U'\'' ||
-         cp == U'-';
-}
-
 constexpr std::size_t kMaxCachedLayouts = 4096;
+constexpr float kSlack = 0.01f;
+constexpr char kEllipsis[] = "…";
+
+int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+
+// Widths are taken at the whole pixel size and scaled to the asked one.
+float ScaleOf(float size) { return size / static_cast<float>(PixelSize(size)); }
 
 }  // namespace
 
@@ -64,34 +56,48 @@ bool TextEngine::Available() {
 
 TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   if (!Available()) return nullptr;
-  int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
-  auto key = std::make_pair(size, bold);
-  if (auto it = mFonts.find(key); it != mFonts.end()) return it->second;
-  // Face 0 of the collection is the Japanese one.
-  TTF_Font* font = TTF_OpenFontIndex((bold ? mBold : mRegular).c_str(), size, 0);
-  if (!font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
-  mFonts[key] = font;
-  return font;
+  const int size = PixelSize(pixelSize);
+  const bool ownBold = bold && mBold != mRegular;
+  Face& face = mFaces[ownBold ? 1 : 0];
+  if (!face.tried) {
+    face.tried = true;
+    // Face 0 of the collection is the Japanese one.
+    face.font = TTF_OpenFontIndex((ownBold ? mBold : mRegular).c_str(), size, 0);
+    face.size = size;
+    if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
+  }
+  if (!face.font) return nullptr;
+  if (face.size != size) {
+    if (TTF_SetFontSize(face.font, size) != 0)
+      Log::Error(std::string("text: cannot set the font size: ") + TTF_GetError());
+    face.size = size;
+  }
+  return face.font;
 }
 
-float TextEngine::Advance(TTF_Font* font, char32_t cp) {
-  auto key = std::make_pair(font, cp);
+int TextEngine::OpenFaces() const {
+  return (mFaces[0].font ? 1 : 0) + (mFaces[1].font ? 1 : 0);
+}
+
+float TextEngine::Advance(int pixelSize, bool bold, char32_t cp) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 33) | (static_cast<std::uint64_t>(bold) << 32) |
+                            static_cast<std::uint64_t>(cp);
   if (auto it = mAdvances.find(key); it != mAdvances.end()) return it->second;
   int minx, maxx, miny, maxy, advance = 0;
-  if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
-  float a = static_cast<float>(advance);
-  mAdvances[key] = a;
+  TTF_Font* font = Font(static_cast<float>(pixelSize), bold);
+  if (!font || TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+    advance = 0;
+  const float a = static_cast<float>(advance);
+  mAdvances.emplace(key, a);
   return a;
 }
 
 float TextEngine::LineWidth(const std::string& line, float fontSize, bool bold) {
-  TTF_Font* font = Font(fontSize, bold);
-  if (!font) return 0.0f;
-  // Advances are taken at the rounded pixel size and scaled to the asked one.
-  float scale = fontSize / static_cast<float>(std::max(1L, std::lround(fontSize)));
+  if (!Font(fontSize, bold)) return 0.0f;
+  const int px = PixelSize(fontSize);
   float w = 0.0f;
-  for (char32_t cp : utf8::Decode(line)) w += Advance(font, cp);
-  return w * scale;
+  for (char32_t cp : utf8::Decode(line)) w += Advance(px, bold, cp);
+  return w * ScaleOf(fontSize);
 }
 
 const TextLayout& TextEngine::Layout(const std::string& value, float fontSize, bool bold, float wrapWidth,
@@ -101,66 +107,65 @@ const TextLayout& TextEngine::Layout(const std::string& value, float fontSize, b
   if (mLayouts.size() >= kMaxCachedLayouts) mLayouts.clear();
 
   TextLayout out;
+  out.fontSize = fontSize;
   TTF_Font* font = Font(fontSize, bold);
-  float scale = fontSize / static_cast<float>(std::max(1L, std::lround(fontSize)));
+  const int px = PixelSize(fontSize);
+  const float scale = ScaleOf(fontSize);
   out.lineHeight = (font ? static_cast<float>(TTF_FontLineSkip(font)) * scale : fontSize * 1.4f) * lineSpacing;
 
-  auto emit = [&](const std::vector<char32_t>& cps, const std::vector<float>& widths) {
-    float w = 0.0f;
-    for (float x : widths) w += x;
-    out.lines.push_back(utf8::Encode(cps));
-    out.lineWidths.push_back(w);
+  const std::vector<char32_t> all = utf8::Decode(value);
+  auto advance = [&](char32_t cp) {
+    if (font) return Advance(px, bold, cp) * scale;
+    return cp < 0x80 ? fontSize * 0.5f : fontSize;
   };
-
-  std::vector<char32_t> all = utf8::Decode(value);
-  std::size_t start = 0;
-  while (start <= all.size()) {
-    std::size_t end = start;
-    while (end < all.size() && all[end] != U'\n') ++end;
-    std::vector<char32_t> line;
-    std::vector<float> widths;
-    float lineW = 0.0f;
-    for (std::size_t i = start; i < end; ++i) {
-      char32_t cp = all[i];
-      float w = font ? Advance(font, cp) * scale : (cp < 0x80 ? fontSize * 0.5f : fontSize);
-      if (wrapWidth > 0 && !line.empty() && lineW + w > wrapWidth + 0.01f) {
-        // Where the break goes: before this character, or earlier so that a
-        // word stays whole or a closing mark does not start the line.
-        std::size_t cut = line.size();
-        if (WordChar(cp) && WordChar(line.back())) {
-          std::size_t ws = line.size();
-          while (ws > 0 && WordChar(line[ws - 1])) --ws;
-          if (ws > 0) cut = ws;
-        } else if (NoLineStart(cp) && line.size() > 1) {
-          cut = line.size() - 1;
-        }
-        std::vector<char32_t> carry(line.begin() + static_cast<long>(cut), line.end());
-        std::vector<float> carryW(widths.begin() + static_cast<long>(cut), widths.end());
-        line.resize(cut);
-        widths.resize(cut);
-        // A space at the break disappears.
-        while (!line.empty() && line.back() == U' ') {
-          line.pop_back();
-          widths.pop_back();
-        }
-        emit(line, widths);
-        line = std::move(carry);
-        widths = std::move(carryW);
-        lineW = 0.0f;
-        for (float x : widths) lineW += x;
-        if (line.empty() && cp == U' ') continue;
-      }
-      line.push_back(cp);
-      widths.push_back(w);
-      lineW += w;
-    }
-    emit(line, widths);
-    start = end + 1;
+  for (const LineBreaker::Line& line : LineBreaker::Wrap(all, wrapWidth, advance)) {
+    out.lines.push_back(utf8::Encode(std::vector<char32_t>(all.begin() + static_cast<long>(line.begin),
+                                                           all.begin() + static_cast<long>(line.end))));
+    out.lineWidths.push_back(line.width);
+    out.width = std::max(out.width, line.width);
   }
-
-  for (float w : out.lineWidths) out.width = std::max(out.width, w);
   out.height = out.lineHeight * static_cast<float>(out.lines.size());
   return mLayouts.emplace(std::move(key), std::move(out)).first->second;
+}
+
+const TextLayout& TextEngine::Fit(const Text& text) {
+  const float size = text.FittedFontSize();
+  const float wrap = text.EffectiveWrapWidth();
+  const Node* node = text.owner();
+  const bool fits = text.minFontSize <= 0.0f || !node || text.FitsAt(size);
+  const TextLayout& natural = Layout(text.value, size, text.bold, wrap, text.lineSpacing);
+  if (fits) return natural;
+
+  const Vec2 box = node->size();
+  CutKey key{text.value, size, text.bold, wrap, text.lineSpacing, box.x, box.y};
+  if (auto it = mCuts.find(key); it != mCuts.end()) return it->second;
+  if (mCuts.size() >= kMaxCachedLayouts) mCuts.clear();
+
+  // At the floor and still too large: keep the lines the box holds, and end
+  // each line that is cut short, and the last one kept, with "…".
+  TextLayout out = natural;
+  out.cut = true;
+  const float ellipsis = LineWidth(kEllipsis, size, text.bold);
+  auto shorten = [&](std::size_t i) {
+    std::vector<char32_t> cps = utf8::Decode(out.lines[i]);
+    auto width = [&] { return LineWidth(utf8::Encode(cps), size, text.bold); };
+    while (!cps.empty() && (LineBreaker::IsHangingSpace(cps.back()) || width() + ellipsis > box.x + kSlack))
+      cps.pop_back();
+    out.lines[i] = utf8::Encode(cps) + kEllipsis;
+    out.lineWidths[i] = width() + ellipsis;
+  };
+  const auto held = static_cast<std::size_t>(std::max(1.0f, std::floor((box.y + kSlack) / out.lineHeight)));
+  if (out.lines.size() > held) {
+    out.lines.resize(held);
+    out.lineWidths.resize(held);
+    shorten(held - 1);
+  }
+  for (std::size_t i = 0; i < out.lines.size(); ++i)
+    if (out.lineWidths[i] > box.x + kSlack) shorten(i);
+  out.width = 0.0f;
+  for (float w : out.lineWidths) out.width = std::max(out.width, w);
+  out.height = out.lineHeight * static_cast<float>(out.lines.size());
+  return mCuts.emplace(std::move(key), std::move(out)).first->second;
 }
 
 TextMetrics TextEngine::Measure(const Text& text, float wrapWidth) {
@@ -170,11 +175,13 @@ TextMetrics TextEngine::Measure(const Text& text, float wrapWidth) {
 }
 
 void TextEngine::Clear() {
-  for (auto& [key, font] : mFonts)
-    if (font && TTF_WasInit()) TTF_CloseFont(font);
-  mFonts.clear();
+  for (Face& face : mFaces) {
+    if (face.font && TTF_WasInit()) TTF_CloseFont(face.font);
+    face = Face{};
+  }
   mAdvances.clear();
   mLayouts.clear();
+  mCuts.clear();
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Components.h"
@@ -13,21 +14,28 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 // One laid-out text: its lines after "\n" breaks and wrapping, each line's
-// width, and the block's size, all in the units of the font size given.
+// width, and the block's size, all in the units of the font size it was laid
+// out at.
 struct TextLayout {
   std::vector<std::string> lines;
   std::vector<float> lineWidths;
+  float fontSize = 0.0f;
   float lineHeight = 0.0f;
   float width = 0.0f;
   float height = 0.0f;
+  // True when the text did not fit its box even at its floor size and lines
+  // were dropped or shortened, the last one shown ending in "…".
+  bool cut = false;
 };
 
-// Fonts and line breaking with SDL2_ttf and the Noto Sans CJK faces. Works
-// without a window or a renderer, so headless runs measure text exactly as
-// the window does. Lines break at "\n" and, within a wrap width, between any
-// two characters (Japanese has no spaces); a run of Latin letters or digits
-// is kept whole when it fits on a line of its own, and closing punctuation
-// never starts a line.
+// Fonts, line breaking and measuring with SDL2_ttf and the Noto Sans CJK
+// faces. Works without a window or a renderer, so headless runs measure text
+// exactly as the window does. Lines break at "\n" and, within a wrap width,
+// where LineBreaker allows (UAX #14 with the strict Japanese rules).
+//
+// Each font file is opened once, as one face, and set to the size asked for
+// when a caller needs another: a face of the CJK collections costs some
+// megabytes, far more than re-sizing it does.
 class TextEngine {
  public:
   static TextEngine& Instance();
@@ -36,12 +44,19 @@ class TextEngine {
   // with the engine's estimate and not drawn).
   bool Available();
 
-  // The font at a pixel size (rounded, at least 1); null when unavailable.
+  // The face of the weight, set to a pixel size (rounded, at least 1); null
+  // when unavailable. The same face serves every size, so the pointer stays
+  // at this size only until the next call asks for another one.
   TTF_Font* Font(float pixelSize, bool bold);
 
   // Lays `value` out at `fontSize`, breaking at `wrapWidth` (negative: only
   // at "\n"). Results are cached; the reference holds until the next call.
   const TextLayout& Layout(const std::string& value, float fontSize, bool bold, float wrapWidth, float lineSpacing);
+
+  // The layout `text` is drawn with: at Text::FittedFontSize(), and for a
+  // fitted text still too large at its floor, cut to the node's rectangle.
+  // The reference holds until the next call.
+  const TextLayout& Fit(const Text& text);
 
   // The measuring hook of Text: the size of the laid-out block.
   TextMetrics Measure(const Text& text, float wrapWidth);
@@ -49,22 +64,34 @@ class TextEngine {
   // Width of one line without breaking.
   float LineWidth(const std::string& line, float fontSize, bool bold);
 
+  // How many font faces are open (one per font file in use).
+  int OpenFaces() const;
+
   // Drops the fonts and caches (TTF stays initialised).
   void Clear();
 
  private:
   TextEngine() = default;
   ~TextEngine();
-  float Advance(TTF_Font* font, char32_t cp);
+  // Width of one code point at a whole pixel size.
+  float Advance(int pixelSize, bool bold, char32_t cp);
+
+  struct Face {
+    TTF_Font* font = nullptr;
+    bool tried = false;
+    int size = 0;  // the size it is set to now
+  };
 
   bool mTried = false;
   bool mOk = false;
   std::string mRegular;
   std::string mBold;
-  std::map<std::pair<int, bool>, TTF_Font*> mFonts;
-  std::map<std::pair<TTF_Font*, char32_t>, float> mAdvances;
+  Face mFaces[2];  // regular, bold (the regular face again when there is no bold file)
+  std::unordered_map<std::uint64_t, float> mAdvances;
   using Key = std::tuple<std::string, float, bool, float, float>;
   std::map<Key, TextLayout> mLayouts;
+  using CutKey = std::tuple<std::string, float, bool, float, float, float, float>;
+  std::map<CutKey, TextLayout> mCuts;
 };
 
 }  // namespace engine
