@@ -48,7 +48,6 @@ void AnswerScreen::OnLoad() {
   popupAnim = DialogParts::FindPopupAnimation(*this, "panel", "Panel");
   bgImageAnim = DialogParts::FindFadeAnimation(*this, "background", "Background");
   answertText = views::TextAt(root, views::Prop(props(), "answerText", panel + "/AnswerText"));
-  if (answertText) mAnswerFontSize = answertText->fontSize;
   nextButton = root.Find(views::Prop(props(), "nextButton", panel + "/NextButton"));
   topButton = root.Find(views::Prop(props(), "topButton", panel + "/TopButton"));
   reportButton = root.Find(views::Prop(props(), "reportButton", panel + "/ReportButton"));
@@ -111,10 +110,9 @@ void AnswerScreen::ScreenStart(const std::string& answer) {
   const int serial = ++mSerial;
   mOpen = true;
   node().SetActive(true);
+  // Long answers (an order of four items, several right answers) are drawn
+  // smaller to stay inside their box: the label is fitted (its minSize).
   views::SetText(answertText, answer);
-  // Long answers (an order of four items, several right answers) get a
-  // smaller type so that they stay inside their box.
-  if (answertText) answertText->FitFontSize(mAnswerFontSize, kMinAnswerFontSize);
 
   auto openPanel = [this, serial] {
     if (serial != mSerial) return;

@@ -86,10 +86,6 @@ class AnswerScreen : public engine::Behaviour {
   static std::string PointSprite(int points);
 
  private:
-  // The answer's type size as the layout gives it, and the smallest it may
-  // shrink to for a long answer.
-  static constexpr float kMinAnswerFontSize = 20.0f;
-  float mAnswerFontSize = 32.0f;
   engine::Node* mWinLostNode = nullptr;
   engine::Node* mComboNode = nullptr;
   engine::Node* mAdditionalNode = nullptr;

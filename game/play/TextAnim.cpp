@@ -8,6 +8,7 @@ namespace vexilora {
 
 void TextAnim::OnLoad() {
   mLabel = node().text() ? node().text() : &node().AddText();
+  mFontSize = mLabel->fontSize;
   if (props().is_object()) {
     auto it = props().find("textAnimInterval");
     if (it != props().end() && it->is_number()) textAnimInterval = it->get<float>();
@@ -19,6 +20,11 @@ void TextAnim::StartAnim(const std::string& text) {
   mTimer.Cancel();
   const auto points = engine::utf8::Decode(text);
   mRemainingText.assign(points.begin(), points.end());
+  if (mLabel->minFontSize > 0.0f) {
+    mLabel->fontSize = mFontSize;
+    mLabel->value = text;
+    mLabel->fontSize = mLabel->FittedFontSize();
+  }
   mLabel->value.clear();
   Step();
 }

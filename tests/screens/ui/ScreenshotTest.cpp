@@ -84,10 +84,14 @@ TEST_F(ScreenshotTest, EveryDialogOpen) {
 }
 
 TEST_F(ScreenshotTest, MessagesKeepTheirLineBreaksAndFitTheCard) {
-  // Measured with the real fonts.
+  // Measured with the real fonts: every written line of the game's messages
+  // stays whole on the card (the yes/no and close dialogs share its size).
   const std::string messages[] = {Popup::DataFetchError, Popup::NoUserMemberMessage, Popup::NotRequiredLevelMessage,
                                   Popup::ExistNewAppMessage, Popup::RewardMovieNoAd,
-                                  Popup::CreateUserError + "\ncode = -1", "間違い報告ありがとうございました！"};
+                                  Popup::CreateUserError + "\ncode = -1", "間違い報告ありがとうございました！",
+                                  "アプリのレビューをすると遊べるようになります。\nレビューしますか？",
+                                  "ゲームが中断されたのでトップに戻ります。",
+                                  "サーバーへのアクセスに失敗しました。\nインターネットに接続してください。"};
   float oneLine = 0.0f;
   for (const auto& message : messages) {
     SCOPED_TRACE(message);
@@ -102,7 +106,7 @@ TEST_F(ScreenshotTest, MessagesKeepTheirLineBreaksAndFitTheCard) {
       ASSERT_GT(oneLine, 0.0f);
     }
     const auto breaks = static_cast<float>(std::count(message.begin(), message.end(), '\n'));
-    EXPECT_GE(m.height, (breaks + 1) * oneLine * 0.95f);
+    EXPECT_NEAR(m.height, (breaks + 1) * oneLine, 0.5f);
     EXPECT_LE(m.width, label->size().x);
     EXPECT_LE(m.height, label->size().y);
     dialog.Destroy();
