@@ -18,10 +18,12 @@
 #include "engine/core/Components.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Utf8.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TextEngine.h"
+#include "game/play/TextAnim.h"
 #include "game/play/TypeBaseView.h"
 #include "game/quiz/QuizResponseData.h"
 #include "game/quiz/QuizType.h"
@@ -161,6 +163,43 @@ TEST_F(SampleOverflowTest, EveryQuestionChoiceAndAnswerFitsItsBox) {
   std::cout << checked << " texts laid out, " << shrunk << " drawn smaller than their size, " << atFloor.size()
             << " at their floor\n";
   for (const auto& where : atFloor) std::cout << "  at the floor: quiz " << where << "\n";
+}
+
+// The question comes in letter by letter; a question too long for the card
+// at its size is drawn at the size the whole text needs from the first
+// letter on, rather than shrinking half-way, and the next question starts
+// from the layout's size again.
+TEST_F(SampleOverflowTest, ALongQuestionKeepsOneSizeWhileItsLettersComeIn) {
+  const engine::Node* real = scene->Find("QuestionCard/QuestionText");
+  ASSERT_TRUE(real && real->text() && real->text()->minFontSize > 0.0f);
+  engine::Node& node = engine::SceneManager::Canvas().CreateChild("QuestionText");
+  node.SetSize(real->size());
+  engine::Text& label = node.AddText();
+  label.fontSize = real->text()->fontSize;
+  label.lineSpacing = real->text()->lineSpacing;
+  label.minFontSize = real->text()->minFontSize;
+  auto& anim = node.AddBehaviour<vexilora::TextAnim>();
+  Advance(engine::Engine::kFixedStep);  // the behaviour loads
+
+  std::string longest;
+  for (const auto& quiz : catalogue.quiz)
+    if (engine::utf8::Length(quiz.question) > engine::utf8::Length(longest)) longest = quiz.question;
+  const std::string question = TypeBaseView::ReplaceWhitespace(longest + longest);
+  anim.StartAnim(question);
+  const float size = label.fontSize;
+  EXPECT_LT(size, real->text()->fontSize);
+  std::set<float> drawn;
+  for (int i = 0; i < 400 && anim.IsAnimating(); ++i) {
+    Advance(anim.textAnimInterval);
+    const engine::TextLayout& l = engine::TextEngine::Instance().Fit(label);
+    drawn.insert(l.fontSize);
+    EXPECT_FALSE(l.cut) << label.value;
+  }
+  EXPECT_EQ(label.value, question);
+  EXPECT_EQ(drawn, std::set<float>{size});
+
+  anim.StartAnim("ひよりのメンバーカラーは何色？");
+  EXPECT_EQ(label.fontSize, real->text()->fontSize);
 }
 
 // The longest sample texts drawn where the player meets them, into
