@@ -54,11 +54,18 @@ TextMetrics Text::Preferred() const {
 
 void Text::SetMeasurer(Measurer measurer) { CurrentMeasurer() = std::move(measurer); }
 
+const std::string& Text::LaidOutValue() const {
+  if (!wholeValue.empty() && wholeValue.compare(0, value.size(), value) == 0) return wholeValue;
+  return value;
+}
+
 bool Text::FitsAt(float size) const {
   if (!mNode) return true;
   const Vec2 box = mNode->size();
   if (box.x <= 0.0f || box.y <= 0.0f) return true;
   Text probe = *this;
+  probe.value = LaidOutValue();
+  probe.wholeValue.clear();
   probe.fontSize = size;
   const TextMetrics needed = probe.Preferred();
   constexpr float kSlack = 0.01f;

@@ -75,6 +75,11 @@ class Text {
   // ending in "…". For labels that show content from outside, such as
   // questions, choices, answers and names. `fontSize` itself is not changed.
   float minFontSize = 0.0f;
+  // The whole text `value` is being built up to, letter by letter (empty:
+  // none). While `value` is the start of it, the text is wrapped and fitted
+  // as the whole text and only its first letters are drawn, so that each
+  // letter appears where it stays and the size holds on the way.
+  std::string wholeValue;
 
   // The width at which lines break, or a negative value for no wrapping.
   float EffectiveWrapWidth() const;
@@ -83,6 +88,9 @@ class Text {
   TextMetrics Preferred() const;
   float PreferredWidth() const { return Preferred().width; }
   float PreferredHeight() const { return Preferred().height; }
+  // What the text is laid out as: `wholeValue` while `value` is the start
+  // of it, otherwise `value`.
+  const std::string& LaidOutValue() const;
   // The size the text is drawn at: `fontSize`, or for a fitted text the
   // largest whole size from `fontSize` down to `minFontSize` at which the
   // laid-out text fits the node's rectangle (`minFontSize` when none does).

@@ -16,6 +16,9 @@ namespace {
 // the box is not broken by rounding.
 constexpr float kSlack = 0.01f;
 
+// The fewest letters a wrapped paragraph's last line should hold.
+constexpr std::size_t kShortestLastLine = 3;
+
 // The line break iterator is costly to create: one per thread, made on first
 // use. Null when ICU cannot give one (its data missing).
 icu::BreakIterator* Iterator() {
@@ -83,6 +86,29 @@ std::vector<LineBreaker::Line> LineBreaker::Wrap(const std::vector<char32_t>& te
     lines.push_back({a, e, span(a, e)});
   };
 
+  // A paragraph's last line of one or two letters ("た。", "ね") takes the
+  // last pieces of the line above, at its allowed breaks, until it holds at
+  // least kShortestLastLine letters, when that fits; otherwise the lines
+  // stay as they are.
+  auto avoidShortLastLine = [&](std::vector<Line>& out, const std::vector<std::size_t>& cuts) {
+    Line& last = out.back();
+    Line& above = out[out.size() - 2];
+    if (last.end - last.begin >= kShortestLastLine) return;
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+      const std::size_t cut = *it;
+      if (cut >= above.end || cut > last.begin) continue;
+      if (cut <= above.begin) return;
+      const std::size_t end = trimmedEnd(cut, last.end);
+      const float width = span(cut, end);
+      if (width > maxWidth + kSlack) return;
+      if (end - cut < kShortestLastLine) continue;
+      const std::size_t aboveEnd = trimmedEnd(above.begin, cut);
+      above = {above.begin, aboveEnd, span(above.begin, aboveEnd)};
+      last = {cut, last.end, span(cut, end)};
+      return;
+    }
+  };
+
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = start;
@@ -96,6 +122,7 @@ std::vector<LineBreaker::Line> LineBreaker::Wrap(const std::vector<char32_t>& te
       for (std::size_t& c : cuts) c += start;
       cuts.push_back(end);
 
+      const std::size_t first = lines.size();
       std::size_t lineBegin = start, lineEnd = start;
       float lineWidth = 0.0f;  // of [lineBegin, lineEnd), spaces at its end included
       std::size_t unitBegin = start;
@@ -125,6 +152,7 @@ std::vector<LineBreaker::Line> LineBreaker::Wrap(const std::vector<char32_t>& te
         unitBegin = unitEnd;
       }
       emit(lineBegin, end);
+      if (lines.size() >= first + 2) avoidShortLastLine(lines, cuts);
     }
     start = end + 1;
   }

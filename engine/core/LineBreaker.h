@@ -28,7 +28,9 @@ class LineBreaker {
   static std::vector<std::size_t> Opportunities(const std::vector<char32_t>& text);
 
   // Breaks `text` into lines: at every "\n", and within `maxWidth` (negative:
-  // no wrapping) at the opportunities above, each line taking as many as fit.
+  // no wrapping) at the opportunities above, each line taking as many as fit,
+  // except that a paragraph does not end on a line of one or two letters
+  // ("た。", "ね") when the line above can give it pieces to make three.
   // Spaces at a break hang past the line's end and are not drawn. A piece
   // with no opportunity that is wider than a line on its own is cut between
   // code points, so that no line is wider than `maxWidth` unless a single

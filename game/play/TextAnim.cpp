@@ -8,7 +8,6 @@ namespace vexilora {
 
 void TextAnim::OnLoad() {
   mLabel = node().text() ? node().text() : &node().AddText();
-  mFontSize = mLabel->fontSize;
   if (props().is_object()) {
     auto it = props().find("textAnimInterval");
     if (it != props().end() && it->is_number()) textAnimInterval = it->get<float>();
@@ -20,11 +19,7 @@ void TextAnim::StartAnim(const std::string& text) {
   mTimer.Cancel();
   const auto points = engine::utf8::Decode(text);
   mRemainingText.assign(points.begin(), points.end());
-  if (mLabel->minFontSize > 0.0f) {
-    mLabel->fontSize = mFontSize;
-    mLabel->value = text;
-    mLabel->fontSize = mLabel->FittedFontSize();
-  }
+  mLabel->wholeValue = text;
   mLabel->value.clear();
   Step();
 }
@@ -36,7 +31,10 @@ void TextAnim::ClearAnim() {
 
 void TextAnim::ClearText() {
   ClearAnim();
-  if (mLabel) mLabel->value.clear();
+  if (mLabel) {
+    mLabel->value.clear();
+    mLabel->wholeValue.clear();
+  }
 }
 
 void TextAnim::Step() {

@@ -17,9 +17,9 @@ namespace vexilora {
 // adds one letter (code point) every `textAnimInterval` seconds; after the
 // last letter's wait `onAnimComplete` runs, so a text of N letters completes
 // after N waits. The layout may set the interval with the prop
-// "textAnimInterval". A label fitted to its box (a text minSize) is sized for
-// the whole text when the routine starts, so that the type keeps one size
-// while the letters come in.
+// "textAnimInterval". The label is told the whole text (Text::wholeValue),
+// so it is wrapped and sized for it from the first letter on and each letter
+// appears where it stays.
 class TextAnim : public engine::Behaviour {
  public:
   static constexpr float DEFAULT_INTERVAL = 0.05f;
@@ -44,7 +44,6 @@ class TextAnim : public engine::Behaviour {
   void Step();
 
   engine::Text* mLabel = nullptr;
-  float mFontSize = 0.0f;  // the label's size in the layout, before any fitting
   std::u32string mRemainingText;
   engine::TimerHandle mTimer;
 };

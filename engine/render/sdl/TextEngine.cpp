@@ -122,20 +122,47 @@ const TextLayout& TextEngine::Layout(const std::string& value, float fontSize, b
     out.lines.push_back(utf8::Encode(std::vector<char32_t>(all.begin() + static_cast<long>(line.begin),
                                                            all.begin() + static_cast<long>(line.end))));
     out.lineWidths.push_back(line.width);
+    out.lineBegins.push_back(line.begin);
+    out.lineEnds.push_back(line.end);
     out.width = std::max(out.width, line.width);
   }
   out.height = out.lineHeight * static_cast<float>(out.lines.size());
   return mLayouts.emplace(std::move(key), std::move(out)).first->second;
 }
 
+TextLayout TextEngine::Beginning(const TextLayout& whole, const std::string& text, std::size_t count, bool bold) {
+  TextLayout out = whole;
+  const std::vector<char32_t> cps = utf8::Decode(text);
+  out.width = 0.0f;
+  for (std::size_t i = 0; i < out.lines.size(); ++i) {
+    const std::size_t end = std::min(out.lineEnds[i], count);
+    if (end < out.lineEnds[i]) {
+      const std::size_t begin = std::min(out.lineBegins[i], end);
+      out.lines[i] = utf8::Encode(std::vector<char32_t>(cps.begin() + static_cast<long>(begin),
+                                                        cps.begin() + static_cast<long>(end)));
+      out.lineEnds[i] = end;
+      out.lineWidths[i] = LineWidth(out.lines[i], out.fontSize, bold);
+    }
+    out.width = std::max(out.width, out.lineWidths[i]);
+  }
+  return out;
+}
+
 const TextLayout& TextEngine::Fit(const Text& text) {
   const float size = text.FittedFontSize();
   const float wrap = text.EffectiveWrapWidth();
   const Node* node = text.owner();
-  const bool fits = text.minFontSize <= 0.0f || !node || text.FitsAt(size);
-  const TextLayout& natural = Layout(text.value, size, text.bold, wrap, text.lineSpacing);
-  if (fits) return natural;
+  const std::string& laidOut = text.LaidOutValue();
+  if (text.minFontSize <= 0.0f || !node || text.FitsAt(size)) {
+    const TextLayout& whole = Layout(laidOut, size, text.bold, wrap, text.lineSpacing);
+    if (laidOut.size() == text.value.size()) return whole;
+    mBeginning = Beginning(whole, laidOut, utf8::Length(text.value), text.bold);
+    return mBeginning;
+  }
 
+  // Too large even at the floor (when built up letter by letter, the
+  // letters so far): cut to the box.
+  const TextLayout& natural = Layout(text.value, size, text.bold, wrap, text.lineSpacing);
   const Vec2 box = node->size();
   CutKey key{text.value, size, text.bold, wrap, text.lineSpacing, box.x, box.y};
   if (auto it = mCuts.find(key); it != mCuts.end()) return it->second;
@@ -144,7 +171,6 @@ const TextLayout& TextEngine::Fit(const Text& text) {
   // At the floor and still too large: keep the lines the box holds, and end
   // each line that is cut short, and the last one kept, with "…".
   TextLayout out = natural;
-  out.cut = true;
   const float ellipsis = LineWidth(kEllipsis, size, text.bold);
   auto shorten = [&](std::size_t i) {
     std::vector<char32_t> cps = utf8::Decode(out.lines[i]);
@@ -153,11 +179,14 @@ const TextLayout& TextEngine::Fit(const Text& text) {
       cps.pop_back();
     out.lines[i] = utf8::Encode(cps) + kEllipsis;
     out.lineWidths[i] = width() + ellipsis;
+    out.cut = true;
   };
   const auto held = static_cast<std::size_t>(std::max(1.0f, std::floor((box.y + kSlack) / out.lineHeight)));
   if (out.lines.size() > held) {
     out.lines.resize(held);
     out.lineWidths.resize(held);
+    out.lineBegins.resize(held);
+    out.lineEnds.resize(held);
     shorten(held - 1);
   }
   for (std::size_t i = 0; i < out.lines.size(); ++i)

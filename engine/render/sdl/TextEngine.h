@@ -19,6 +19,9 @@ namespace engine {
 struct TextLayout {
   std::vector<std::string> lines;
   std::vector<float> lineWidths;
+  // The code points [begin, end) of the text that each line shows.
+  std::vector<std::size_t> lineBegins;
+  std::vector<std::size_t> lineEnds;
   float fontSize = 0.0f;
   float lineHeight = 0.0f;
   float width = 0.0f;
@@ -55,7 +58,9 @@ class TextEngine {
 
   // The layout `text` is drawn with: at Text::FittedFontSize(), and for a
   // fitted text still too large at its floor, cut to the node's rectangle.
-  // The reference holds until the next call.
+  // A text that is the start of its `wholeValue` is laid out as the whole
+  // text, with the lines past its letters left empty. The reference holds
+  // until the next call.
   const TextLayout& Fit(const Text& text);
 
   // The measuring hook of Text: the size of the laid-out block.
@@ -75,6 +80,8 @@ class TextEngine {
   ~TextEngine();
   // Width of one code point at a whole pixel size.
   float Advance(int pixelSize, bool bold, char32_t cp);
+  // `whole`, the layout of `text`, showing only its first `count` code points.
+  TextLayout Beginning(const TextLayout& whole, const std::string& text, std::size_t count, bool bold);
 
   struct Face {
     TTF_Font* font = nullptr;
@@ -92,6 +99,7 @@ class TextEngine {
   std::map<Key, TextLayout> mLayouts;
   using CutKey = std::tuple<std::string, float, bool, float, float, float, float>;
   std::map<CutKey, TextLayout> mCuts;
+  TextLayout mBeginning;  // the last one Fit() gave for a text being built up
 };
 
 }  // namespace engine

@@ -165,11 +165,11 @@ TEST_F(SampleOverflowTest, EveryQuestionChoiceAndAnswerFitsItsBox) {
   for (const auto& where : atFloor) std::cout << "  at the floor: quiz " << where << "\n";
 }
 
-// The question comes in letter by letter; a question too long for the card
-// at its size is drawn at the size the whole text needs from the first
-// letter on, rather than shrinking half-way, and the next question starts
-// from the layout's size again.
-TEST_F(SampleOverflowTest, ALongQuestionKeepsOneSizeWhileItsLettersComeIn) {
+// The question comes in letter by letter: each letter appears where it will
+// stay, and a question too long for the card at its size is drawn at the
+// size the whole text needs from the first letter on, rather than shrinking
+// half-way; the next question starts from the layout's size again.
+TEST_F(SampleOverflowTest, AQuestionsLettersComeInWhereTheyStayAtOneSize) {
   const engine::Node* real = scene->Find("QuestionCard/QuestionText");
   ASSERT_TRUE(real && real->text() && real->text()->minFontSize > 0.0f);
   engine::Node& node = engine::SceneManager::Canvas().CreateChild("QuestionText");
@@ -186,20 +186,26 @@ TEST_F(SampleOverflowTest, ALongQuestionKeepsOneSizeWhileItsLettersComeIn) {
     if (engine::utf8::Length(quiz.question) > engine::utf8::Length(longest)) longest = quiz.question;
   const std::string question = TypeBaseView::ReplaceWhitespace(longest + longest);
   anim.StartAnim(question);
-  const float size = label.fontSize;
-  EXPECT_LT(size, real->text()->fontSize);
-  std::set<float> drawn;
+  std::vector<engine::TextLayout> frames;
   for (int i = 0; i < 400 && anim.IsAnimating(); ++i) {
     Advance(anim.textAnimInterval);
-    const engine::TextLayout& l = engine::TextEngine::Instance().Fit(label);
-    drawn.insert(l.fontSize);
-    EXPECT_FALSE(l.cut) << label.value;
+    frames.push_back(engine::TextEngine::Instance().Fit(label));
   }
   EXPECT_EQ(label.value, question);
-  EXPECT_EQ(drawn, std::set<float>{size});
+  ASSERT_FALSE(frames.empty());
+  const engine::TextLayout whole = frames.back();
+  EXPECT_LT(whole.fontSize, real->text()->fontSize);
+  EXPECT_FALSE(whole.cut);
+  for (const engine::TextLayout& frame : frames) {
+    EXPECT_EQ(frame.fontSize, whole.fontSize);
+    ASSERT_EQ(frame.lines.size(), whole.lines.size());
+    for (std::size_t i = 0; i < whole.lines.size(); ++i)
+      EXPECT_EQ(whole.lines[i].rfind(frame.lines[i], 0), 0u) << frame.lines[i] << " is not where it stays";
+  }
 
   anim.StartAnim("ひよりのメンバーカラーは何色？");
-  EXPECT_EQ(label.fontSize, real->text()->fontSize);
+  Advance(1.0);
+  EXPECT_EQ(engine::TextEngine::Instance().Fit(label).fontSize, real->text()->fontSize);
 }
 
 // The longest sample texts drawn where the player meets them, into

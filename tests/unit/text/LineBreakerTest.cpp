@@ -67,7 +67,7 @@ TEST(LineBreakerTest, BreaksOnlyWhereTheJapaneseRulesAllow) {
 
 TEST(LineBreakerTest, WrapsGreedilyAtTheAllowedBreaks) {
   // As much as fits on each line; a unit that does not fit moves whole.
-  EXPECT_EQ(Wrapped("ちょっとまってね。", 4), (std::vector<std::string>{"ちょっと", "まって", "ね。"}));
+  EXPECT_EQ(Wrapped("ちょっと待ってね。", 5), (std::vector<std::string>{"ちょっと", "待ってね。"}));
   EXPECT_EQ(Wrapped("ちょっとまってね。", 3), (std::vector<std::string>{"ちょっ", "とまっ", "てね。"}));
   // No line ends on an opening bracket, none starts with a closing one.
   for (float width = 3; width <= 8; ++width)
@@ -76,6 +76,14 @@ TEST(LineBreakerTest, WrapsGreedilyAtTheAllowedBreaks) {
       ASSERT_GE(line.size(), 3u);
       EXPECT_NE(line.substr(line.size() - 3), "「") << line << " at " << width;
     }
+  // A paragraph does not end on one or two letters when the line above can
+  // give it a piece: "…であ" / "る。" becomes "…で" / "ある。".
+  EXPECT_EQ(Wrapped("ヴェクシローラのメンバーは5人である。", 17),
+            (std::vector<std::string>{"ヴェクシローラのメンバーは5人で", "ある。"}));
+  EXPECT_EQ(Wrapped("データの取得に失敗しました。", 12),
+            (std::vector<std::string>{"データの取得に失敗しま", "した。"}));
+  // ... but not when the longer last line would not fit: then it stays.
+  EXPECT_EQ(Wrapped("あいう。えお", 3), (std::vector<std::string>{"あい", "う。え", "お"}));
   // The spaces at a break hang and are dropped; "\n" always breaks, keeping an
   // empty line; without a width only "\n" breaks.
   EXPECT_EQ(Wrapped("Hello wonderful world", 10), (std::vector<std::string>{"Hello", "wonderful", "world"}));
