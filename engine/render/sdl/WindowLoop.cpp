@@ -71,6 +71,8 @@ void HashNode(const Node& n, Hasher& h) {
     h.U64(static_cast<std::uint64_t>(t->align) * 3 + static_cast<std::uint64_t>(t->valign));
     h.F(t->wrapWidth);
     h.F(t->lineSpacing);
+    h.F(t->minFontSize);
+    h.S(t->wholeValue);
   }
   if (const Button* b = n.button()) {
     h.B(b->interactable);

@@ -71,6 +71,8 @@ TEST_F(WindowTest, OnlyFramesThatLookDifferentAreDrawn) {
       {"active", [&] { spare.SetActive(false); }},
       {"text", [&] { label.text()->value = "しずく"; }},
       {"text colour", [&] { label.text()->color = engine::Color::White(); }},
+      {"text floor", [&] { label.text()->minFontSize = 12.0f; }},
+      {"whole text", [&] { label.text()->wholeValue = "しずくです"; }},
       {"sprite", [&] { picture.image()->sprite = "icons/gem"; }},
       {"tint", [&] { picture.image()->tint = engine::Color{1, 2, 3, 255}; }},
       {"effect parameter", [&] { picture.image()->SetFloat("_BlockNum", 8.0f); }},
