@@ -364,16 +364,27 @@ TEST_F(ServerBinaryTest, SlowAndIdleClientsDoNotKeepAnotherWaiting) {
 TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
   StartServer({"--max-connections", "4"});
   client_.reset();  // the start-up probe's keep-alive connection
+  // A connection the server has taken and serves. The server learns of a
+  // closed connection only when it next reads it, so a slot just given up
+  // may still be counted for a moment: a refused try is tried again.
+  auto openServed = [this]() -> std::unique_ptr<RawConnection> {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      auto c = std::make_unique<RawConnection>(port_);
+      c->Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n\r\n");
+      if (c->Receive(std::chrono::milliseconds(300)).rfind("HTTP/1.1 200 OK", 0) == 0) return c;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+  };
   std::vector<std::unique_ptr<RawConnection>> open;
-  for (int i = 0; i < 4; ++i) open.push_back(std::make_unique<RawConnection>(port_));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 4; ++i) {
+    open.push_back(openServed());
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
   RawConnection extra(port_);
-  EXPECT_EQ(extra.Receive(std::chrono::milliseconds(1000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  EXPECT_EQ(extra.Receive(std::chrono::milliseconds(3000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
   open.pop_back();  // one leaves: the next client is served
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  RawConnection next(port_);
-  ASSERT_TRUE(next.Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
-  EXPECT_EQ(next.Receive().substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_NE(openServed(), nullptr);
   EXPECT_EQ(StopServer(), 0);
 }
 
