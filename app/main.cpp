@@ -29,11 +29,12 @@
 namespace {
 
 int RunHeadless(const vexilora::AppOptions& options) {
-  // SDL's software renderer draws screenshots and measures text with the
-  // real fonts; without it nothing is drawn and text is estimated.
+  // SDL's software renderer draws screenshots (and, with --draw, every
+  // frame) and measures text with the real fonts; without it nothing is
+  // drawn and text is estimated.
   std::unique_ptr<engine::Renderer> renderer;
   try {
-    renderer = std::make_unique<engine::OffscreenRenderer>();
+    renderer = std::make_unique<engine::OffscreenRenderer>(options.draw);
   } catch (const std::exception& e) {
     engine::Log::Warn(std::string("headless: no software renderer, screenshots are off: ") + e.what());
     renderer = std::make_unique<engine::HeadlessRenderer>();

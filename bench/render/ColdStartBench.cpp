@@ -1,20 +1,30 @@
-// Cold start of `vexilora --headless`: from the process start to its first
-// frame (the script waits one frame, then quits).
+// Cold start of the real `vexilora --headless` binary with its embedded
+// server: from the process start to its first frame on the top screen (the
+// script waits one frame, then quits), and the process's end.
+//
+//   BM_HeadlessColdStart/draw:0 — the first frame is not drawn: the top screen
+//     is built and interactive.
+//   BM_HeadlessColdStart/draw:1 — with --draw: the first frame is drawn by the
+//     software renderer at 750 x 1334 (sprites decoded, fonts opened), as a
+//     window would show it. Aim: under 60 ms.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
 void BM_HeadlessColdStart(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
   const std::string exe = VEX_BINARY_DIR "/app/vexilora";
   const std::string script = VEX_BINARY_DIR "/bench_cold_start.txt";
   {
@@ -22,12 +32,14 @@ void BM_HeadlessColdStart(benchmark::State& state) {
     out << "wait 0.0167\nquit\n";
   }
   const std::string dataDir = VEX_BINARY_DIR "/bench_cold_start_data";
+  std::vector<std::string> args = {exe, "--headless", "--script", script, "--data-dir", dataDir, "--offline"};
+  if (draw) args.push_back("--draw");
   for (auto _ : state) {
-    std::string a0 = exe, a1 = "--headless", a2 = "--script", a3 = script, a4 = "--data-dir", a5 = dataDir,
-                a6 = "--offline";
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), nullptr};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
       state.SkipWithError("cannot start vexilora");
       break;
     }
@@ -38,7 +50,11 @@ void BM_HeadlessColdStart(benchmark::State& state) {
       break;
     }
   }
+  if (draw) state.counters["aim_ms"] = 60;
 }
-BENCHMARK(BM_HeadlessColdStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_HeadlessColdStart)
+    ->ArgName("draw")->Arg(0)->Arg(1)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
