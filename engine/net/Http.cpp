@@ -45,6 +45,7 @@ struct Http::Request {
   HttpOptions options;
   std::vector<FormPart> parts;
   TextDone textDone;
+  TextWork textWork;
   BytesDone bytesDone;
   PictureDone pictureDone;
 
@@ -188,7 +189,6 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
   } else {
     success = true;
   }
-  const bool handOutBody = success;
 
   const LifeToken owner = request->options.owner;
   if (request->kind == HttpKind::GetPicture) {
@@ -209,13 +209,13 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
     request.reset();
     if (!done) return;
     MainThreadQueue::Instance().Post(
-        [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
+        [done = std::move(done), result = std::move(result)]() mutable { done(result); }, owner);
   } else if (request->kind == HttpKind::GetBytes) {
     HttpBytesResult result;
     result.success = success;
     result.status = status;
     result.error = std::move(error);
-    if (handOutBody) result.body.assign(request->body.begin(), request->body.end());
+    if (success) result.body.assign(request->body.begin(), request->body.end());
     auto done = std::move(request->bytesDone);
     request.reset();
     if (!done) return;
@@ -223,10 +223,18 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
         [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
   } else {
     HttpTextResult result;
+    if (success && request->textWork) {
+      try {
+        request->textWork(request->body);
+      } catch (const std::exception& e) {
+        success = false;
+        error = e.what();
+      }
+    }
     result.success = success;
     result.status = status;
     result.error = std::move(error);
-    if (handOutBody) result.body = std::move(request->body);
+    if (success) result.body = std::move(request->body);
     auto done = std::move(request->textDone);
     request.reset();
     if (!done) return;
@@ -254,10 +262,15 @@ Http::~Http() {
 }
 
 void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
+  GetText(url, std::move(options), nullptr, std::move(done));
+}
+
+void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
   auto request = std::make_unique<Request>();
   request->kind = HttpKind::GetText;
   request->url = url;
   request->options = std::move(options);
+  request->textWork = std::move(work);
   request->textDone = std::move(done);
   Submit(std::move(request));
 }

@@ -11,13 +11,13 @@ const std::string kBanner(37, '#');
 }
 
 void NetworUtils::Get(const std::string& url, TextHandler onSuccess, ErrorHandler onFailure,
-                      engine::LifeToken owner) const {
+                      engine::LifeToken owner, engine::Http::TextWork readOnWorker) const {
   engine::Log::Debug("{} START {}", kBanner, url);
   engine::HttpOptions options;
   options.headers = {{"User-Agent", GetUserAgent()}};
   options.owner = owner;
   engine::Http::Instance().GetText(
-      url, std::move(options),
+      url, std::move(options), std::move(readOnWorker),
       [url, onSuccess = std::move(onSuccess),
        onFailure = std::move(onFailure)](const engine::HttpTextResult& result) {
         engine::Log::Debug("{} FINISH {}", kBanner, url);
