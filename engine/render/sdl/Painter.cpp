@@ -42,8 +42,8 @@ Painter::Painter(SDL_Renderer* renderer) : mRenderer(renderer) {
 }
 
 Painter::~Painter() {
-  for (auto& [name, pic] : mSprites)
-    if (pic && pic->texture) SDL_DestroyTexture(pic->texture);
+  for (auto& [name, sprite] : mSprites)
+    if (sprite.picture && sprite.picture->texture) SDL_DestroyTexture(sprite.picture->texture);
   for (auto& [key, up] : mUploads)
     if (up.picture.texture) SDL_DestroyTexture(up.picture.texture);
   for (auto& [key, line] : mLines)
@@ -325,6 +325,7 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 }
 
 void Painter::EndFrame() {
+  EvictSprites();
   for (auto it = mLines.begin(); it != mLines.end();) {
     if (mFrame - it->second.lastUsed > kKeepFrames) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -1,14 +1,13 @@
-// Pictures for the painter: sprites from files, run-time textures, and the
-// seven effect materials of the quiz pictures.
-#include <stb_image.h>
+// Pictures for the painter: run-time textures, smooth scaling, and the seven
+// effect materials of the quiz pictures (sprites are in Sprites.cpp).
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/render/sdl/Painter.h"
 
 namespace engine {
@@ -54,18 +53,6 @@ std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
 
 }  // namespace
 
-std::shared_ptr<Texture> LoadPicture(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!data) return nullptr;
-  auto t = std::make_shared<Texture>();
-  t->width = w;
-  t->height = h;
-  t->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(data);
-  return t;
-}
-
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
               std::string& error) {
   std::error_code ec;
@@ -76,26 +63,6 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     return false;
   }
   return true;
-}
-
-const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
-  auto it = mSprites.find(name);
-  if (it != mSprites.end()) return it->second ? &*it->second : nullptr;
-  std::optional<GpuPicture> entry;
-  std::shared_ptr<Texture> pixels;
-  if (Resources::IsSafeName(name)) pixels = LoadPicture(Resources::SpritePath(name).string());
-  if (pixels) {
-    GpuPicture pic;
-    pic.width = pixels->width;
-    pic.height = pixels->height;
-    pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
-    pic.opaque = Opaque(*pixels);
-    pic.pixels = std::move(pixels);
-    if (pic.texture) entry = std::move(pic);
-  }
-  if (!entry && mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
-  auto& slot = mSprites[name] = std::move(entry);
-  return slot ? &*slot : nullptr;
 }
 
 const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
@@ -170,9 +137,10 @@ void Painter::DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint) {
   SDL_Texture* tex = pic.texture;
   // SDL's software renderer scales blended pictures without smoothing; a
   // smoothly resized copy at the drawn size is made (and kept) instead.
-  if (!mUseGeometry && pic.pixels) {
+  if (!mUseGeometry) {
     int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - pic.width) > 1 || std::abs(h - pic.height) > 1)) {
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - pic.width) > 1 || std::abs(h - pic.height) > 1) &&
+        Pixels(pic)) {
       if (SDL_Texture* scaled = Scaled(pic, w, h)) {
         tex = scaled;
         dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
@@ -224,7 +192,7 @@ void Painter::DrawPicture(Rect rect, const Image& image, Color tint) {
 // average colour of the picture under it. The block picture is made once per
 // block count and scaled up without smoothing.
 void Painter::DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum) {
-  if (!pic.pixels) {
+  if (!Pixels(pic)) {
     DrawPlain(pic, dst, tint);
     return;
   }
