@@ -1,11 +1,13 @@
 // Sprites for the painter: PNG files decoded into textures, one copy each (the
 // texture), kept while frames draw them and let go, least recently drawn
 // first, when they take more than the budget.
+#include <png.h>
 #include <stb_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <set>
 #include <thread>
 #include <vector>
@@ -24,39 +26,59 @@ constexpr unsigned kDecodeThreads = 4;
 
 }  // namespace
 
-// A sprite file decoded off the main thread, already in the texture's format
-// (ARGB8888), so that the main thread only copies it in.
+// A sprite file decoded off the main thread, already in the texture's byte
+// order (BGRA), so that the main thread only copies it in.
 struct Painter::DecodedSprite {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> argb;
+  std::unique_ptr<std::uint8_t[]> bgra;
+  std::size_t bytes = 0;
   bool opaque = false;
 };
 
 namespace {
 
+// libpng (with zlib's inflate) decodes the sprite files several times faster
+// than stb_image, straight into the texture's byte order.
 std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
-  auto rgba = LoadPicture(Resources::SpritePath(name).string());
-  if (!rgba) return std::nullopt;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, Resources::SpritePath(name).string().c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_BGRA;
   Painter::DecodedSprite out;
-  out.width = rgba->width;
-  out.height = rgba->height;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.bytes = PNG_IMAGE_SIZE(image);
+  out.bgra.reset(new std::uint8_t[out.bytes]);
+  if (out.width <= 0 || out.height <= 0 ||
+      !png_image_finish_read(&image, nullptr, out.bgra.get(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   out.opaque = true;
-  for (std::size_t i = 3; i < rgba->rgba.size() && out.opaque; i += 4) out.opaque = rgba->rgba[i] == 255;
-  out.argb.resize(rgba->rgba.size());
-  SDL_ConvertPixels(out.width, out.height, SDL_PIXELFORMAT_RGBA32, rgba->rgba.data(), out.width * 4,
-                    SDL_PIXELFORMAT_ARGB8888, out.argb.data(), out.width * 4);
+  for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = out.bgra[i] == 255;
   return out;
 }
 
 }  // namespace
 
 std::shared_ptr<Texture> LoadPicture(const std::string& path) {
+  auto t = std::make_shared<Texture>();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str())) {
+    image.format = PNG_FORMAT_RGBA;
+    t->width = static_cast<int>(image.width);
+    t->height = static_cast<int>(image.height);
+    t->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, t->rgba.data(), 0, nullptr)) return t;
+    png_image_free(&image);
+  }
+  // Not a PNG libpng reads: any other picture stb_image knows.
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) return nullptr;
-  auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
   t->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -67,14 +89,16 @@ std::shared_ptr<Texture> LoadPicture(const std::string& path) {
 void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
-  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+  // BGRA bytes: ARGB8888 on this little-endian machine, the format the
+  // software blitters are fastest with.
+  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC,
                                                decoded->width, decoded->height)
                            : nullptr;
   if (!t) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
   }
-  SDL_UpdateTexture(t, nullptr, decoded->argb.data(), decoded->width * 4);
+  SDL_UpdateTexture(t, nullptr, decoded->bgra.get(), decoded->width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   GpuPicture pic;
@@ -84,7 +108,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.opaque = decoded->opaque;
   pic.sprite = name;
   entry.picture = std::move(pic);
-  entry.bytes = decoded->argb.size();
+  entry.bytes = decoded->bytes;
   mSpriteBytes += entry.bytes;
 }
 
@@ -117,28 +141,30 @@ void Painter::PrepareSprites(Node& root) {
   auto want = [&](const std::string& name) {
     if (!name.empty() && !mSprites.count(name)) wanted.insert(name);
   };
-  std::function<void(const Node&)> walk = [&](const Node& node) {
-    if (!node.active()) return;
+  // The nodes the frame will draw: active, not destroyed, not faded out.
+  std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
+    const float opacity = parentOpacity * node.opacity();
+    if (!node.active() || node.IsDestroyed() || opacity <= 0.001f) return;
     if (const Image* image = node.image(); image && !image->texture) want(image->sprite);
     if (const FillBar* bar = node.fillBar()) want(bar->sprite);
-    for (const auto& child : node.children()) walk(*child);
+    for (const auto& child : node.children()) walk(*child, opacity);
   };
-  walk(root);
+  walk(root, 1.0f);
   const std::vector<std::string> names(wanted.begin(), wanted.end());
   if (names.size() < 2) return;  // one file is decoded as well where it is drawn
 
-  std::vector<std::optional<DecodedSprite>> decoded(names.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < names.size(); i = next++) decoded[i] = DecodeSprite(names[i]);
-  };
-  const unsigned helpers = std::min<unsigned>(kDecodeThreads, static_cast<unsigned>(names.size())) - 1;
-  std::vector<std::thread> threads;
-  for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (auto& t : threads) t.join();
-
-  for (std::size_t i = 0; i < names.size(); ++i) StoreSprite(names[i], decoded[i] ? &*decoded[i] : nullptr);
+  // A few at a time, each batch made into textures before the next is
+  // decoded: no more than a batch of decoded files is held at once.
+  for (std::size_t from = 0; from < names.size(); from += kDecodeThreads) {
+    const std::size_t count = std::min<std::size_t>(kDecodeThreads, names.size() - from);
+    std::vector<std::optional<DecodedSprite>> decoded(count);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < count; ++i)
+      threads.emplace_back([&, i] { decoded[i] = DecodeSprite(names[from + i]); });
+    decoded[0] = DecodeSprite(names[from]);
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < count; ++i) StoreSprite(names[from + i], decoded[i] ? &*decoded[i] : nullptr);
+  }
 }
 
 void Painter::EvictSprites() {
