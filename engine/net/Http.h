@@ -102,6 +102,8 @@ class Http {
   // The largest answer body accepted (32 MB); a longer answer is cut off and
   // its request fails, so that a server cannot make the game hold gigabytes.
   static constexpr size_t MAX_BODY_BYTES = 32u << 20;
+  // Pictures of transfers that end together are decoded this many at once.
+  static constexpr std::size_t DECODE_THREADS = 4;
 
   Http();
   ~Http();
