@@ -1,14 +1,14 @@
 // Sprites for the painter: PNG files decoded into textures, one copy each (the
 // texture), kept while frames draw them and let go, least recently drawn
 // first, when they take more than the budget.
-#include <png.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
-#include <set>
+#include <cmath>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -26,59 +26,60 @@ constexpr unsigned kDecodeThreads = 4;
 
 }  // namespace
 
+// Frees what stb_image allocated.
+struct StbFree {
+  void operator()(std::uint8_t* p) const { stbi_image_free(p); }
+};
+
 // A sprite file decoded off the main thread, already in the texture's byte
 // order (BGRA), so that the main thread only copies it in.
 struct Painter::DecodedSprite {
   int width = 0;
   int height = 0;
-  std::unique_ptr<std::uint8_t[]> bgra;
+  std::unique_ptr<std::uint8_t, StbFree> bgra;
   std::size_t bytes = 0;
   bool opaque = false;
+  // The pixels as RGBA too, for a sprite the software renderer will draw at
+  // another size (its smooth copy is made from them).
+  std::shared_ptr<Texture> pixels;
 };
 
 namespace {
 
-// libpng (with zlib's inflate) decodes the sprite files several times faster
-// than stb_image, straight into the texture's byte order.
-std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name) {
+std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool withPixels = false) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, Resources::SpritePath(name).string().c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_BGRA;
+  int w = 0, h = 0, n = 0;
+  std::unique_ptr<std::uint8_t, StbFree> rgba(stbi_load(Resources::SpritePath(name).string().c_str(), &w, &h, &n, 4));
+  if (!rgba || w <= 0 || h <= 0) return std::nullopt;
   Painter::DecodedSprite out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.bytes = PNG_IMAGE_SIZE(image);
-  out.bgra.reset(new std::uint8_t[out.bytes]);
-  if (out.width <= 0 || out.height <= 0 ||
-      !png_image_finish_read(&image, nullptr, out.bgra.get(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
+  out.width = w;
+  out.height = h;
+  out.bytes = static_cast<std::size_t>(w) * h * 4;
+  if (withPixels) {
+    out.pixels = std::make_shared<Texture>();
+    out.pixels->width = w;
+    out.pixels->height = h;
+    out.pixels->rgba.assign(rgba.get(), rgba.get() + out.bytes);
   }
+  // RGBA to the texture's BGRA in place: one buffer a sprite, handed to the
+  // texture as it is.
+  std::uint8_t* p = rgba.get();
   out.opaque = true;
-  for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = out.bgra[i] == 255;
+  for (std::size_t i = 0; i < out.bytes; i += 4) {
+    std::swap(p[i], p[i + 2]);
+    out.opaque = out.opaque && p[i + 3] == 255;
+  }
+  out.bgra = std::move(rgba);
   return out;
 }
 
 }  // namespace
 
 std::shared_ptr<Texture> LoadPicture(const std::string& path) {
-  auto t = std::make_shared<Texture>();
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str())) {
-    image.format = PNG_FORMAT_RGBA;
-    t->width = static_cast<int>(image.width);
-    t->height = static_cast<int>(image.height);
-    t->rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, t->rgba.data(), 0, nullptr)) return t;
-    png_image_free(&image);
-  }
-  // Not a PNG libpng reads: any other picture stb_image knows.
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) return nullptr;
+  auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
   t->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -107,8 +108,9 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.height = decoded->height;
   pic.opaque = decoded->opaque;
   pic.sprite = name;
+  pic.pixels = std::move(decoded->pixels);
+  entry.bytes = decoded->bytes + (pic.pixels ? pic.pixels->rgba.size() : 0);
   entry.picture = std::move(pic);
-  entry.bytes = decoded->bytes;
   mSpriteBytes += entry.bytes;
 }
 
@@ -137,20 +139,29 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 }
 
 void Painter::PrepareSprites(Node& root) {
-  std::set<std::string> wanted;
-  auto want = [&](const std::string& name) {
-    if (!name.empty() && !mSprites.count(name)) wanted.insert(name);
+  // Each new sprite, and whether the software renderer will draw it at a size
+  // other than its own (it then needs the pixels for a smooth copy too).
+  std::map<std::string, bool> wanted;
+  auto want = [&](const std::string& name, const Node& node) {
+    if (name.empty() || mSprites.count(name)) return;
+    bool scaled = false;
+    if (!mUseGeometry) {
+      const auto size = Resources::SpriteSize(name);
+      const Rect drawn = node.CanvasRect();
+      scaled = size && (std::abs(drawn.w * mBase.s - size->x) > 1 || std::abs(drawn.h * mBase.s - size->y) > 1);
+    }
+    wanted[name] = wanted[name] || scaled;
   };
   // The nodes the frame will draw: active, not destroyed, not faded out.
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
     const float opacity = parentOpacity * node.opacity();
     if (!node.active() || node.IsDestroyed() || opacity <= 0.001f) return;
-    if (const Image* image = node.image(); image && !image->texture) want(image->sprite);
-    if (const FillBar* bar = node.fillBar()) want(bar->sprite);
+    if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
+    if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
-  const std::vector<std::string> names(wanted.begin(), wanted.end());
+  std::vector<std::pair<std::string, bool>> names(wanted.begin(), wanted.end());
   if (names.size() < 2) return;  // one file is decoded as well where it is drawn
 
   // A few at a time, each batch made into textures before the next is
@@ -159,11 +170,12 @@ void Painter::PrepareSprites(Node& root) {
     const std::size_t count = std::min<std::size_t>(kDecodeThreads, names.size() - from);
     std::vector<std::optional<DecodedSprite>> decoded(count);
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < count; ++i)
-      threads.emplace_back([&, i] { decoded[i] = DecodeSprite(names[from + i]); });
-    decoded[0] = DecodeSprite(names[from]);
+    auto decode = [&](std::size_t i) { decoded[i] = DecodeSprite(names[from + i].first, names[from + i].second); };
+    for (std::size_t i = 1; i < count; ++i) threads.emplace_back(decode, i);
+    decode(0);
     for (auto& t : threads) t.join();
-    for (std::size_t i = 0; i < count; ++i) StoreSprite(names[from + i], decoded[i] ? &*decoded[i] : nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+      StoreSprite(names[from + i].first, decoded[i] ? &*decoded[i] : nullptr);
   }
 }
 
