@@ -23,6 +23,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& o) {
   std::string control, now, ads = "on";
   std::uint32_t seed = 0;
   app.add_flag("--headless", o.headless, "run without a window, on virtual time");
+  app.add_flag("--draw", o.draw,
+               "headless: draw every frame with the software renderer, as a window would (benchmarks)");
   auto* script = app.add_option("--script", o.script, "run the automation commands of FILE")->check(CLI::ExistingFile);
   auto* ctl = app.add_option("--control", control, "read automation commands on standard input")
                   ->check(CLI::IsMember({"stdio"}));

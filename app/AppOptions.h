@@ -14,6 +14,7 @@ inline constexpr const char* kDefaultStartScene = "Top";
 // The command line of the `vexilora` executable, parsed.
 struct AppOptions {
   bool headless = false;               // --headless: no window, virtual time
+  bool draw = false;                   // --draw: headless, every frame drawn as a window would
   std::string script;                  // --script FILE
   bool controlStdio = false;           // --control stdio
   std::string serverUrl;               // --server URL (empty: embedded server)

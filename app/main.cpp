@@ -1,5 +1,7 @@
 // The `vexilora` executable: reads the command line, sets up the engine and
 // runs the game, headless under automation or in a window.
+#include <malloc.h>
+
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -29,11 +31,12 @@
 namespace {
 
 int RunHeadless(const vexilora::AppOptions& options) {
-  // SDL's software renderer draws screenshots and measures text with the
-  // real fonts; without it nothing is drawn and text is estimated.
+  // SDL's software renderer draws screenshots (and, with --draw, every
+  // frame) and measures text with the real fonts; without it nothing is
+  // drawn and text is estimated.
   std::unique_ptr<engine::Renderer> renderer;
   try {
-    renderer = std::make_unique<engine::OffscreenRenderer>();
+    renderer = std::make_unique<engine::OffscreenRenderer>(options.draw);
   } catch (const std::exception& e) {
     engine::Log::Warn(std::string("headless: no software renderer, screenshots are off: ") + e.what());
     renderer = std::make_unique<engine::HeadlessRenderer>();
@@ -107,6 +110,14 @@ int RunWindow(const vexilora::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Large blocks (decoded pictures and sprites, text surfaces, answer texts)
+  // are mapped on their own and given back to the system when freed. By
+  // default glibc raises this threshold after such a free and serves later
+  // large blocks from its heaps, where freed ones stay resident: the game
+  // then held twice the memory it used after a few plays.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   vexilora::AppOptions options;
   if (int code = vexilora::ParseAppOptions(argc, argv, options); code >= 0) return code;
 

@@ -19,9 +19,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Node.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -101,18 +104,38 @@ bool RunUntil(Pred done, double virtualSeconds) {
 }
 
 // Frames on the real clock, about a thousand a second, each with the time
-// that really passed, until `done` holds or `seconds` have passed.
+// that really passed, until `done` holds or `seconds` have passed. With
+// `longestFrameMs`, the longest frame the UI thread ran goes there.
 template <typename Pred>
-bool RunRealUntil(Pred done, double seconds) {
-  const auto start = std::chrono::steady_clock::now();
+bool RunRealUntil(Pred done, double seconds, double* longestFrameMs = nullptr) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   auto last = start;
   while (!done()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (std::chrono::duration<double>(now - start).count() > seconds) return done();
     engine::Engine::Instance().Frame(std::chrono::duration<double>(now - last).count());
     last = now;
+    if (longestFrameMs) {
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+      if (ms > *longestFrameMs) *longestFrameMs = ms;
+    }
   }
+  return true;
+}
+
+// A player's tap on the node at `path` under the scene's canvas: press and
+// release at its centre, handled at once (the automation's tap also runs a
+// frame after a real 1/60 s, which a timing must not count as the game's).
+// False when the node is not there or something else would take the tap.
+inline bool Press(const std::string& path) {
+  engine::Node* node = engine::SceneManager::Canvas().Find(path);
+  if (!node || !node->ActiveInHierarchy()) return false;
+  const engine::Vec2 p = node->CanvasRect().Centre();
+  if (engine::Input::HandlerFor(engine::Input::HitTest(p)) != engine::Input::HandlerFor(node)) return false;
+  engine::Input::PointerDown(p);
+  engine::Input::PointerUp(p);
   return true;
 }
 

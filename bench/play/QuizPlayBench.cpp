@@ -6,8 +6,10 @@
 // (the tap until the quiz screen is up: heart spent, pictures downloaded and
 // decoded, scene built) and to_text_ms (until the first letter of the
 // question shows, after the screen's one-second pause); the rest is the
-// letter-by-letter question and the choices' entrance. (A drawn frame of the
-// quiz screen is measured by bench_render_frame.)
+// letter-by-letter question and the choices' entrance. longest_frame_ms is
+// the longest frame the UI thread ran from the tap to the quiz screen (the
+// pictures are decoded on the network worker; the quiz screen's build is in
+// it). (A drawn frame of the quiz screen is measured by bench_render_frame.)
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -20,7 +22,7 @@
 #include <vector>
 
 #include "bench/BenchGame.h"
-#include "engine/automation/AutomationRunner.h"
+#include "engine/core/Components.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -102,7 +104,7 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
   });
   server.Start();
 
-  double toQuiz = 0, toText = 0;
+  double toQuiz = 0, toText = 0, longestFrame = 0;
   int runs = 0;
   for (auto _ : state) {
     FreshGame(fs::path(VEX_BINARY_DIR) / "bench_play" / "start", true);
@@ -118,13 +120,13 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     RunRealUntil(Idle, 10);
     RunRealUntil([] { return false; }, 0.1);
 
-    engine::AutomationRunner runner;
     const auto start = std::chrono::steady_clock::now();
-    if (!runner.Execute("tap StartButton").ok) {
+    if (!Press("StartButton")) {
       state.SkipWithError("the start button did not take the tap");
       break;
     }
-    if (!RunRealUntil([] { return engine::SceneManager::CurrentName() == "Quiz" && Quiz(); }, 30)) {
+    double longest = 0;
+    if (!RunRealUntil([] { return engine::SceneManager::CurrentName() == "Quiz" && Quiz(); }, 30, &longest)) {
       state.SkipWithError("the quiz screen did not open");
       break;
     }
@@ -144,6 +146,7 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     toQuiz += std::chrono::duration<double, std::milli>(atQuiz - start).count();
     toText += std::chrono::duration<double, std::milli>(atText - start).count();
+    longestFrame += longest;
     ++runs;
     if (vexilora::QuizImages::textures.size() != 10) {
       state.SkipWithError("not ten pictures loaded");
@@ -155,6 +158,7 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
   if (runs > 0) {
     state.counters["to_quiz_ms"] = toQuiz / runs;
     state.counters["to_text_ms"] = toText / runs;
+    state.counters["longest_frame_ms"] = longestFrame / runs;
   }
 }
 BENCHMARK(BM_StartTapToFirstQuestion)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

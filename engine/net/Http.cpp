@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -45,6 +46,7 @@ struct Http::Request {
   HttpOptions options;
   std::vector<FormPart> parts;
   TextDone textDone;
+  TextWork textWork;
   BytesDone bytesDone;
   PictureDone pictureDone;
 
@@ -58,6 +60,10 @@ struct Http::Request {
   size_t received = 0;       // body bytes seen, kept or not
   bool tooLarge = false;     // the body went past MAX_BODY_BYTES
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  // A picture decoded ahead of Deliver, alongside the others that finished
+  // with it (DecodeTogether).
+  std::optional<Picture> picture;
+  bool decoded = false;
 
   ~Request() {
     if (mime) curl_mime_free(mime);
@@ -188,15 +194,14 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
   } else {
     success = true;
   }
-  const bool handOutBody = success;
 
   const LifeToken owner = request->options.owner;
   if (request->kind == HttpKind::GetPicture) {
     HttpPictureResult result;
     result.status = status;
     if (success) {
+      result.picture = request->decoded ? std::move(request->picture) : PictureCodec::Decode(request->body);
       result.body.assign(request->body.begin(), request->body.end());
-      result.picture = PictureCodec::Decode(result.body);
       if (!result.picture) {
         success = false;
         error = "the answer is not a picture of at most " +
@@ -209,13 +214,13 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
     request.reset();
     if (!done) return;
     MainThreadQueue::Instance().Post(
-        [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
+        [done = std::move(done), result = std::move(result)]() mutable { done(result); }, owner);
   } else if (request->kind == HttpKind::GetBytes) {
     HttpBytesResult result;
     result.success = success;
     result.status = status;
     result.error = std::move(error);
-    if (handOutBody) result.body.assign(request->body.begin(), request->body.end());
+    if (success) result.body.assign(request->body.begin(), request->body.end());
     auto done = std::move(request->bytesDone);
     request.reset();
     if (!done) return;
@@ -223,16 +228,50 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
         [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
   } else {
     HttpTextResult result;
+    if (success && request->textWork) {
+      try {
+        request->textWork(request->body);
+      } catch (const std::exception& e) {
+        success = false;
+        error = e.what();
+      }
+    }
     result.success = success;
     result.status = status;
     result.error = std::move(error);
-    if (handOutBody) result.body = std::move(request->body);
+    if (success) result.body = std::move(request->body);
     auto done = std::move(request->textDone);
     request.reset();
     if (!done) return;
     MainThreadQueue::Instance().Post(
         [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
   }
+}
+
+// Decodes the pictures of the transfers that finished together, several at
+// once: the network thread would otherwise decode a burst of them one after
+// the other before handing out the first.
+void DecodeTogether(std::vector<std::pair<std::unique_ptr<Http::Request>, CURLcode>>& finished) {
+  std::vector<Http::Request*> pictures;
+  for (auto& [request, code] : finished) {
+    long status = 0;
+    if (request->easy) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (request->kind == HttpKind::GetPicture && code == CURLE_OK && !request->tooLarge && status < 400)
+      pictures.push_back(request.get());
+  }
+  if (pictures.size() < 2) return;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < pictures.size(); i = next++) {
+      pictures[i]->picture = PictureCodec::Decode(pictures[i]->body);
+      pictures[i]->decoded = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < std::min<std::size_t>(pictures.size(), Http::DECODE_THREADS); ++i)
+    helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
 }
 
 }  // namespace
@@ -254,10 +293,15 @@ Http::~Http() {
 }
 
 void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
+  GetText(url, std::move(options), nullptr, std::move(done));
+}
+
+void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
   auto request = std::make_unique<Request>();
   request->kind = HttpKind::GetText;
   request->url = url;
   request->options = std::move(options);
+  request->textWork = std::move(work);
   request->textDone = std::move(done);
   Submit(std::move(request));
 }
@@ -367,6 +411,7 @@ void Http::Run() {
     curl_multi_perform(multi, &running);
 
     int left = 0;
+    std::vector<std::pair<std::unique_ptr<Request>, CURLcode>> finished;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
@@ -374,8 +419,11 @@ void Http::Run() {
       curl_multi_remove_handle(multi, easy);
       auto found = active.find(easy);
       if (found == active.end()) continue;
-      auto request = std::move(found->second);
+      finished.emplace_back(std::move(found->second), code);
       active.erase(found);
+    }
+    DecodeTogether(finished);
+    for (auto& [request, code] : finished) {
       Deliver(std::move(request), code);
       std::lock_guard lock(mMutex);
       --mPending;

@@ -85,7 +85,16 @@ class Http {
  public:
   using TextDone = std::function<void(const HttpTextResult&)>;
   using BytesDone = std::function<void(const HttpBytesResult&)>;
-  using PictureDone = std::function<void(const HttpPictureResult&)>;
+  // The continuation owns the result it is handed and may take from it (the
+  // decoded pixels, say).
+  using PictureDone = std::function<void(HttpPictureResult&)>;
+  // Work on a GET's body done on the background thread, after a successful
+  // transfer and before the continuation is posted: the place to read a
+  // large answer into records away from the frame, as GetPicture decodes its
+  // pictures there. It may change or take the body, and must touch no state
+  // of the main thread. When it throws, the request fails with the
+  // exception's text as its error (and no body).
+  using TextWork = std::function<void(std::string& body)>;
 
   static Http& Instance();
   // Connections open to one host at a time; further transfers wait for one.
@@ -93,6 +102,8 @@ class Http {
   // The largest answer body accepted (32 MB); a longer answer is cut off and
   // its request fails, so that a server cannot make the game hold gigabytes.
   static constexpr size_t MAX_BODY_BYTES = 32u << 20;
+  // Pictures of transfers that end together are decoded this many at once.
+  static constexpr std::size_t DECODE_THREADS = 4;
 
   Http();
   ~Http();
@@ -101,6 +112,8 @@ class Http {
 
   // GET, the body as text.
   void GetText(const std::string& url, HttpOptions options, TextDone done);
+  // The same, with `work` run on the body on the background thread first.
+  void GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done);
   // GET, the body as bytes (pictures).
   void GetBytes(const std::string& url, HttpOptions options, BytesDone done);
   // GET of a JPEG or PNG picture, decoded off the main thread.

@@ -1,7 +1,5 @@
 #include "game/quiz/QuizImages.h"
 
-#include "game/server/Endpoints.h"
-
 #include <span>
 
 #include "engine/core/Log.h"
@@ -29,11 +27,15 @@ engine::TextureHandle QuizImages::GetTexture(const std::string& imageKey) {
 
 engine::TextureHandle QuizImages::DecodeTexture(const std::vector<std::uint8_t>& bytes) {
   auto picture = engine::PictureCodec::Decode(std::span<const std::uint8_t>(bytes));
-  if (!picture || picture->Empty()) return nullptr;
+  return picture ? TextureOf(std::move(*picture)) : nullptr;
+}
+
+engine::TextureHandle QuizImages::TextureOf(engine::Picture&& picture) {
+  if (picture.Empty()) return nullptr;
   auto texture = std::make_shared<engine::Texture>();
-  texture->width = picture->width;
-  texture->height = picture->height;
-  texture->rgba = std::move(picture->pixels);
+  texture->width = picture.width;
+  texture->height = picture.height;
+  texture->rgba = std::move(picture.pixels);
   return texture;
 }
 
@@ -43,15 +45,12 @@ void QuizImages::GetTextureWWW(const std::string& imageKey,
   options.timeLimit = timeOut;
   options.owner = mLifetime.Token();
   const std::string url = ImageUrl(imageKey);
-  engine::Http::Instance().GetBytes(
-      url, std::move(options), [url, done = std::move(done)](const engine::HttpBytesResult& result) {
-        if (!result.success) {
-          engine::Log::Warn("quiz picture {} failed: {}", url, result.error);
-          done(nullptr);
-          return;
-        }
-        engine::TextureHandle texture = DecodeTexture(result.body);
-        if (!texture) engine::Log::Warn("quiz picture {} is not a readable picture", url);
+  // Decoded on the network worker; the main thread only takes the pixels.
+  engine::Http::Instance().GetPicture(
+      url, std::move(options), [url, done = std::move(done)](engine::HttpPictureResult& result) {
+        engine::TextureHandle texture =
+            result.success && result.picture ? TextureOf(std::move(*result.picture)) : nullptr;
+        if (!texture) engine::Log::Warn("quiz picture {} failed: {}", url, result.error);
         done(std::move(texture));
       });
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Texture.h"
+#include "engine/media/Picture.h"
 
 namespace vexilora {
 
@@ -57,6 +58,8 @@ class QuizImages {
   // Makes a texture of picture file bytes (JPEG or PNG); null when they are
   // not a readable picture.
   static engine::TextureHandle DecodeTexture(const std::vector<std::uint8_t>& bytes);
+  // Makes a texture of a decoded picture, taking its pixels; null when empty.
+  static engine::TextureHandle TextureOf(engine::Picture&& picture);
 
  private:
   struct LoadState;

@@ -1,221 +1,139 @@
 #include "game/quiz/QuizResponseData.h"
 
+#include <simdjson.h>
+
+#include <array>
+#include <cstdint>
+
+#include "game/server/ResponseRecords.h"
+
 namespace vexilora {
 
 namespace {
 
-// Copies j[key] into `out` when the key is present; a present key of another
-// JSON type throws.
-template <typename T>
-void ReadIfPresent(const nlohmann::json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it != j.end()) it->get_to(out);
+namespace dom = simdjson::dom;
+
+[[noreturn]] void Unreadable(const std::string& why) { throw ResponseError("quiz answer: " + why); }
+
+// The members of an object this reader knows, each with its last value: the
+// object's fields are walked once and only the known ones are kept.
+template <std::size_t N, typename Index>
+std::array<dom::element, N> KnownMembers(dom::object object, std::array<bool, N>& present, Index index) {
+  std::array<dom::element, N> values{};
+  present.fill(false);
+  for (dom::key_value_pair field : object) {
+    const int i = index(field.key);
+    if (i < 0) continue;
+    values[i] = field.value;
+    present[i] = true;
+  }
+  return values;
 }
 
-void RequireObject(const nlohmann::json& j, const char* what) {
-  if (!j.is_object()) {
-    throw nlohmann::json::type_error::create(302, std::string(what) + " is not an object", &j);
+int Number(dom::element e, const char* name) {
+  switch (e.type()) {
+    case dom::element_type::INT64: return static_cast<int>(e.get_int64().value_unsafe());
+    case dom::element_type::UINT64: return static_cast<int>(e.get_uint64().value_unsafe());
+    case dom::element_type::DOUBLE: return static_cast<int>(e.get_double().value_unsafe());
+    case dom::element_type::BOOL: return e.get_bool().value_unsafe() ? 1 : 0;
+    default: Unreadable(std::string(name) + " is not a number");
   }
+}
+
+void Text(dom::element e, std::string& out, const char* what) {
+  std::string_view text;
+  if (e.get_string().get(text)) Unreadable(std::string(what) + " member is not a string");
+  out.assign(text);
+}
+
+dom::object Object(dom::element e, const char* what) {
+  dom::object object;
+  if (e.get_object().get(object)) Unreadable(std::string(what) + " is not an object");
+  return object;
+}
+
+dom::array Array(dom::element e, const char* what) {
+  dom::array array;
+  if (e.get_array().get(array)) Unreadable(std::string(what) + " is not an array");
+  return array;
+}
+
+// Member lookups by length first: a full catalogue holds some 100,000 keys.
+int QuizField(std::string_view name) {
+  switch (name.size()) {
+    case 2: return name == "id" ? 0 : -1;
+    case 4: return name == "type" ? 1 : -1;
+    case 5: return name == "group" ? 8 : -1;
+    case 6: return name == "answer" ? 5 : -1;
+    case 8: return name == "question" ? 2 : -1;
+    case 9: return name == "choice_id" ? 4 : -1;
+    case 12: return name == "question_ext" ? 3 : name == "answer_image" ? 7 : -1;
+    case 14: return name == "question_image" ? 6 : -1;
+    default: return -1;
+  }
+}
+
+int ChoiceField(std::string_view name) {
+  if (name == "choice_id") return 0;
+  if (name == "choice") return 1;
+  return -1;
+}
+
+int RootField(std::string_view name) {
+  if (name == "ret") return 0;
+  if (name == "mode") return 1;
+  if (name == "quiz") return 2;
+  if (name == "choice") return 3;
+  return -1;
+}
+
+QuizData ReadQuiz(dom::element e) {
+  std::array<bool, 9> present;
+  const auto members = KnownMembers<9>(Object(e, "a quiz"), present, QuizField);
+  QuizData q;
+  std::string* const fields[9] = {&q.id,     &q.type,           &q.question,     &q.question_ext, &q.choice_id,
+                                  &q.answer, &q.question_image, &q.answer_image, &q.group};
+  for (int i = 0; i < 9; ++i)
+    if (present[i]) Text(members[i], *fields[i], "a quiz");
+  return q;
+}
+
+ChoiceData ReadChoice(dom::element e) {
+  std::array<bool, 2> present;
+  const auto members = KnownMembers<2>(Object(e, "a choice"), present, ChoiceField);
+  ChoiceData c;
+  if (present[0]) Text(members[0], c.choice_id, "a choice");
+  if (present[1]) Text(members[1], c.choice, "a choice");
+  return c;
 }
 
 }  // namespace
 
-void from_json(const nlohmann::json& j, QuizData& data) {
-  RequireObject(j, "quiz");
-  ReadIfPresent(j, "id", data.id);
-  ReadIfPresent(j, "type", data.type);
-  ReadIfPresent(j, "question", data.question);
-  ReadIfPresent(j, "question_ext", data.question_ext);
-  ReadIfPresent(j, "choice_id", data.choice_id);
-  ReadIfPresent(j, "answer", data.answer);
-  ReadIfPresent(j, "question_image", data.question_image);
-  ReadIfPresent(j, "answer_image", data.answer_image);
-  ReadIfPresent(j, "group", data.group);
-}
-
-void from_json(const nlohmann::json& j, ChoiceData& data) {
-  RequireObject(j, "choice");
-  ReadIfPresent(j, "choice_id", data.choice_id);
-  ReadIfPresent(j, "choice", data.choice);
-}
-
-void from_json(const nlohmann::json& j, QuizResponseData& data) {
-  RequireObject(j, "quiz answer");
-  ReadIfPresent(j, "ret", data.ret);
-  ReadIfPresent(j, "mode", data.mode);
-  ReadIfPresent(j, "quiz", data.quiz);
-  ReadIfPresent(j, "choice", data.choice);
-}
-
-namespace {
-
-// Reads the answer straight into the records as the parser walks the text,
-// without building a document first: the catalogue is the largest answer the
-// game reads. Same rules as from_json above.
-class QuizAnswerReader : public nlohmann::json_sax<nlohmann::json> {
- public:
-  explicit QuizAnswerReader(QuizResponseData& out) : mOut(out) {}
-
-  bool null() override { return Scalar("null"); }
-  bool boolean(bool) override { return Scalar("boolean"); }
-  bool number_integer(number_integer_t v) override { return Number(static_cast<double>(v), v); }
-  bool number_unsigned(number_unsigned_t v) override {
-    return Number(static_cast<double>(v), static_cast<number_integer_t>(v));
+QuizResponseData QuizResponseData::Parse(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const simdjson::padded_string padded(text);
+  dom::parser parser;
+  dom::element root;
+  if (const auto error = parser.parse(padded).get(root)) {
+    Unreadable(std::string("not JSON (") + simdjson::error_message(error) + ")");
   }
-  bool number_float(number_float_t v, const string_t&) override {
-    return Number(v, static_cast<number_integer_t>(v));
-  }
-  bool binary(binary_t&) override { return Scalar("binary"); }
+  dom::object object;
+  if (root.get_object().get(object)) Unreadable("not a JSON object");
 
-  bool string(string_t& value) override {
-    if (mSkip > 0) return true;
-    if (mDepth == 3 && mField) {
-      *mField = value;
-      mField = nullptr;
-      return true;
-    }
-    return Scalar("string");
-  }
-
-  bool start_object(std::size_t) override {
-    if (mSkip > 0) return ++mSkip, true;
-    if (mDepth == 0) return mDepth = 1, true;
-    if (mDepth == 2 && mRootKey == RootKey::Quiz) {
-      mOut.quiz.emplace_back();
-      return mDepth = 3, true;
-    }
-    if (mDepth == 2 && mRootKey == RootKey::Choice) {
-      mOut.choice.emplace_back();
-      return mDepth = 3, true;
-    }
-    if (mDepth == 1 && mRootKey == RootKey::Other) return mSkip = 1, true;
-    if (mDepth == 3 && !mField) return mSkip = 1, true;  // an unknown member's value
-    return Wrong("object");
-  }
-
-  bool end_object() override {
-    if (mSkip > 0) return --mSkip, true;
-    if (mDepth == 3) return mDepth = 2, true;
-    if (mDepth == 1) return mDepth = 0, true;
-    return true;
-  }
-
-  bool start_array(std::size_t) override {
-    if (mSkip > 0) return ++mSkip, true;
-    if (mDepth == 1 && (mRootKey == RootKey::Quiz || mRootKey == RootKey::Choice)) {
-      if (mRootKey == RootKey::Quiz) mOut.quiz.clear();
-      if (mRootKey == RootKey::Choice) mOut.choice.clear();
-      return mDepth = 2, true;
-    }
-    if (mDepth == 1 && mRootKey == RootKey::Other) return mSkip = 1, true;
-    if (mDepth == 3 && !mField) return mSkip = 1, true;
-    return Wrong("array");
-  }
-
-  bool end_array() override {
-    if (mSkip > 0) return --mSkip, true;
-    if (mDepth == 2) return mDepth = 1, true;
-    return true;
-  }
-
-  bool key(string_t& name) override {
-    if (mSkip > 0) return true;
-    if (mDepth == 1) {
-      mRootKey = name == "ret"      ? RootKey::Ret
-                 : name == "mode"   ? RootKey::Mode
-                 : name == "quiz"   ? RootKey::Quiz
-                 : name == "choice" ? RootKey::Choice
-                                    : RootKey::Other;
-    } else if (mDepth == 3) {
-      mField = mRootKey == RootKey::Quiz ? QuizField(mOut.quiz.back(), name)
-                                         : ChoiceField(mOut.choice.back(), name);
-    }
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
-
- private:
-  enum class RootKey { Ret, Mode, Quiz, Choice, Other };
-
-  // Member lookups by length first: the reader meets some 100,000 keys in a
-  // full catalogue.
-  static std::string* QuizField(QuizData& q, const std::string& name) {
-    switch (name.size()) {
-      case 2: return name == "id" ? &q.id : nullptr;
-      case 4: return name == "type" ? &q.type : nullptr;
-      case 5: return name == "group" ? &q.group : nullptr;
-      case 6: return name == "answer" ? &q.answer : nullptr;
-      case 8: return name == "question" ? &q.question : nullptr;
-      case 9: return name == "choice_id" ? &q.choice_id : nullptr;
-      case 12:
-        if (name == "question_ext") return &q.question_ext;
-        return name == "answer_image" ? &q.answer_image : nullptr;
-      case 14: return name == "question_image" ? &q.question_image : nullptr;
-      default: return nullptr;
-    }
-  }
-  static std::string* ChoiceField(ChoiceData& c, const std::string& name) {
-    switch (name.size()) {
-      case 6: return name == "choice" ? &c.choice : nullptr;
-      case 9: return name == "choice_id" ? &c.choice_id : nullptr;
-      default: return nullptr;
-    }
-  }
-
-  bool Number(double, number_integer_t asInt) {
-    if (mSkip > 0) return true;
-    if (mDepth == 1 && mRootKey == RootKey::Ret) return mOut.ret = static_cast<int>(asInt), true;
-    if (mDepth == 1 && mRootKey == RootKey::Mode) return mOut.mode = static_cast<int>(asInt), true;
-    return Scalar("number");
-  }
-
-  // A scalar value: fine where it is skipped or belongs to an unknown key.
-  bool Scalar(const char* kind) {
-    if (mSkip > 0) return true;
-    if (mDepth == 1 && mRootKey == RootKey::Other) return true;
-    if (mDepth == 3 && !mField) return true;
-    return Wrong(kind);
-  }
-
-  [[noreturn]] bool Wrong(const char* kind) {
-    std::string where = mDepth == 0   ? "quiz answer"
-                        : mDepth == 1 ? RootName()
-                        : mDepth == 2 ? RootName() + " element"
-                                      : RootName() + " member";
-    throw nlohmann::json::type_error::create(
-        302, where + " has the wrong type (" + kind + ")", static_cast<const nlohmann::json*>(nullptr));
-  }
-
-  std::string RootName() const {
-    switch (mRootKey) {
-      case RootKey::Ret: return "ret";
-      case RootKey::Mode: return "mode";
-      case RootKey::Quiz: return "quiz";
-      case RootKey::Choice: return "choice";
-      default: return "member";
-    }
-  }
-
-  QuizResponseData& mOut;
-  int mDepth = 0;  // 0 outside, 1 in the answer, 2 in its quiz/choice array, 3 in an element
-  int mSkip = 0;   // nesting inside a value that is read past
-  RootKey mRootKey = RootKey::Other;
-  std::string* mField = nullptr;  // the member whose value comes next, in an element
-};
-
-}  // namespace
-
-QuizResponseData QuizResponseData::Parse(const std::string& text) {
+  std::array<bool, 4> present;
+  const auto members = KnownMembers<4>(object, present, RootField);
   QuizResponseData data;
-  QuizAnswerReader reader(data);
-  if (!nlohmann::json::sax_parse(text, &reader)) {
-    // Not JSON: let the document parser raise the parse error with its position.
-    const nlohmann::json document = nlohmann::json::parse(text);
-    (void)document;
-    throw nlohmann::json::parse_error::create(101, 0, "unreadable quiz answer", nullptr);
+  if (present[0]) data.ret = Number(members[0], "ret");
+  if (present[1]) data.mode = Number(members[1], "mode");
+  if (present[2]) {
+    const dom::array quizzes = Array(members[2], "quiz");
+    data.quiz.reserve(quizzes.size());
+    for (dom::element e : quizzes) data.quiz.push_back(ReadQuiz(e));
+  }
+  if (present[3]) {
+    const dom::array choices = Array(members[3], "choice");
+    data.choice.reserve(choices.size());
+    for (dom::element e : choices) data.choice.push_back(ReadChoice(e));
   }
   return data;
 }

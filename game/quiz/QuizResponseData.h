@@ -1,9 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vexilora {
 
@@ -11,7 +10,7 @@ namespace vexilora {
 // Every member of a quiz or choice is a string (id, type and group hold
 // decimal integers, parsed when the catalogue loads). Keys a record lacks keep
 // their defaults and keys it does not know are ignored; a member of the wrong
-// JSON type throws, like any other unreadable answer.
+// JSON type fails the read, like any other unreadable answer.
 struct QuizData {
   std::string id;
   std::string type;
@@ -35,13 +34,15 @@ struct QuizResponseData {
   std::vector<QuizData> quiz;
   std::vector<ChoiceData> choice;
 
-  // Reads the answer text. Throws nlohmann::json::exception when the text is
-  // not JSON or a member has the wrong type.
-  static QuizResponseData Parse(const std::string& text);
+  // Reads the answer text: one JSON object (a leading UTF-8 byte-order mark
+  // is skipped). `ret` and `mode` read any JSON number (a fraction cut
+  // towards zero) or a boolean (1 or 0); every member of a quiz or choice is
+  // a JSON string. A key given twice counts with its last value. Throws
+  // ResponseError (game/server/ResponseRecords.h) when the text is not JSON,
+  // not an object, or a member has the wrong type. This is the read the
+  // catalogue's server call runs on the network worker, so it touches no
+  // state but its result.
+  static QuizResponseData Parse(std::string_view text);
 };
-
-void from_json(const nlohmann::json& j, QuizData& data);
-void from_json(const nlohmann::json& j, ChoiceData& data);
-void from_json(const nlohmann::json& j, QuizResponseData& data);
 
 }  // namespace vexilora

@@ -39,14 +39,14 @@ void AddSecret(engine::HttpOptions& options, const std::function<bool(const std:
 }  // namespace
 
 void NetworUtils::Get(const std::string& url, TextHandler onSuccess, ErrorHandler onFailure,
-                      engine::LifeToken owner) const {
+                      engine::LifeToken owner, engine::Http::TextWork readOnWorker) const {
   engine::Log::Debug("{} START {}", kBanner, url);
   engine::HttpOptions options;
   options.headers = {{"User-Agent", GetUserAgent()}};
   AddSecret(options, [&url](const std::string& userId) { return NamesPlayer(url, userId); });
   options.owner = owner;
   engine::Http::Instance().GetText(
-      url, std::move(options),
+      url, std::move(options), std::move(readOnWorker),
       [url, onSuccess = std::move(onSuccess),
        onFailure = std::move(onFailure)](const engine::HttpTextResult& result) {
         engine::Log::Debug("{} FINISH {}", kBanner, url);

@@ -67,8 +67,8 @@ auto Always = [](const auto&) { return true; };
 }  // namespace
 
 Painter::~Painter() {
-  for (auto& [name, pic] : mSprites)
-    if (pic && pic->texture) SDL_DestroyTexture(pic->texture);
+  for (auto& [name, sprite] : mSprites)
+    if (sprite.picture && sprite.picture->texture) SDL_DestroyTexture(sprite.picture->texture);
   Evict(mUploads, Always, [](const Upload& u) { return u.picture.texture; });
   Evict(mLines, Always, Own);
   Evict(mMosaics, Always, Own);
@@ -580,6 +580,7 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 }
 
 void Painter::EndFrame() {
+  EvictSprites();
   auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
   auto freed = [](const auto& entry) { return entry.source.expired(); };
   Evict(mLines, unused, Own);

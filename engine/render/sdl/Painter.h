@@ -80,8 +80,23 @@ class Painter {
   void DrawFrame(Node& root, std::optional<Color> barColor);
   // Draws the tree without clearing.
   void DrawTree(Node& root);
-  // Frees textures nobody drew for a while and those of freed pictures.
+  // Frees textures nobody drew for a while and those of freed pictures, and
+  // sprites no frame drew lately while the sprites take more than
+  // kSpriteBudgetBytes (least recently drawn first).
   void EndFrame();
+
+  // Decodes the sprites the active tree under `root` shows and that are not
+  // loaded yet, several files at a time on worker threads, and makes their
+  // textures: a frame that meets many new sprites at once (the first one)
+  // is not held by decoding them one after the other. Drawing loads any
+  // sprite it still lacks on its own.
+  void PrepareSprites(Node& root);
+  // Bytes the loaded sprites take (their textures and any pixels kept).
+  std::size_t SpriteBytes() const { return mSpriteBytes; }
+  // What the loaded sprites may take before unused ones are let go.
+  static constexpr std::size_t kSpriteBudgetBytes = 24u << 20;
+  // A sprite file decoded, off the main thread when prepared (Sprites.cpp).
+  struct DecodedSprite;
 
   // --- drawing primitives, in canvas units (public for the gallery and tests) ---
   void FillRect(Rect r, Color c);
@@ -102,7 +117,11 @@ class Painter {
     bool opaque = false;                    // every pixel's alpha is 255
     std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
     SDL_Rect core{};                        // an opaque middle (empty: none worth using)
-    std::shared_ptr<const Texture> pixels;  // kept for the mosaic
+    // The pixels, for the mosaic and the software renderer's smooth
+    // scaling. A sprite keeps only its texture; its pixels are read from its
+    // file the first time one of those needs them (Pixels()).
+    mutable std::shared_ptr<const Texture> pixels;
+    std::string sprite;  // the sprite's name; empty for other pictures
   };
   struct Xform {
     float s = 1.0f, ox = 0.0f, oy = 0.0f;
@@ -166,6 +185,12 @@ class Painter {
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
   const GpuPicture* Sprite(const std::string& name);
+  // The picture's pixels, a sprite's read from its file when first needed;
+  // null when there are none.
+  const std::shared_ptr<const Texture>& Pixels(const GpuPicture& pic);
+  void EvictSprites();
+  // Makes the texture of a decoded sprite (none when null) under `name`.
+  void StoreSprite(const std::string& name, DecodedSprite* decoded);
   const GpuPicture* Uploaded(const TextureHandle& texture);
   void DrawPlain(const GpuPicture& pic, SDL_FRect dst, Color tint);
   // The texture to draw `pic` into `dst` with: on the software renderer a
@@ -222,7 +247,15 @@ class Painter {
   bool mBeforeCover = false;
   std::uint64_t mFrame = 0;
 
-  std::map<std::string, std::optional<GpuPicture>> mSprites;
+  // Sprites by name (Sprites.cpp); a name whose file cannot be read keeps an
+  // empty entry, so that it is not read again every frame.
+  struct SpriteEntry {
+    std::optional<GpuPicture> picture;
+    std::size_t bytes = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  std::map<std::string, SpriteEntry> mSprites;
+  std::size_t mSpriteBytes = 0;
   struct Upload {
     std::weak_ptr<const Texture> source;
     GpuPicture picture;
@@ -257,6 +290,11 @@ void UpdateRgbaTexture(SDL_Texture* texture, int w, int h, const std::uint8_t* r
 
 // Loads a PNG (or any picture stb_image reads) into RGBA; null when it cannot.
 std::shared_ptr<Texture> LoadPicture(const std::string& path);
+// A large rectangle of fully opaque pixels around the picture's middle (a
+// card's white face), or an empty one; RGBA or BGRA bytes (alpha last).
+SDL_Rect OpaqueCore(const std::uint8_t* pixels, int w, int h);
+// The one colour of RGBA pixels that are all alike (a dimming veil).
+std::optional<Color> UniformColour(const std::uint8_t* rgba, std::size_t bytes);
 // Writes RGBA rows to a PNG; false with `error` set when it cannot.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
               std::string& error);

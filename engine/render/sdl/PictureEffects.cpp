@@ -1,15 +1,14 @@
-// Pictures for the painter: sprites from files, run-time textures, and the
-// seven effect materials of the quiz pictures.
-#include <stb_image.h>
+// Pictures for the painter: run-time textures, smooth scaling, and the seven
+// effect materials of the quiz pictures (sprites are in Sprites.cpp).
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/render/sdl/Painter.h"
 
 namespace engine {
@@ -38,14 +37,6 @@ void UpdateRgbaTexture(SDL_Texture* t, int w, int h, const std::uint8_t* rgba) {
   SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
 }
 
-namespace {
-
-bool Opaque(const Texture& t) {
-  for (std::size_t i = 3; i < t.rgba.size(); i += 4)
-    if (t.rgba[i] != 255) return false;
-  return true;
-}
-
 // A large rectangle of fully opaque pixels around the picture's middle (a
 // card's white face), or an empty one.
 SDL_Rect OpaqueCore(const std::uint8_t* rgba, int w, int h) {
@@ -67,13 +58,22 @@ SDL_Rect OpaqueCore(const std::uint8_t* rgba, int w, int h) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The one colour of a picture whose pixels are all alike (a dimming veil).
-std::optional<Color> Uniform(const Texture& t) {
-  if (t.rgba.size() < 4) return std::nullopt;
-  for (std::size_t i = 4; i + 3 < t.rgba.size(); i += 4)
-    if (std::memcmp(&t.rgba[i], t.rgba.data(), 4) != 0) return std::nullopt;
-  return Color{t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3]};
+std::optional<Color> UniformColour(const std::uint8_t* rgba, std::size_t bytes) {
+  if (bytes < 4) return std::nullopt;
+  for (std::size_t i = 4; i + 3 < bytes; i += 4)
+    if (std::memcmp(rgba + i, rgba, 4) != 0) return std::nullopt;
+  return Color{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
+
+namespace {
+
+bool Opaque(const Texture& t) {
+  for (std::size_t i = 3; i < t.rgba.size(); i += 4)
+    if (t.rgba[i] != 255) return false;
+  return true;
+}
+
+
 
 std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -83,18 +83,6 @@ std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
 }
 
 }  // namespace
-
-std::shared_ptr<Texture> LoadPicture(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!data) return nullptr;
-  auto t = std::make_shared<Texture>();
-  t->width = w;
-  t->height = h;
-  t->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(data);
-  return t;
-}
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
               std::string& error) {
@@ -106,28 +94,6 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     return false;
   }
   return true;
-}
-
-const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
-  auto it = mSprites.find(name);
-  if (it != mSprites.end()) return it->second ? &*it->second : nullptr;
-  std::optional<GpuPicture> entry;
-  std::shared_ptr<Texture> pixels;
-  if (Resources::IsSafeName(name)) pixels = LoadPicture(Resources::SpritePath(name).string());
-  if (pixels) {
-    GpuPicture pic;
-    pic.width = pixels->width;
-    pic.height = pixels->height;
-    pic.texture = MakeRgbaTexture(mRenderer, pic.width, pic.height, pixels->rgba.data(), SDL_ScaleModeLinear);
-    pic.opaque = Opaque(*pixels);
-    pic.uniform = Uniform(*pixels);
-    pic.core = OpaqueCore(pixels->rgba.data(), pic.width, pic.height);
-    pic.pixels = std::move(pixels);
-    if (pic.texture) entry = std::move(pic);
-  }
-  if (!entry && mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
-  auto& slot = mSprites[name] = std::move(entry);
-  return slot ? &*slot : nullptr;
 }
 
 const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
@@ -149,7 +115,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     up.picture.height = texture->height;
     up.picture.pixels = texture;
     up.picture.opaque = Opaque(*texture);
-    up.picture.uniform = Uniform(*texture);
+    up.picture.uniform = UniformColour(texture->rgba.data(), texture->rgba.size());
     up.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
     up.picture.texture = MakeRgbaTexture(mRenderer, texture->width, texture->height, texture->rgba.data(),
                                      SDL_ScaleModeLinear);
@@ -158,7 +124,7 @@ const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
     UpdateRgbaTexture(it->second.picture.texture, texture->width, texture->height, texture->rgba.data());
     it->second.revision = texture->revision;
     it->second.picture.opaque = Opaque(*texture);
-    it->second.picture.uniform = Uniform(*texture);
+    it->second.picture.uniform = UniformColour(texture->rgba.data(), texture->rgba.size());
     it->second.picture.core = OpaqueCore(texture->rgba.data(), texture->width, texture->height);
   }
   return it->second.picture.texture ? &it->second.picture : nullptr;
@@ -208,10 +174,12 @@ SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& wi
   if (core) *core = pic.core;
   // SDL's software renderer scales pictures without smoothing; a smoothly
   // resized copy at the drawn size is made (and kept) instead.
-  if (mUseGeometry || !pic.pixels) return pic.texture;
+  if (mUseGeometry) return pic.texture;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1))
     return pic.texture;
+  // A sprite's pixels are read from its file the first time it is drawn scaled.
+  if (!Pixels(pic)) return pic.texture;
   const ScaledPicture* scaled = Scaled(pic, w, h);
   if (!scaled || !scaled->texture) return pic.texture;
   dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
@@ -298,7 +266,7 @@ void Painter::DrawPicture(Rect rect, const Image& image, Color tint) {
 // average colour of the picture under it. The block picture is made once per
 // block count and scaled up without smoothing.
 void Painter::DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum) {
-  if (!pic.pixels) {
+  if (!Pixels(pic)) {
     DrawPlain(pic, dst, tint);
     return;
   }

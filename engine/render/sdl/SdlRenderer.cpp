@@ -51,6 +51,7 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 void OffscreenRenderer::Render(Node& root) {
   // The canvas fills the whole picture: there are no bars to clear.
+  mPainter->PrepareSprites(root);
   mPainter->DrawFrame(root, std::nullopt);
   SDL_RenderPresent(mRenderer);
   mPainter->EndFrame();
@@ -166,6 +167,7 @@ Letterbox WindowRenderer::Fit() const {
 void WindowRenderer::Draw(Node& root) {
   Letterbox l = Fit();
   mPainter->SetViewport(l.scale, l.offsetX, l.offsetY);
+  mPainter->PrepareSprites(root);
   mPainter->DrawFrame(root, kLetterboxColor);
   SDL_RenderPresent(mRenderer);
   mPainter->EndFrame();
@@ -180,6 +182,7 @@ bool WindowRenderer::Screenshot(Node& root, const std::filesystem::path& file, s
     return false;
   }
   mPainter->SetViewport(1.0f, 0.0f, 0.0f);
+  mPainter->PrepareSprites(root);
   mPainter->DrawFrame(root, kLetterboxColor);
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
   int read = SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);

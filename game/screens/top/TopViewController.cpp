@@ -364,15 +364,17 @@ void TopViewController::DownloadQuizData() {
   };
   networkUtils.Request<QuizResponseData>(
       "get_quiz", Endpoints::GetQuiz(),
-      [this, closeLoading](const QuizResponseData& answer) {
+      [this, closeLoading](QuizResponseData& answer) {
         closeLoading();
         if (answer.ret != 1) {
           OpenYesPopup(Popup::DataFetchError);
           return;
         }
         QuizModel::useDemoQuizList = DemoManager::GetUseDemoQuizList(answer.mode);
-        QuizModel::LoadQuizData(answer);
-        QuizModel::LoadChoiceData(answer);
+        // The answer's texts move into the catalogue: it was read on the
+        // network worker and is not needed afterwards.
+        QuizModel::LoadQuizData(std::move(answer));
+        QuizModel::LoadChoiceData(std::move(answer));
         AppManager::localQuizUpdateId = mServerQuizUpdateId;
         CheckFavorite();
       },

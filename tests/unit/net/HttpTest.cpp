@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/core/Lifetime.h"
@@ -79,6 +81,51 @@ TEST_F(HttpTest, GetTextSendsHeadersAndDeliversOnTheMainThreadQueue) {
   EXPECT_EQ(request.target, "/hello.py?app_id=vexilora");
   EXPECT_EQ(request.Header("User-Agent"), "android.test.agent");
   EXPECT_EQ(request.Header("X-Extra"), "1");
+}
+
+TEST_F(HttpTest, WorkOnTheBodyRunsOnTheWorkerBeforeTheContinuation) {
+  server.Answer("/quiz.py", 200, R"({"ret":1})");
+  server.Answer("/bad.py", 200, "not what was asked");
+  server.Answer("/missing.py", 404, "gone");
+  server.Start();
+  const auto mainThread = std::this_thread::get_id();
+
+  // The work may change the body; it runs off the main thread, only for a
+  // successful answer, and before the result is queued.
+  struct Run {
+    std::optional<HttpTextResult> got;
+    std::optional<std::thread::id> workedOn;
+  };
+  auto get = [&](const std::string& path, Http::TextWork work) {
+    auto run = std::make_shared<Run>();
+    Http::Instance().GetText(
+        server.BaseUrl() + path, {},
+        [run, work](std::string& body) {
+          run->workedOn = std::this_thread::get_id();
+          work(body);
+        },
+        [run](const HttpTextResult& r) { run->got = r; });
+    return run;
+  };
+  auto ok = get("/quiz.py", [](std::string& body) { body = "read:" + body; });
+  auto bad = get("/bad.py", [](std::string& body) {
+    if (body != "{}") throw std::runtime_error("the answer is not the record");
+  });
+  auto missing = get("/missing.py", [](std::string&) {});
+  ASSERT_TRUE(Settled());
+  EXPECT_TRUE(ok->workedOn.has_value()) << "the work is done before the main thread drains";
+  ASSERT_TRUE(Frames([&] { return ok->got && bad->got && missing->got; }));
+
+  EXPECT_NE(*ok->workedOn, mainThread);
+  EXPECT_TRUE(ok->got->success);
+  EXPECT_EQ(ok->got->body, R"(read:{"ret":1})");
+  // A throw fails the request with its text, and hands out no body.
+  EXPECT_FALSE(bad->got->success);
+  EXPECT_EQ(bad->got->status, 200);
+  EXPECT_EQ(bad->got->error, "the answer is not the record");
+  EXPECT_EQ(bad->got->body, "");
+  EXPECT_FALSE(missing->workedOn) << "an error answer is not worked on";
+  EXPECT_FALSE(missing->got->success);
 }
 
 TEST_F(HttpTest, NoUserAgentUnlessAsked) {

@@ -13,6 +13,7 @@
 #include "game/foundation/AppSettings.h"
 #include "game/quiz/QuizModel.h"
 #include "game/quiz/QuizType.h"
+#include "game/server/ResponseRecords.h"
 
 using namespace vexilora;
 using nlohmann::json;
@@ -84,7 +85,6 @@ TEST(QuizResponseData, ReadsPastUnknownValuesOfAnyShape) {
     "choice": [{"choice_id": "k", "choice": "v", "rank": 3.5}]
   })";
   const auto data = QuizResponseData::Parse(text);
-  const auto viaDocument = nlohmann::json::parse(text).get<QuizResponseData>();
   ASSERT_EQ(data.quiz.size(), 2u);
   EXPECT_EQ(data.quiz[0].id, "1");
   EXPECT_EQ(data.quiz[0].type, "3");
@@ -94,11 +94,71 @@ TEST(QuizResponseData, ReadsPastUnknownValuesOfAnyShape) {
   EXPECT_EQ(data.ret, 1);
   ASSERT_EQ(data.choice.size(), 1u);
   EXPECT_EQ(data.choice[0].choice, "v");
-  // The streaming reader and the document reader agree.
-  EXPECT_EQ(viaDocument.ret, data.ret);
-  ASSERT_EQ(viaDocument.quiz.size(), data.quiz.size());
-  EXPECT_EQ(viaDocument.quiz[0].question, data.quiz[0].question);
-  EXPECT_EQ(viaDocument.choice[0].choice_id, data.choice[0].choice_id);
+}
+
+// The wire shapes the reader meets at its edges, each read as the game's
+// JSON document read (nlohmann) reads it: the same values, or a failure.
+TEST(QuizResponseData, WireShapeEdgesReadAsTheDocumentReadDoes) {
+  struct Case {
+    const char* text;
+    bool reads;
+    int ret = 0, mode = 0;
+    std::size_t quizzes = 0;
+    const char* firstId = "";
+  };
+  const Case cases[] = {
+      // Numbers of ret and mode: any JSON number, cut towards zero; a boolean as 1 or 0.
+      {R"({"ret": 1, "mode": 1})", true, 1, 1},
+      {R"({"ret": 1.9, "mode": -0.5})", true, 1, 0},
+      {R"({"ret": 1e0, "mode": 2E1})", true, 1, 20},
+      {R"({"ret": true, "mode": false})", true, 1, 0},
+      {R"({"ret": 4294967297})", true, 1},  // wraps to 32 bits as the cast does
+      {R"({"ret": null})", false},
+      {R"({"ret": "1"})", false},
+      {R"({"mode": [1]})", false},
+      // A key given twice counts with its last value, even when the first
+      // would not read.
+      {R"({"ret": 2, "ret": 1})", true, 1},
+      {R"({"ret": "x", "ret": 1})", true, 1},
+      {R"({"quiz": [{"id": "1"}], "quiz": [{"id": "2"}, {"id": "3"}]})", true, 0, 0, 2, "2"},
+      {R"({"quiz": [{"id": 7, "id": "8"}]})", true, 0, 0, 1, "8"},
+      {R"({"quiz": [{"id": "8", "id": 7}]})", false},
+      // Strings: escapes, surrogate pairs, an empty key; invalid text fails.
+      {R"({"quiz": [{"id": "\u0031\ud83c\udf1f"}]})", true, 0, 0, 1, "1🌟"},
+      {R"({"": 1, "quiz": [{"": "x", "id": "1"}]})", true, 0, 0, 1, "1"},
+      {R"({"quiz": [{"id": "\ud800"}]})", false},
+      {"{\"quiz\": [{\"id\": \"a\tb\"}]}", false},  // a raw tab inside a string
+      {"{\"quiz\": [{\"id\": \"\xFF\"}]}", false},  // not UTF-8
+      // The document around the records.
+      {"\xEF\xBB\xBF{\"ret\": 1}", true, 1},  // a byte-order mark first
+      {" \n\t{\"ret\": 1}\r\n", true, 1},
+      {R"({"quiz": []})", true},
+      {R"({"quiz": null})", false},
+      {R"({"quiz": {}})", false},
+      {R"({"choice": [null]})", false},
+      {R"({"ret": 1,})", false},
+      {R"({"ret": 01})", false},
+      {R"({"ret": NaN})", false},
+      {R"({"ret": 1}{"ret": 1})", false},
+      {"", false},
+      {"  ", false},
+      {"null", false},
+      {"[]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!c.reads) {
+      EXPECT_THROW(QuizResponseData::Parse(c.text), ResponseError);
+      continue;
+    }
+    const QuizResponseData data = QuizResponseData::Parse(c.text);
+    EXPECT_EQ(data.ret, c.ret);
+    EXPECT_EQ(data.mode, c.mode);
+    ASSERT_EQ(data.quiz.size(), c.quizzes);
+    if (c.quizzes > 0) {
+      EXPECT_EQ(data.quiz[0].id, c.firstId);
+    }
+  }
 }
 
 TEST(QuizResponseData, UnreadableAnswersThrow) {
@@ -113,7 +173,7 @@ TEST(QuizResponseData, UnreadableAnswersThrow) {
                            R"({"ret": 1, "choice": [{"choice": 3}]})",
                            R"({"ret": 1, "quiz": [{"id": "1"}])",
                            R"({"ret": 1} trailing)"}) {
-    EXPECT_THROW(QuizResponseData::Parse(text), nlohmann::json::exception) << text;
+    EXPECT_THROW(QuizResponseData::Parse(text), ResponseError) << text;
   }
 }
 

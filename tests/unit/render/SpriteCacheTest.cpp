@@ -1,0 +1,100 @@
+// The painter's sprites: one copy each, let go least recently drawn first
+// once they pass their budget, never while a frame still draws them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Components.h"
+#include "engine/render/sdl/Painter.h"
+#include "RenderFixture.h"
+
+namespace {
+
+using engine::Painter;
+
+// Large sprites of the game, 2 to 4 MB each as pixels, some 29 MB together.
+const std::vector<std::string> kLarge = {
+    "bg/main",         "bg/quiz",        "popup/dim",          "popup/exchange_heart_base", "popup/exchange_coin_base",
+    "popup/base_l",    "score/result_base", "answer/continue_base", "answerScreen/panel", "images/login/loginbonus_base"};
+
+std::size_t Bytes(const std::string& sprite) {
+  const auto size = engine::Resources::SpriteSize(sprite);
+  return size ? static_cast<std::size_t>(size->x) * static_cast<std::size_t>(size->y) * 4 : 0;
+}
+
+class SpriteCacheTest : public RenderTest {
+ protected:
+  // One node a sprite, at the sprite's own size unless `scale` says otherwise.
+  void Show(const std::vector<std::string>& sprites, float scale = 1.0f) {
+    root = std::make_unique<engine::Node>("Root");
+    root->SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+    for (const auto& s : sprites) {
+      auto& node = root->CreateChild(s);
+      const auto size = engine::Resources::SpriteSize(s);
+      ASSERT_TRUE(size) << s;
+      node.SetSize({size->x * scale, size->y * scale});
+      // A pixel off the centre, so that no opaque sprite covers the whole
+      // canvas (which would leave those under it undrawn).
+      node.SetPosition({1.0f, 0.0f});
+      node.AddImage().sprite = s;
+    }
+  }
+  Painter& painter() { return renderer->painter(); }
+};
+
+TEST_F(SpriteCacheTest, ASpriteDrawnAtItsSizeIsKeptOnceAsItsTexture) {
+  Show({"bg/main"});
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), Bytes("bg/main"));
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), Bytes("bg/main"));
+}
+
+TEST_F(SpriteCacheTest, ASpriteDrawnScaledReadsItsPixelsOnceForTheSmoothCopy) {
+  Show({"answerScreen/seikai001"}, 0.5f);
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), 2 * Bytes("answerScreen/seikai001"));
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), 2 * Bytes("answerScreen/seikai001"));
+}
+
+TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
+  std::size_t all = 0;
+  for (const auto& s : kLarge) all += Bytes(s);
+  ASSERT_GT(all, Painter::kSpriteBudgetBytes) << "the fixture must pass the budget";
+
+  // One large sprite a frame: the cache stays within its budget and keeps
+  // the latest ones.
+  for (const auto& s : kLarge) {
+    Show({s});
+    Render();
+    EXPECT_LE(painter().SpriteBytes(), Painter::kSpriteBudgetBytes) << s;
+  }
+  const std::size_t kept = painter().SpriteBytes();
+  Show({kLarge.back()});
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), kept) << "the last sprite drawn was still there";
+
+  // A frame that shows more than the budget keeps every one of them, and
+  // draws them all.
+  Show(kLarge);
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), all);
+  const engine::Color beforeNext = At(375, 40);
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), all);
+  EXPECT_EQ(At(375, 40), beforeNext);
+}
+
+TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
+  // The renderer decodes a frame's new sprites together first; the same tree
+  // drawn by a painter that loads them as it meets them looks the same.
+  Show({"bg/main", "top/election_plate", "quiz/question_card", "answerScreen/seikai001"}, 0.9f);
+  Render();
+  engine::OffscreenRenderer other;
+  other.painter().DrawFrame(*root, std::nullopt);
+  for (int y = 0; y < 1334; y += 37)
+    for (int x = 0; x < 750; x += 29) ASSERT_EQ(At(x, y), other.Pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
