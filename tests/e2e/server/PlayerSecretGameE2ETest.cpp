@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerProcess.h"
+#include "tests/fixtures/GameScript.h"
 
 #include <sys/stat.h>
 
@@ -20,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vextest::Slurp;
 
 class PlayerSecretGameE2E : public ::testing::Test {
  protected:
@@ -62,16 +58,7 @@ TEST_F(PlayerSecretGameE2E, APlayerCreatedByTheGameActsWithItsSecretAndAWrongOne
   ASSERT_TRUE(server_.Start({"--data", data, "--now", "2026-12-23 10:00:00", "--content-images", "/nonexistent"},
                             dir_ / "server.log"));
 
-  ASSERT_EQ(RunGame("wait-scene Top 10\n"
-                    "wait-for DailyHeartGiftPopup/Panel/DoneButton 60\n"
-                    "wait 1\n"
-                    "tap DailyHeartGiftPopup/Panel/DoneButton\n"
-                    "wait 1\n"
-                    "tap LoginBonusScreen/Card/DoneButton\n"
-                    "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
-                    "wait 1\n"
-                    "tap LoginBonusPopup/Panel/DoneButton\n"
-                    "wait 2\n"
+  ASSERT_EQ(RunGame(std::string(vextest::kCollectBonuses) +
                     "tap UserMemberButton\n"
                     "wait-scene Member 10\n"
                     "wait 1\n"

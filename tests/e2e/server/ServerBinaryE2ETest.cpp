@@ -2,6 +2,9 @@
 // commands on the same data folder while it runs, and a clean stop.
 
 #include <gtest/gtest.h>
+
+#include "ServerProcess.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -27,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kFixtureContent = std::string(VEX_SOURCE_DIR) + "/tests/unit/backend/fixtures/content";
+using e2eserver::kFixtureContent;
 
 struct Output {
   int code = -1;
@@ -124,45 +127,16 @@ class ServerBinaryTest : public ::testing::Test {
 
   // Starts `serve` on a free port, with `extra` options, and waits until it answers.
   void StartServer(const std::vector<std::string>& extra = {}) {
-    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
-      port_ = 20000 + static_cast<int>(std::random_device{}() % 30000);
-      const std::string listen = "127.0.0.1:" + std::to_string(port_);
-      const std::string data = DataDir();
-      const std::string log = (dir_ / "serve.log").string();
-      std::vector<std::string> args = {VEXILORA_SERVER_BIN, "serve", "--listen", listen, "--data", data,
-                                        "--now", "2026-12-23 10:00:00", "--content", kFixtureContent,
-                                        "--content-images", "/nonexistent"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      pid_ = ::fork();
-      if (pid_ == 0) {
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::execv(VEXILORA_SERVER_BIN, argv.data());
-        ::_exit(127);
-      }
-      client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-      for (int i = 0; i < 200; ++i) {
-        if (auto res = client_->Get("/get_datetime.py"); res && res->status == 200) return;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) break;  // port taken: try another
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      StopServer();
-    }
-    FAIL() << "the server did not start";
+    std::vector<std::string> options = {"--data", DataDir(), "--now", "2026-12-23 10:00:00", "--content",
+                                        kFixtureContent, "--content-images", "/nonexistent"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    if (!server_.Start(options, dir_ / "serve.log")) FAIL() << "the server did not start";
+    port_ = server_.Port();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
   }
   int StopServer() {
     client_.reset();
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return server_.Stop();
   }
   json Get(const std::string& target) {
     auto res = client_->Get(target.c_str());
@@ -186,7 +160,7 @@ class ServerBinaryTest : public ::testing::Test {
   std::string DataDir() const { return (dir_ / "data").string(); }
 
   fs::path dir_;
-  pid_t pid_ = 0;
+  e2eserver::ServerProcess server_;
   int port_ = 0;
   std::unique_ptr<httplib::Client> client_;
 };

@@ -3,6 +3,8 @@
 // A vexilora-server process serving on a free loopback port, its output in a
 // log file, stopped with SIGTERM when the object goes.
 
+#include "tests/fixtures/QueryEscape.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -118,22 +120,6 @@ class ServerProcess {
   int port_ = 0;
 };
 
-// Form-style escaping of one query value, as the game sends it.
-inline std::string Escape(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+using vextest::Escape;
 
 }  // namespace e2eserver

@@ -7,11 +7,12 @@
 #include "backend/PgStore.h"
 #include "backend/Server.h"
 #include "backend/SqliteStore.h"
+#include "tests/fixtures/JpegFiles.h"
 #include "tests/fixtures/PgCluster.h"
+#include "tests/fixtures/QueryEscape.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <jpeglib.h>
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
@@ -52,36 +53,7 @@ class TempDir {
   fs::path path_;
 };
 
-// A baseline (or progressive) JPEG of w × h noise pixels.
-inline std::string MakeJpeg(int w, int h, int quality = 75, bool progressive = false) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr jerr{};
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(w);
-  cinfo.image_height = static_cast<JDIMENSION>(h);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-  std::mt19937 noise(7);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    for (auto& b : row) b = static_cast<unsigned char>(noise() & 0xff);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  free(buffer);
-  return out;
-}
+using vextest::MakeJpeg;
 
 inline void WriteFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
@@ -93,23 +65,7 @@ inline std::string ReadFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Form-style escaping of one query value, as the game sends it.
-inline std::string Escape(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+using vextest::Escape;
 
 // Escaping of a path component: a space is "%20" there.
 inline std::string PathEscape(const std::string& value) {
