@@ -4,15 +4,14 @@
 // baseline) and the same size progressive, which is refused.
 
 #include "backend/Server.h"
+#include "tests/fixtures/JpegFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,36 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vexilora::backend;
 
+// Smooth pictures with a little noise, so that 4096² stays under 2 MB.
 std::string Jpeg(int w, int h, bool progressive, int quality) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr jerr{};
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(w);
-  cinfo.image_height = static_cast<JDIMENSION>(h);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
-  std::mt19937 noise(7);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    // A smooth picture with a little noise, so that 4096² stays under 2 MB.
-    for (std::size_t x = 0; x < row.size(); ++x)
-      row[x] = static_cast<unsigned char>((x / 3 + cinfo.next_scanline) / 32 + (noise() & 3));
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  free(buffer);
-  return out;
+  return vextest::MakeJpeg(w, h, quality, progressive, vextest::JpegContent::Smooth);
+}
+
+// A string field of a flat JSON answer.
+std::string Field(const std::string& body, const std::string& key) {
+  const std::string opening = "\"" + key + "\":\"";
+  const auto at = body.find(opening);
+  if (at == std::string::npos) return "";
+  const auto from = at + opening.size();
+  return body.substr(from, body.find('"', from) - from);
 }
 
 struct Fixture {
@@ -58,6 +39,7 @@ struct Fixture {
   Server server;
   std::unique_ptr<httplib::Client> client;
   std::string user;
+  std::string secret;  // the player's, sent with every upload as the game does
 
   Fixture() {
     fs::remove_all(dir);
@@ -68,8 +50,8 @@ struct Fixture {
     client->set_keep_alive(true);
     client->set_tcp_nodelay(true);
     auto res = client->Get("/add_user.py?app_id=vexilora&point=0");
-    user = res ? res->body.substr(res->body.find("\"user_id\":\"") + 11) : "";
-    user = user.substr(0, user.find('"'));
+    user = res ? Field(res->body, "user_id") : "";
+    secret = res ? Field(res->body, "user_secret") : "";
   }
   ~Fixture() {
     client.reset();
@@ -87,10 +69,15 @@ void Upload(benchmark::State& state, const std::string& picture, int wantRet) {
   Fixture& f = Shared();
   const httplib::MultipartFormDataItems form = {
       {"app_id", "vexilora", "", ""}, {"user_id", f.user, "", ""}, {"file", picture, "vexilora_1.jpg", "image/jpeg"}};
+  // The whole code: "{"ret":1" alone would also take a refusal such as 150.
   const std::string want = "{\"ret\":" + std::to_string(wantRet);
+  auto answered = [&want](const std::string& body) {
+    return body.rfind(want, 0) == 0 && body.size() > want.size() && (body[want.size()] == ',' || body[want.size()] == '}');
+  };
+  const httplib::Headers headers = {{"X-User-Secret", f.secret}};
   for (auto _ : state) {
-    auto res = f.client->Post("/upload_user_image.py", form);
-    if (!res || res->body.rfind(want, 0) != 0) {
+    auto res = f.client->Post("/upload_user_image.py", headers, form);
+    if (!res || !answered(res->body)) {
       state.SkipWithError(("unexpected answer: " + (res ? res->body : std::string("none"))).c_str());
       return;
     }
