@@ -25,6 +25,21 @@ bool DailyPlay(ChallengeModel& m, int correct, int coins, int points = 0) {
   return m.ChallengeFinish(correct, coins, 0, 0, 0, 0, points, 1, 0, 0, 0);
 }
 
+// A step's reward as the tables below write it: hearts, gems, coins and the
+// number of play items over all kinds.
+struct Reward {
+  int hearts, gems, coins, items;
+};
+
+void ExpectReward(const ItemBonus& bonus, const Reward& expected, int step) {
+  int items = 0;
+  for (int i = 0; i < 7; ++i) items += bonus.item.Get(i);
+  EXPECT_EQ(bonus.heartNum, expected.hearts) << step;
+  EXPECT_EQ(bonus.gemNum, expected.gems) << step;
+  EXPECT_EQ(bonus.coinNum, expected.coins) << step;
+  EXPECT_EQ(items, expected.items) << step;
+}
+
 TEST(Challenge, FreshRecordsAreStoredExactlyAndHaveNoGoal) {
   ChallengeModel daily;
   daily.Save();
@@ -106,21 +121,12 @@ TEST(Challenge, WeeklyLadderGoalsAndRewards) {
   w.Entity().steps.assign(10, static_cast<std::int32_t>(WeekChallengeValue::Play_9_Correct));
   EXPECT_EQ(w.CurrentStepTitle(), "1プレイで9問以上正解");
   EXPECT_FALSE(w.ChallengeFinish(8, 0, 0, 0, 0, 0, 1, 0, 0, 0));
-  struct Reward {
-    int hearts, gems, coins, items;
-  };
   const Reward expected[] = {{3, 0, 1000, 3}, {3, 0, 2000, 3}, {3, 0, 2000, 3}, {3, 0, 2000, 3},
                              {3, 1, 3000, 0}, {4, 0, 3000, 4}, {4, 0, 3000, 4}, {5, 0, 5000, 5},
                              {5, 0, 5000, 5}, {10, 2, 10000, 0}};
   for (int step = 0; step < 10; ++step) {
     EXPECT_TRUE(w.ChallengeFinish(9, 0, 0, 0, 0, 0, 1, 0, 0, 0)) << step;
-    const auto bonus = w.GetBonus();
-    int items = 0;
-    for (int i = 0; i < 7; ++i) items += bonus.item.Get(i);
-    EXPECT_EQ(bonus.heartNum, expected[step].hearts) << step;
-    EXPECT_EQ(bonus.gemNum, expected[step].gems) << step;
-    EXPECT_EQ(bonus.coinNum, expected[step].coins) << step;
-    EXPECT_EQ(items, expected[step].items) << step;
+    ExpectReward(w.GetBonus(), expected[step], step);
     w.ChallengeNext();
   }
   EXPECT_EQ(w.CurrentStepId(), 10);
@@ -132,17 +138,10 @@ TEST(Challenge, WeeklyLadderGoalsAndRewards) {
 
 TEST(Challenge, DailyRewardsByStep) {
   ChallengeModel m;
-  struct Reward { int hearts, gems, coins, items; };
   const Reward expected[] = {{1, 0, 500, 1}, {1, 0, 1000, 1}, {1, 1, 1500, 0}};
   for (int step = 0; step < 3; ++step) {
     m.Entity().stepId = step;
-    const auto bonus = m.GetBonus();
-    int items = 0;
-    for (int i = 0; i < 7; ++i) items += bonus.item.Get(i);
-    EXPECT_EQ(bonus.heartNum, expected[step].hearts) << step;
-    EXPECT_EQ(bonus.gemNum, expected[step].gems) << step;
-    EXPECT_EQ(bonus.coinNum, expected[step].coins) << step;
-    EXPECT_EQ(items, expected[step].items) << step;
+    ExpectReward(m.GetBonus(), expected[step], step);
   }
 }
 
