@@ -130,11 +130,6 @@ std::string RecoverCounter::GetMaxRemainingTimeTitle() const {
   return MinutesSeconds(GetMaxRemainingTime());
 }
 
-std::string RecoverCounter::GetHeartCountText(std::int32_t heartNum) const {
-  if (heartNum > 4) return "+" + std::to_string(heartNum - HEART_NUM);
-  return GetRemainingTimeStr();
-}
-
 bool RecoverCounter::ReceiveServerTime(const std::string& datetimeNow, UserModel& user) {
   if (IsInitialized()) return false;
   InitRemoteTime(datetimeNow);

@@ -63,10 +63,6 @@ class RecoverCounter {
   std::string GetRemainingTimeStr() const;
   std::string GetMaxRemainingTimeTitle() const;
 
-  // The count text of the heart view: "+" and the hearts above 5 when more
-  // than 4 are held, else the countdown text.
-  std::string GetHeartCountText(std::int32_t heartNum) const;
-
   // The four call patterns of a screen that shows hearts. Each returns true
   // when the heart view needs a refresh.
   //

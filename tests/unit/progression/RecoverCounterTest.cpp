@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "game/foundation/FileUtils.h"
 #include "game/foundation/LocalFileRepository.h"
+#include "game/progression/HeartCountView.h"
 #include "game/progression/ProgressionState.h"
 #include "game/progression/RecoverCounter.h"
 #include "game/progression/UserModel.h"
@@ -13,6 +14,12 @@
 using namespace vexilora;
 
 namespace {
+
+// What the heart view shows for the counter: "+" and the hearts above five,
+// or the countdown.
+std::string CountText(const RecoverCounter& counter, std::int32_t heartNum) {
+  return HeartCountView::CountText(heartNum, counter.GetRemainingTimeStr());
+}
 
 void Advance(double seconds) { engine::Clock::Instance().Advance(seconds); }
 
@@ -55,7 +62,7 @@ TEST(HeartRecovery, ServerTimeCreditsTheHeartsDueWhileClosed) {
     EXPECT_TRUE(counter.IsInitialized()) << c.name;
     EXPECT_EQ(user.Entity().heartNum, c.expectHearts) << c.name;
     EXPECT_EQ(counter.IsCounting(), c.counting) << c.name;
-    EXPECT_EQ(counter.GetHeartCountText(user.Entity().heartNum), c.countText) << c.name;
+    EXPECT_EQ(CountText(counter, user.Entity().heartNum), c.countText) << c.name;
   }
 }
 
@@ -131,7 +138,7 @@ TEST(HeartRecovery, SpendingHearts) {
     counter.SpendHeartForPlay(user, [&] { ++charged; });
     EXPECT_EQ(charged, 1);
     EXPECT_EQ(user.Entity().heartNum, c.expectHearts);
-    EXPECT_EQ(counter.GetHeartCountText(user.Entity().heartNum), c.countText);
+    EXPECT_EQ(CountText(counter, user.Entity().heartNum), c.countText);
     EXPECT_EQ(counter.GetRemainingTimeStr(), "15:00");  // always a full countdown
     EXPECT_EQ(StoredAnchor(), "2026-12-23 09:00:30");
     // With more than 5 the countdown runs out without a heart.
@@ -162,7 +169,7 @@ TEST(HeartRecovery, BeforeTheServerTimeNothingMoves) {
   EXPECT_EQ(user.Entity().heartNum, 2);
   EXPECT_EQ(StoredAnchor(), "2026-12-23 08:00:00");
   EXPECT_FALSE(counter.IsCounting());
-  EXPECT_EQ(counter.GetHeartCountText(2), "初期化中");
+  EXPECT_EQ(CountText(counter, 2), "初期化中");
   Advance(5000);
   EXPECT_FALSE(counter.CheckLocalRecovery(user));
   EXPECT_EQ(counter.CheckRemoteRecoveredHeartNum(), 0);
