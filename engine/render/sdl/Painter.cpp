@@ -520,7 +520,7 @@ void Painter::DrawText(Node&, const Text& text, Rect rect, float opacity) {
   float s = mXform.s;
   // Lines are rendered at a pixel size from a coarse ladder and scaled to
   // the exact size, so that a label growing in a scale animation does not
-  // open a font and render its lines anew at every frame.
+  // render its lines anew at every frame.
   int pixelSize = LadderSize(layout.fontSize * s);
   float lineH = layout.lineHeight * s;
   float blockH = lineH * static_cast<float>(layout.lines.size());
