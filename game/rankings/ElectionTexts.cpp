@@ -21,6 +21,9 @@ void StreakCounter::Add(const std::string& winner) {
 
 std::string HistoryBoardText(const std::string& number, const std::string& winner, std::int32_t topCount,
                              std::int32_t consecutiveTopCount) {
+  // The latest election had no votes, so nobody won it: the board stays
+  // empty, as the ranking board of an election without entries does.
+  if (winner.empty()) return "";
   const std::string opening = "第" + number + "回総選挙は" + winner + "の";
   const std::string congratulations = winner + "ファンのみなさんおめでとうございます！！！" + kSpace;
   if (topCount == 1) return opening + "初優勝で幕を閉じました！！！" + kSpace + congratulations;

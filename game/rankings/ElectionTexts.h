@@ -35,7 +35,7 @@ class StreakCounter {
 
 // The history board about the latest election `number`, won by `winner`:
 // a first win, a run of two or more (with its closing by length) or the n-th
-// win.
+// win. Empty when the latest election had no winner ("").
 std::string HistoryBoardText(const std::string& number, const std::string& winner, std::int32_t topCount,
                              std::int32_t consecutiveTopCount);
 

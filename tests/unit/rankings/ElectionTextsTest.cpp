@@ -50,6 +50,7 @@ TEST(HistoryBoardText, CountsTheLatestWinnersWinsAndStreakNewestFirst) {
        "第4回総選挙は" + A + "の2連覇で幕を閉じました！！！　" + Cheers(A)},
       {"an election without votes before a win", {A, "", A}, 2, 1,
        "第3回総選挙は" + A + "の2回目の優勝で幕を閉じました！！！　" + Cheers(A)},
+      {"the latest election without votes: an empty board", {A, A, ""}, 1, 1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
