@@ -9,10 +9,10 @@
 //     catalogue and the level screen's build are in it; row 0, with the
 //     catalogue already loaded, is the build alone); handover_aim_ms, the aim
 //     for the hand-over's part of it.
-//   BM_ReadQuizAnswer/N — reading the answer text into its records, as the
-//     server call does it (on the network worker).
-//   BM_HandOverCatalogue/N — the records handed to QuizModel as the top
-//     screen does (on the UI thread).
+//   BM_ReadQuizAnswer/N — reading the answer text and building the catalogue
+//     from it, as the server call does it (on the network worker).
+//   BM_HandOverCatalogue/N — the built catalogue put in place of the old one
+//     and the old one freed, as the top screen does it (on the UI thread).
 // Aims at 10,000 quizzes: read and hand-over together 20 ms; the UI thread's
 // share a few milliseconds.
 #include <benchmark/benchmark.h>
@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 using vexilora::QuizModel;
-using vexilora::QuizResponseData;
+using vexilora::QuizCatalogueAnswer;
 
 // An answer shaped like the server's: every group and kind represented, and
 // records the size of the game's sample content (about 230 bytes a quiz and
@@ -73,16 +73,15 @@ const std::string& CatalogueText(int quizzes) {
   return text;
 }
 
-// The read the game's server call makes of the catalogue answer.
-QuizResponseData ReadAnswer(const std::string& text) {
-  return vexilora::NetworUtils::ReadAnswer<QuizResponseData>(text);
+// The read the game's server call makes of the catalogue answer: the text
+// read and the catalogue built.
+QuizCatalogueAnswer ReadAnswer(const std::string& text) {
+  return vexilora::NetworUtils::ReadAnswer<QuizCatalogueAnswer>(text);
 }
 
-// The top screen's hand-over, as its continuation makes it.
-void HandOver(QuizResponseData& answer) {
-  QuizModel::LoadQuizData(std::move(answer));
-  QuizModel::LoadChoiceData(std::move(answer));
-}
+// The top screen's hand-over, as its continuation makes it: the old
+// catalogue, left in the answer, is freed with it.
+void HandOver(QuizCatalogueAnswer& answer) { QuizModel::InstallCatalogue(answer.catalogue); }
 
 void BM_CatalogueTapToLevel(benchmark::State& state) {
   // Arg 0: the catalogue (10,000 quizzes) is in memory already, so the tap
@@ -104,7 +103,7 @@ void BM_CatalogueTapToLevel(benchmark::State& state) {
     user.SetId("bench");
     user.SetFavorite("氷室 あおい");
     if (quizzes == 0) {
-      QuizResponseData loaded = ReadAnswer(answer);
+      QuizCatalogueAnswer loaded = ReadAnswer(answer);
       HandOver(loaded);
     }
     engine::SceneManager::LoadNow("Top");
@@ -136,15 +135,13 @@ void BM_CatalogueTapToLevel(benchmark::State& state) {
   if (quizzes > 0) state.counters["handover_aim_ms"] = 5;
   state.counters["json_bytes"] = static_cast<double>(answer.size());
 }
-// 100,000 quizzes (some 33 MB) pass the client's 32 MB answer limit, so the
-// download stops at 50,000; the read and the hand-over below go to 100,000.
 BENCHMARK(BM_CatalogueTapToLevel)
-    ->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)
+    ->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)
     ->UseManualTime()->Iterations(5)->ComputeStatistics("min", Min)->Unit(benchmark::kMillisecond);
 
 void BM_ReadQuizAnswer(benchmark::State& state) {
   const std::string& text = CatalogueText(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadAnswer(text).quiz.size());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAnswer(text).catalogue.quizDict.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadQuizAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->ComputeStatistics("min", Min)->Unit(benchmark::kMillisecond);
@@ -152,13 +149,14 @@ BENCHMARK(BM_ReadQuizAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->ComputeStatist
 void BM_HandOverCatalogue(benchmark::State& state) {
   const std::string& text = CatalogueText(static_cast<int>(state.range(0)));
   // A catalogue is in memory already, as on a second download.
-  QuizResponseData first = ReadAnswer(text);
+  QuizCatalogueAnswer first = ReadAnswer(text);
   HandOver(first);
   for (auto _ : state) {
     state.PauseTiming();
-    QuizResponseData answer = ReadAnswer(text);
+    QuizCatalogueAnswer answer = ReadAnswer(text);
     state.ResumeTiming();
     HandOver(answer);
+    answer = QuizCatalogueAnswer();
     benchmark::DoNotOptimize(QuizModel::IsQuizDataLoaded());
   }
 }
@@ -169,7 +167,7 @@ BENCHMARK(BM_HandOverCatalogue)->Arg(1000)->Arg(10000)->Arg(100000)->ComputeStat
 void BM_ReadAndHandOver(benchmark::State& state) {
   const std::string& text = CatalogueText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QuizResponseData answer = ReadAnswer(text);
+    QuizCatalogueAnswer answer = ReadAnswer(text);
     HandOver(answer);
     benchmark::DoNotOptimize(QuizModel::IsQuizDataLoaded());
   }
@@ -178,7 +176,7 @@ void BM_ReadAndHandOver(benchmark::State& state) {
 BENCHMARK(BM_ReadAndHandOver)->Arg(1000)->Arg(10000)->Arg(100000)->ComputeStatistics("min", Min)->Unit(benchmark::kMillisecond);
 
 void BM_DrawOnePlay(benchmark::State& state) {
-  QuizResponseData data = ReadAnswer(CatalogueText(10000));
+  QuizCatalogueAnswer data = ReadAnswer(CatalogueText(10000));
   HandOver(data);
   engine::Random::Shared().Seed(1);
   const int level = static_cast<int>(state.range(0));

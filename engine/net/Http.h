@@ -99,9 +99,10 @@ class Http {
   static Http& Instance();
   // Connections open to one host at a time; further transfers wait for one.
   static constexpr long MAX_HOST_CONNECTIONS = 8;
-  // The largest answer body accepted (32 MB); a longer answer is cut off and
-  // its request fails, so that a server cannot make the game hold gigabytes.
-  static constexpr size_t MAX_BODY_BYTES = 32u << 20;
+  // The largest answer body accepted (64 MB, room for a catalogue of some
+  // 200,000 quizzes); a longer answer is cut off and its request fails, so
+  // that a server cannot make the game hold gigabytes.
+  static constexpr size_t MAX_BODY_BYTES = 64u << 20;
   // Pictures of transfers that end together are decoded this many at once.
   static constexpr std::size_t DECODE_THREADS = 4;
 

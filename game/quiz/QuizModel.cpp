@@ -83,9 +83,9 @@ int QuizModel::ParseWireInt(const std::string& text, const char* field) {
 }
 
 template <bool Move, typename QuizDataList>
-void QuizModel::LoadQuizList(QuizDataList& quizzes) {
+std::map<int, std::vector<Quiz>> QuizModel::BuildQuizDict(QuizDataList& quizzes) {
   // Every number is checked before anything is built, and the new catalogue
-  // replaces the old one only at the end: an answer that fails part-way
+  // replaces the old one only once built: an answer that fails part-way
   // leaves the catalogue as it was.
   const int groupNum = static_cast<int>(AppSettings::kGroupNames.size());
   struct Parsed { int id, type, group; };
@@ -119,11 +119,11 @@ void QuizModel::LoadQuizList(QuizDataList& quizzes) {
       list.push_back(MakeQuiz<Move>(data, id, type, group));
     }
   }
-  mQuizDict = std::move(dict);
+  return dict;
 }
 
 template <bool Move, typename ChoiceDataList>
-void QuizModel::LoadChoiceList(ChoiceDataList& choices) {
+std::map<std::string, std::vector<std::string>> QuizModel::BuildChoiceDict(ChoiceDataList& choices) {
   // Gathered by hash, then sorted into the map once per key.
   std::unordered_map<std::string, std::vector<std::string>> lists;
   std::vector<std::string>* last = nullptr;
@@ -138,23 +138,46 @@ void QuizModel::LoadChoiceList(ChoiceDataList& choices) {
   }
   std::map<std::string, std::vector<std::string>> dict;
   for (auto& [key, list] : lists) dict.emplace(key, std::move(list));
-  mChoiceDict = std::move(dict);
+  return dict;
 }
 
 void QuizModel::LoadQuizData(const QuizResponseData& quizData) {
-  LoadQuizList<false>(quizData.quiz);
+  mQuizDict = BuildQuizDict<false>(quizData.quiz);
 }
 void QuizModel::LoadQuizData(QuizResponseData&& quizData) {
-  LoadQuizList<true>(quizData.quiz);
+  mQuizDict = BuildQuizDict<true>(quizData.quiz);
   quizData.quiz.clear();
 }
 
 void QuizModel::LoadChoiceData(const QuizResponseData& quizData) {
-  LoadChoiceList<false>(quizData.choice);
+  mChoiceDict = BuildChoiceDict<false>(quizData.choice);
 }
 void QuizModel::LoadChoiceData(QuizResponseData&& quizData) {
-  LoadChoiceList<true>(quizData.choice);
+  mChoiceDict = BuildChoiceDict<true>(quizData.choice);
   quizData.choice.clear();
+}
+
+QuizModel::Catalogue QuizModel::BuildCatalogue(QuizResponseData&& quizData) {
+  Catalogue built;
+  built.quizDict = BuildQuizDict<true>(quizData.quiz);
+  built.choiceDict = BuildChoiceDict<true>(quizData.choice);
+  quizData.quiz.clear();
+  quizData.choice.clear();
+  return built;
+}
+
+void QuizModel::InstallCatalogue(Catalogue& catalogue) {
+  mQuizDict.swap(catalogue.quizDict);
+  mChoiceDict.swap(catalogue.choiceDict);
+}
+
+QuizCatalogueAnswer QuizCatalogueAnswer::Parse(std::string_view text) {
+  QuizResponseData data = QuizResponseData::Parse(text);
+  QuizCatalogueAnswer answer;
+  answer.ret = data.ret;
+  answer.mode = data.mode;
+  if (answer.ret == 1) answer.catalogue = QuizModel::BuildCatalogue(std::move(data));
+  return answer;
 }
 
 bool QuizModel::IsQuizDataLoaded() { return !mQuizDict.empty() && !mChoiceDict.empty(); }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/quiz/Quiz.h"
@@ -35,6 +36,20 @@ class QuizModel {
   static void LoadChoiceData(QuizResponseData&& quizData);
   // True when both the quiz map and the choice map have at least one key.
   static bool IsQuizDataLoaded();
+
+  // The quizzes by group and the choice lists, as LoadQuizData and
+  // LoadChoiceData build them.
+  struct Catalogue {
+    std::map<int, std::vector<Quiz>> quizDict;
+    std::map<std::string, std::vector<std::string>> choiceDict;
+  };
+  // Builds the catalogue of an answer, taking its texts, and touches no
+  // state, so the catalogue's server call runs it on the network worker.
+  // Throws std::invalid_argument as LoadQuizData does.
+  static Catalogue BuildCatalogue(QuizResponseData&& quizData);
+  // Puts a built catalogue in place of the current one, which is left in
+  // `catalogue`: a swap, whatever the catalogue's size.
+  static void InstallCatalogue(Catalogue& catalogue);
 
   static void SetupPlayQuiz(int playLevel);
 
@@ -83,14 +98,27 @@ class QuizModel {
 
  private:
   template <bool Move, typename QuizDataList>
-  static void LoadQuizList(QuizDataList& quizzes);
+  static std::map<int, std::vector<Quiz>> BuildQuizDict(QuizDataList& quizzes);
   template <bool Move, typename ChoiceDataList>
-  static void LoadChoiceList(ChoiceDataList& choices);
+  static std::map<std::string, std::vector<std::string>> BuildChoiceDict(ChoiceDataList& choices);
 
   static inline std::vector<Quiz> mQuizList;
   static inline std::map<int, std::vector<Quiz>> mQuizDict;
   static inline std::map<std::string, std::vector<std::string>> mChoiceDict;
   static inline int mQuizId = 0;
+};
+
+// The catalogue call's answer as the top screen takes it: read and, when
+// `ret` is 1, built into a catalogue on the network worker, so that the UI
+// thread only installs it.
+struct QuizCatalogueAnswer {
+  int ret = 0;
+  int mode = 0;
+  QuizModel::Catalogue catalogue;
+
+  // QuizResponseData::Parse, then QuizModel::BuildCatalogue when `ret` is 1;
+  // throws what either throws.
+  static QuizCatalogueAnswer Parse(std::string_view text);
 };
 
 }  // namespace vexilora

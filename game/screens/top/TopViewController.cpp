@@ -362,19 +362,18 @@ void TopViewController::DownloadQuizData() {
   const auto closeLoading = [this] {
     if (loadingPopup) loadingPopup->Close();
   };
-  networkUtils.Request<QuizResponseData>(
+  networkUtils.Request<QuizCatalogueAnswer>(
       "get_quiz", Endpoints::GetQuiz(),
-      [this, closeLoading](QuizResponseData& answer) {
+      [this, closeLoading](QuizCatalogueAnswer& answer) {
         closeLoading();
         if (answer.ret != 1) {
           OpenYesPopup(Popup::DataFetchError);
           return;
         }
         QuizModel::useDemoQuizList = DemoManager::GetUseDemoQuizList(answer.mode);
-        // The answer's texts move into the catalogue: it was read on the
-        // network worker and is not needed afterwards.
-        QuizModel::LoadQuizData(std::move(answer));
-        QuizModel::LoadChoiceData(std::move(answer));
+        // The catalogue was read and built on the network worker; here it
+        // only takes the old one's place.
+        QuizModel::InstallCatalogue(answer.catalogue);
         AppManager::localQuizUpdateId = mServerQuizUpdateId;
         CheckFavorite();
       },
