@@ -48,10 +48,10 @@ std::string HashUserSecret(const std::string& secret) {
   return Hex(digest, size);
 }
 
-bool SecretMatches(const std::string& presented, const std::string& storedHash) {
-  const std::string hash = HashUserSecret(presented);
-  if (hash.size() != storedHash.size()) return false;
-  return CRYPTO_memcmp(hash.data(), storedHash.data(), hash.size()) == 0;
+bool MayActFor(const std::string& presentedHash, const std::string& storedHash, bool requireSecret) {
+  if (storedHash.empty()) return !requireSecret;
+  if (presentedHash.size() != storedHash.size()) return false;
+  return CRYPTO_memcmp(presentedHash.data(), storedHash.data(), storedHash.size()) == 0;
 }
 
 }  // namespace vexilora::backend

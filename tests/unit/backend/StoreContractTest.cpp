@@ -38,6 +38,16 @@ class StoreContractTest : public ::testing::TestWithParam<NamedFactory> {
   }
   const ElectionSchedule monthly_ = ElectionSchedule::Monthly();
 
+  // An anonymous vote (monthly elections).
+  static VoteOrder Vote(const char* appId, const char* member, std::int64_t points, const char* at) {
+    VoteOrder vote;
+    vote.appId = appId;
+    vote.member = member;
+    vote.points = points;
+    vote.now = At(at);
+    return vote;
+  }
+
  private:
   TempDir dir_;
   std::unique_ptr<Store> store_;
@@ -72,9 +82,9 @@ TEST_P(StoreContractTest, AnEarlyCloseAtOrBeforeTheRunningElectionsStartIsRefuse
 TEST_P(StoreContractTest, AClosedElectionWithoutVotesHasNoWinner) {
   Store& store = Seeded();
   // Election 3 gets votes for the other group only, then closes.
-  ASSERT_TRUE(store.AddVote("othergroup", "月 かげ", 7, std::nullopt, 0, At("2026-12-23 11:00:00"), monthly_).counted);
+  ASSERT_TRUE(store.AddVote(Vote("othergroup", "月 かげ", 7, "2026-12-23 11:00:00")).counted);
   // A play that scored nothing is a vote that adds nothing.
-  ASSERT_TRUE(store.AddVote("vexilora", "柚木 ななせ", 0, std::nullopt, 0, At("2026-12-23 11:00:00"), monthly_).counted);
+  ASSERT_TRUE(store.AddVote(Vote("vexilora", "柚木 ななせ", 0, "2026-12-23 11:00:00")).counted);
   // While it runs every member is listed, votes or not.
   EXPECT_EQ(store.ElectionRanking(3, {"vexilora"}).size(), 5u);
   ASSERT_EQ(store.CloseRunningElection(At("2026-12-24 00:00:00"), monthly_).outcome, ElectionClose::Outcome::Closed);
