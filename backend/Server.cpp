@@ -275,7 +275,8 @@ namespace {
 
 // One client connection: reads requests one after the other (a pipelined
 // request waits in the buffer until the one before it is answered), has each
-// answered by a worker thread, and writes the answers in order.
+// answered by a worker thread (a vote by the store's vote writer), and
+// writes the answers in order.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, Service& state, std::size_t loop)
