@@ -180,6 +180,25 @@ Response Answer(http::status status, unsigned version, bool keepAlive, std::stri
   return res;
 }
 
+// The bytes of Answer(status::ok, version, keepAlive, body) as Beast writes
+// them, put together at once: a vote's answer is written in one go, without
+// a Beast message and serializer for a few fixed lines.
+std::string JsonAnswerBytes(unsigned version, bool keepAlive, std::string_view body) {
+  std::string out;
+  out.reserve(128 + body.size());
+  out += version == 10 ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.1 200 OK\r\n";
+  out += "Content-Type: ";
+  out += kJson;
+  out += "\r\n";
+  if (version == 10 && keepAlive) out += "Connection: keep-alive\r\n";
+  if (version != 10 && !keepAlive) out += "Connection: close\r\n";
+  out += "Content-Length: ";
+  out += std::to_string(body.size());
+  out += "\r\n\r\n";
+  out += body;
+  return out;
+}
+
 }  // namespace
 
 fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
@@ -292,6 +311,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // without waiting for the loop's thread to wake up; the loop carries on
   // from the write's completion.
   void Reply(Response res) { Write(std::make_shared<Response>(std::move(res))); }
+  // The same for an answer already in its bytes, after which the
+  // connection stays open or is closed.
+  void Reply(std::string bytes, bool close) {
+    auto out = std::make_shared<std::string>(std::move(bytes));
+    stream_.expires_after(kWriteDeadline);
+    asio::async_write(stream_, asio::buffer(*out), [self = shared_from_this(), out, close](beast::error_code ec,
+                                                                                          std::size_t) {
+      if (ec || close) return self->Close();
+      self->WaitForRequest();
+    });
+  }
 
  private:
   void WaitForRequest() {
@@ -558,8 +588,11 @@ void Service::Deliver(std::size_t loop) {
   }
   for (Outbox::Item& item : box.taken) {
     const Request& req = *item.request;
-    item.connection->Reply(item.error ? Failed(req, item.error)
-                                      : Answer(http::status::ok, req.version(), req.keep_alive(), std::move(item.body)));
+    if (item.error) {
+      item.connection->Reply(Failed(req, item.error));
+    } else {
+      item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+    }
   }
   box.taken.clear();
 }
