@@ -167,11 +167,12 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
     // A checkpoint waits for the disk; inside a write it would hold every
     // queued vote back. CheckpointLoop() does them instead. The log is
     // reused from its start after each restart and is not cut back on the
-    // way (shortening a file full of just-written pages takes milliseconds,
-    // inside the write that starts the log afresh), unless a burst made it
-    // longer than 64 MB.
+    // way, unless a burst made it longer than 256 MB: shortening it takes
+    // milliseconds inside the write that starts the log afresh, and growing
+    // it again makes every sync of the log wait for the file system's
+    // journal, which holds the vote writer's next write back meanwhile.
     writer_->Exec("PRAGMA wal_autocheckpoint=0");
-    writer_->Exec("PRAGMA journal_size_limit=67108864");
+    writer_->Exec("PRAGMA journal_size_limit=268435456");
     checkpointer_ = std::make_unique<sql::Connection>(file);
     checkpointer_->Exec("PRAGMA wal_autocheckpoint=0");
     checkpointThread_ = std::thread([this] { CheckpointLoop(); });
