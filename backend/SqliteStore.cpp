@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <tuple>
@@ -850,16 +851,19 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
 
 void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
   bool queued = false;
+  bool wake = false;
   {
     std::lock_guard lock(voteMutex_);
     if (!stopping_) {
       if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
       voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}});
+      votesQueued_.store(true, std::memory_order_release);
       queued = true;
+      wake = writerAsleep_;
     }
   }
-  if (queued) return voteQueued_.notify_one();
-  done(VoteResult{}, std::make_exception_ptr(std::runtime_error("the store is closing")));
+  if (wake) voteQueued_.notify_one();
+  if (!queued) done(VoteResult{}, std::make_exception_ptr(std::runtime_error("the store is closing")));
 }
 
 // One thread writes every vote group: under steady votes it never sleeps, so
@@ -869,12 +873,24 @@ void SqliteStore::VoteWriterLoop() {
   std::unique_lock lock(voteMutex_);
   std::vector<PendingVote> batch;
   for (;;) {
-    voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+    if (voteQueue_.empty() && !stopping_) {
+      // Under steady votes the next one comes within microseconds: the
+      // writer looks out for it a moment before it sleeps, since falling
+      // asleep and being woken costs it (and the thread that wakes it) more.
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
+      while (!votesQueued_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+      }
+      lock.lock();
+      writerAsleep_ = true;
+      voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+      writerAsleep_ = false;
+    }
     if (voteQueue_.empty()) return;  // stopping, nothing left
     batch.swap(voteQueue_);
+    votesQueued_.store(false, std::memory_order_relaxed);
     lock.unlock();
     const std::exception_ptr error = WriteVotes(batch);
-
     for (PendingVote& vote : batch) {
       try {
         vote.done(vote.result, error);

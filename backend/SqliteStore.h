@@ -3,6 +3,7 @@
 #include "backend/Sqlite.h"
 #include "backend/Store.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -95,6 +96,8 @@ class SqliteStore : public Store {
   std::mutex voteMutex_;
   std::vector<PendingVote> voteQueue_;
   std::condition_variable voteQueued_;
+  std::atomic<bool> votesQueued_{false};  // voteQueue_ holds votes: the writer looks without the lock
+  bool writerAsleep_ = false;             // the writer waits on voteQueued_ and must be woken
   bool stopping_ = false;
   std::thread voteWriter_;
   std::mutex poolMutex_;
