@@ -149,7 +149,10 @@ int CheckNickname(const std::string& name) {
   return ret::kOk;
 }
 
-Api::Api(Store& store, ServerClock& clock, ImageStore& images) : store_(store), clock_(clock), images_(images) {}
+Api::Api(Store& store, ServerClock& clock, ImageStore& images)
+    : store_(store), clock_(clock), images_(images), groups_(store.Groups()) {
+  Settings();
+}
 
 const std::vector<std::string>& Api::GetEndpoints() {
   static const std::vector<std::string> names = {
@@ -181,7 +184,6 @@ std::string Api::Handle(const std::string& endpoint, const Params& params, const
       {"report_mistake.py", acting(&Api::ReportMistake)},
       {"get_datetime.py", open(&Api::GetDateTime)},
       {"ref.py", open(&Api::Ref)},
-      {"add_point.py", acting(&Api::AddPoint)},
       {"add_level.py", acting(&Api::AddLevel)},
       {"get_election_result.py", open(&Api::ElectionResult)},
       {"get_election_now.py", open(&Api::ElectionNow)},
@@ -199,13 +201,13 @@ std::string Api::Handle(const std::string& endpoint, const Params& params, const
 int Api::CheckSecret(const std::string& appId, std::int64_t id, const std::string& secret) {
   const auto hash = store_.SecretHash(appId, id);
   if (!hash) return ret::kOk;
-  if (hash->empty()) {
-    // A player from before secrets: let through unless every player must have one.
+  // Only a player from before secrets depends on the setting.
+  auto requireSecret = [this] {
     const auto settings = Settings();
-    auto it = settings.find(setting::kRequireSecret);
-    return it != settings.end() && it->second == "1" ? ret::kWrongSecret : ret::kOk;
-  }
-  return SecretMatches(secret, *hash) ? ret::kOk : ret::kWrongSecret;
+    const auto it = settings.find(setting::kRequireSecret);
+    return it != settings.end() && it->second == "1";
+  };
+  return MayActFor(HashUserSecret(secret), *hash, hash->empty() && requireSecret()) ? ret::kOk : ret::kWrongSecret;
 }
 
 ElectionSchedule Api::Schedule(const std::map<std::string, std::string>& settings) const {
@@ -229,18 +231,19 @@ void Api::CatchUp() {
 
 void Api::Tick() { CatchUp(); }
 
-std::optional<Group> Api::FindGroup(const std::string& appId) {
-  {
-    std::lock_guard lock(groupsMutex_);
-    auto it = groups_.find(appId);
-    if (it != groups_.end()) return it->second;
+const Group* Api::FindGroup(const std::string& appId) const {
+  for (const Group& g : groups_) {
+    if (g.appId == appId) return &g;
   }
-  auto group = store_.FindGroup(appId);
-  if (group) {
-    std::lock_guard lock(groupsMutex_);
-    groups_.emplace(appId, *group);
+  return nullptr;
+}
+
+std::vector<const Group*> Api::GroupsOfType(const std::string& appType) const {
+  std::vector<const Group*> out;
+  for (const Group& g : groups_) {
+    if (g.appType == appType) out.push_back(&g);
   }
-  return group;
+  return out;
 }
 
 std::map<std::string, std::string> Api::Settings() {
@@ -250,10 +253,18 @@ std::map<std::string, std::string> Api::Settings() {
     if (!settings_.empty() && now - settingsRead_ < std::chrono::seconds(1)) return settings_;
   }
   auto fresh = store_.Settings();
+  VoteSettings vote{MaxVotePoints(fresh), Schedule(fresh), false};
+  if (auto it = fresh.find(setting::kRequireSecret); it != fresh.end()) vote.requireSecret = it->second == "1";
   std::lock_guard lock(settingsMutex_);
   settings_ = fresh;
+  voteSettings_ = vote;
   settingsRead_ = now;
   return fresh;
+}
+
+Api::VoteSettings Api::CurrentVoteSettings() {
+  std::lock_guard lock(settingsMutex_);
+  return voteSettings_;
 }
 
 // ---------------------------------------------------------------- helpers for every endpoint
@@ -261,7 +272,7 @@ std::map<std::string, std::string> Api::Settings() {
 #define VEX_REQUIRE_GROUP(params, group)                              \
   const Value appIdValue = Get(params, "app_id");                     \
   if (!appIdValue.present || appIdValue.tooLong) return Refuse(ret::kBadRequest); \
-  const std::optional<Group> group = FindGroup(appIdValue.text); \
+  const Group* const group = FindGroup(appIdValue.text);            \
   if (!group) return Refuse(ret::kUnknownApp)
 
 std::string Api::CheckUpdate(const Params& p) {
@@ -392,31 +403,46 @@ std::string Api::Ref(const Params& p) {
   return Dump(Ordered{{"ret", ret::kOk}, {"data", it != settings.end() ? it->second : "1"}});
 }
 
-std::string Api::AddPoint(const Params& p, const std::string& secret) {
-  VEX_REQUIRE_GROUP(p, group);
-  const auto settings = Settings();
-  const std::int64_t max = MaxVotePoints(settings);
+void Api::CastVote(const Params& p, const std::string& secret, Answered answered) {
+  auto refuse = [&answered](int code) { answered(Refuse(code), nullptr); };
+  const Value appId = Get(p, "app_id");
+  if (!appId.present || appId.tooLong) return refuse(ret::kBadRequest);
+  const Group* const group = FindGroup(appId.text);
+  if (!group) return refuse(ret::kUnknownApp);
+  const VoteSettings settings = CurrentVoteSettings();
   const Value member = Get(p, "name");
-  if (!member.present || !IsMember(*group, member.text)) return Refuse(ret::kUnknownMember);
-  const auto points = ParsePoints(Get(p, "point").text, max);
-  if (!points) return Refuse(ret::kBadPoints);
-  std::optional<std::int64_t> userId;
-  std::int64_t userPoints = *points;
+  if (!member.present || !IsMember(*group, member.text)) return refuse(ret::kUnknownMember);
+  const auto points = ParsePoints(Get(p, "point").text, settings.maxPoints);
+  if (!points) return refuse(ret::kBadPoints);
+  VoteOrder vote;
+  vote.appId = group->appId;
+  vote.member = member.text;
+  vote.points = *points;
+  vote.userPoints = *points;
   if (const Value u = Get(p, "user_id"); u.present && !u.text.empty()) {
-    userId = ParseId(u.text);
-    if (!userId) return Refuse(ret::kBadRequest);
-    // A vote naming a player is refused whole: neither the member's nor the player's points.
-    if (const int check = CheckSecret(group->appId, *userId, secret); check != ret::kOk) return Refuse(check);
+    vote.userId = ParseId(u.text);
+    if (!vote.userId) return refuse(ret::kBadRequest);
     if (const Value up = Get(p, "user_point"); up.present) {
-      const auto parsed = ParsePoints(up.text, max);
-      if (!parsed) return Refuse(ret::kBadPoints);
-      userPoints = *parsed;
+      const auto parsed = ParsePoints(up.text, settings.maxPoints);
+      if (!parsed) return refuse(ret::kBadPoints);
+      vote.userPoints = *parsed;
     }
+    // The store checks the secret with the vote: a vote naming a player it
+    // may not act for is refused whole, neither the member's nor the
+    // player's points.
+    vote.secretHash = HashUserSecret(secret);
+    vote.requireSecret = settings.requireSecret;
   }
-  const VoteResult r =
-      store_.AddVote(group->appId, member.text, *points, userId, userPoints, clock_.Now(), Schedule(settings));
-  if (!r.counted) return Refuse(ret::kUnknownMember);
-  return Dump(Ordered{{"ret", ret::kOk}, {"ret_user", r.userCounted ? 1 : 0}});
+  vote.now = clock_.Now();
+  vote.schedule = settings.schedule;
+  store_.CastVote(std::move(vote), [answered = std::move(answered)](const VoteResult& r, std::exception_ptr error) {
+    static const std::string counted = Dump(Ordered{{"ret", ret::kOk}, {"ret_user", 0}});
+    static const std::string countedForPlayer = Dump(Ordered{{"ret", ret::kOk}, {"ret_user", 1}});
+    if (error) return answered({}, error);
+    if (r.wrongSecret) return answered(Refuse(ret::kWrongSecret), nullptr);
+    if (!r.counted) return answered(Refuse(ret::kUnknownMember), nullptr);
+    answered(r.userCounted ? countedForPlayer : counted, nullptr);
+  });
 }
 
 std::string Api::AddLevel(const Params& p, const std::string& secret) {
@@ -484,9 +510,9 @@ std::string Api::ElectionHistory(const Params& p) {
 }
 
 namespace {
-std::vector<std::string> AppIds(const std::vector<Group>& groups) {
+std::vector<std::string> AppIds(const std::vector<const Group*>& groups) {
   std::vector<std::string> out;
-  for (const auto& g : groups) out.push_back(g.appId);
+  for (const Group* g : groups) out.push_back(g->appId);
   return out;
 }
 }  // namespace
@@ -494,7 +520,7 @@ std::vector<std::string> AppIds(const std::vector<Group>& groups) {
 std::string Api::Overall(const Params& p) {
   const Value type = Get(p, "app_type");
   if (!type.present || type.tooLong) return Refuse(ret::kBadRequest);
-  const auto groups = store_.GroupsOfType(type.text);
+  const auto groups = GroupsOfType(type.text);
   if (groups.empty()) return Refuse(ret::kUnknownApp);
   const auto number = ParseId(Get(p, "election").text);
   if (!number || *number > 1000000) return Refuse(ret::kUnknownElection);
@@ -518,7 +544,7 @@ std::string Api::Overall(const Params& p) {
 std::string Api::OverallHistories(const Params& p) {
   const Value type = Get(p, "app_type");
   if (!type.present || type.tooLong) return Refuse(ret::kBadRequest);
-  const auto groups = store_.GroupsOfType(type.text);
+  const auto groups = GroupsOfType(type.text);
   if (groups.empty()) return Refuse(ret::kUnknownApp);
   CatchUp();
   const auto appIds = AppIds(groups);
@@ -585,7 +611,7 @@ std::string Api::UserRanking(const Params& p) {
 std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes,
                                  const std::string& secret) {
   if (appId.size() > kMaxValueBytes) return Refuse(ret::kBadRequest);
-  const std::optional<Group> group = FindGroup(appId);
+  const Group* const group = FindGroup(appId);
   if (!group) return Refuse(ret::kUnknownApp);
   const auto id = ParseId(userId);
   if (!id || !store_.FindUser(group->appId, *id, clock_.Now())) return Refuse(ret::kUnknownUser);

@@ -5,6 +5,8 @@
 #include "backend/Store.h"
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,15 +64,28 @@ inline constexpr std::size_t kMaxImageBytes = 2 * 1024 * 1024;
 // Answers ret::kOk, kNameInvalid or kNameTooLong.
 int CheckNickname(const std::string& name);
 
+// The JSON text of an answer, or the error that kept it.
+using Answered = std::function<void(std::string answer, std::exception_ptr error)>;
+
 class Api {
  public:
+  // The store must be seeded: its groups are read once, here.
   Api(Store& store, ServerClock& clock, ImageStore& images);
 
   // Script names of the 18 GET endpoints ("add_point.py").
   static const std::vector<std::string>& GetEndpoints();
-  // Answers one GET endpoint; an unknown name answers ret 100. secret is the
-  // request's X-User-Secret header ("" when it has none).
+  static constexpr const char* kVoteEndpoint = "add_point.py";
+  // Answers one GET endpoint but add_point.py (CastVote answers that one);
+  // an unknown name answers ret 100. secret is the request's X-User-Secret
+  // header ("" when it has none). May wait for the store.
   std::string Handle(const std::string& endpoint, const Params& params, const std::string& secret = "");
+  // Answers add_point.py without waiting for anything: its values are checked
+  // at once, from what the Api holds in memory (the groups and the settings
+  // as last read), and the vote goes to the store, so it may be called from a
+  // thread that must never wait for the database. answered runs on the
+  // store's thread once the vote's transaction has committed, or at once on
+  // this thread for a value refused here.
+  void CastVote(const Params& params, const std::string& secret, Answered answered);
   // The multipart upload: the form's app_id and user_id, the file bytes and the secret header.
   std::string UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes,
                               const std::string& secret = "");
@@ -89,7 +104,6 @@ class Api {
   Json ReportMistake(const Params& p, const std::string& secret);
   Json GetDateTime(const Params& p);
   Json Ref(const Params& p);
-  Json AddPoint(const Params& p, const std::string& secret);
   Json AddLevel(const Params& p, const std::string& secret);
   Json ElectionResult(const Params& p);
   Json ElectionNow(const Params& p);
@@ -107,18 +121,27 @@ class Api {
   std::int64_t MaxVotePoints(const std::map<std::string, std::string>& settings) const;
   // Closes a due election before an answer that depends on which one runs.
   void CatchUp();
-  // Groups never change once the store is seeded, so known ones are kept.
-  std::optional<Group> FindGroup(const std::string& appId);
+  // Groups never change once the store is seeded: none for an unknown app,
+  // and those of one app_type in display order.
+  const Group* FindGroup(const std::string& appId) const;
+  std::vector<const Group*> GroupsOfType(const std::string& appType) const;
   // The settings, read at most once a second (an admin change shows within a second).
   std::map<std::string, std::string> Settings();
+  // What a vote needs of the settings, as last read by Settings().
+  struct VoteSettings {
+    std::int64_t maxPoints = 0;
+    ElectionSchedule schedule = ElectionSchedule::Monthly();
+    bool requireSecret = false;
+  };
+  VoteSettings CurrentVoteSettings();
 
   Store& store_;
   ServerClock& clock_;
   ImageStore& images_;
-  std::mutex groupsMutex_;
-  std::map<std::string, Group> groups_;
+  const std::vector<Group> groups_;  // in display order
   std::mutex settingsMutex_;
   std::map<std::string, std::string> settings_;
+  VoteSettings voteSettings_;
   std::chrono::steady_clock::time_point settingsRead_{};
   std::mutex quizMutex_;
   int cachedQuizSet_ = 0;

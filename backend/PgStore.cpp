@@ -1,5 +1,11 @@
 #include "backend/PgStore.h"
 
+#include "backend/UserSecret.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <random>
 #include <tuple>
@@ -204,7 +210,10 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   tx.Commit();
 }
 
-PgStore::~PgStore() = default;
+PgStore::~PgStore() {
+  // Votes already cast are written before the connections go.
+  if (voters_) voters_->join();
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -303,17 +312,9 @@ std::vector<std::string> MembersOf(pg::Connection& db, const std::string& appId)
 }
 }  // namespace
 
-std::optional<Group> PgStore::FindGroup(const std::string& appId) {
+std::vector<Group> PgStore::Groups() {
   auto db = Take();
-  const auto r = db->Query("SELECT app_id, app_type, group_name FROM groups WHERE app_id = $1", appId);
-  if (r.Rows() == 0) return std::nullopt;
-  return Group{r.Text(0, 0), r.Text(0, 1), r.Text(0, 2), MembersOf(*db, appId)};
-}
-
-std::vector<Group> PgStore::GroupsOfType(const std::string& appType) {
-  auto db = Take();
-  const auto r =
-      db->Query("SELECT app_id, app_type, group_name FROM groups WHERE app_type = $1 ORDER BY position", appType);
+  const auto r = db->Query("SELECT app_id, app_type, group_name FROM groups ORDER BY position");
   std::vector<Group> out;
   for (int i = 0; i < r.Rows(); ++i) out.push_back(Group{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), {}});
   for (Group& g : out) g.members = MembersOf(*db, g.appId);
@@ -599,12 +600,37 @@ std::optional<std::int64_t> PgStore::MemberId(pg::Connection& db, const std::str
   return r.Int(0, 0);
 }
 
-VoteResult PgStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                            std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                            const ElectionSchedule& schedule) {
+void PgStore::CastVote(VoteOrder vote, VoteDone done) {
+  std::call_once(votersStarted_, [this] { voters_ = std::make_unique<boost::asio::thread_pool>(maxConnections_); });
+  boost::asio::post(*voters_, [this, vote = std::move(vote), done = std::move(done)] {
+    VoteResult result;
+    std::exception_ptr error;
+    try {
+      result = Vote(vote);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    try {
+      done(result, error);
+    } catch (const std::exception& e) {
+      spdlog::error("a vote's answer failed: {}", e.what());
+    }
+  });
+}
+
+VoteResult PgStore::Vote(const VoteOrder& vote) {
   VoteResult result;
+  if (vote.userId) {
+    // A vote for a player it may not act for is refused whole.
+    const auto hash = SecretHash(vote.appId, *vote.userId);
+    if (hash && !MayActFor(vote.secretHash, *hash, vote.requireSecret)) {
+      result.wrongSecret = true;
+      return result;
+    }
+  }
+  const LocalSeconds now = vote.now;
   auto db = Take();
-  const auto memberId = MemberId(*db, appId, member);
+  const auto memberId = MemberId(*db, vote.appId, vote.member);
   if (!memberId) return result;
   const int shard = static_cast<int>((shardBase_ + db.Ordinal()) % kVoteShards);
   // The vote belongs to the election running at this moment. Under the
@@ -628,8 +654,8 @@ VoteResult PgStore::AddVote(const std::string& appId, const std::string& member,
          "      month_key = $7::text "
          "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
          "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
-         {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(points), pg::Arg(userPoints),
-          WeekKey(now), MonthKey(now), userId ? pg::Arg(*userId) : pg::Arg(std::nullopt), appId}},
+         {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(vote.points), pg::Arg(vote.userPoints),
+          WeekKey(now), MonthKey(now), vote.userId ? pg::Arg(*vote.userId) : pg::Arg(std::nullopt), vote.appId}},
     });
     const pg::Result& r = results[1];
     if (!r.IsNull(0, 0)) {
@@ -639,7 +665,7 @@ VoteResult PgStore::AddVote(const std::string& appId, const std::string& member,
       return result;
     }
     // Nothing was written: the running election is due (or missing).
-    Advance(*db, now, schedule);
+    Advance(*db, now, vote.schedule);
   }
   return result;
 }

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace boost::asio {
+class thread_pool;
+}
+
 namespace vexilora::backend {
 
 // The store in a PostgreSQL database that any number of server processes
@@ -36,8 +40,7 @@ class PgStore : public Store {
   void SetSetting(const std::string& key, const std::string& value) override;
   void DefaultSetting(const std::string& key, const std::string& value) override;
 
-  std::optional<Group> FindGroup(const std::string& appId) override;
-  std::vector<Group> GroupsOfType(const std::string& appType) override;
+  std::vector<Group> Groups() override;
 
   std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
   std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
@@ -55,9 +58,7 @@ class PgStore : public Store {
   std::optional<ElectionInfo> FindElection(int number) override;
   std::vector<ElectionInfo> ClosedElections() override;
   std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) override;
-  VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                     std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                     const ElectionSchedule& schedule) override;
+  void CastVote(VoteOrder vote, VoteDone done) override;
 
   int ImportQuizSet(const std::string& body, LocalSeconds now) override;
   std::optional<QuizSet> CurrentQuizSet() override;
@@ -69,6 +70,8 @@ class PgStore : public Store {
   class Lease;
   Lease Take();
 
+  // One vote, in one round trip after its player's secret is checked.
+  VoteResult Vote(const VoteOrder& vote);
   std::optional<std::int64_t> MemberId(pg::Connection& db, const std::string& appId, const std::string& member);
   std::vector<ElectionInfo> Advance(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
   std::vector<ElectionInfo> AdvanceLocked(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
@@ -100,6 +103,10 @@ class PgStore : public Store {
   // Members never change once the store is seeded, so their ids are kept.
   std::mutex membersMutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
+  // Votes are cast on threads of the store's, one for each connection the
+  // pool may hold (started by the first vote), so that no caller waits.
+  std::once_flag votersStarted_;
+  std::unique_ptr<boost::asio::thread_pool> voters_;
 };
 
 }  // namespace vexilora::backend

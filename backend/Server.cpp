@@ -26,6 +26,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #ifndef VEX_BACKEND_CONTENT_DIR
 #define VEX_BACKEND_CONTENT_DIR ""
@@ -179,6 +180,25 @@ Response Answer(http::status status, unsigned version, bool keepAlive, std::stri
   return res;
 }
 
+// The bytes of Answer(status::ok, version, keepAlive, body) as Beast writes
+// them, put together at once: a vote's answer is written in one go, without
+// a Beast message and serializer for a few fixed lines.
+std::string JsonAnswerBytes(unsigned version, bool keepAlive, std::string_view body) {
+  std::string out;
+  out.reserve(128 + body.size());
+  out += version == 10 ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.1 200 OK\r\n";
+  out += "Content-Type: ";
+  out += kJson;
+  out += "\r\n";
+  if (version == 10 && keepAlive) out += "Connection: keep-alive\r\n";
+  if (version != 10 && !keepAlive) out += "Connection: close\r\n";
+  out += "Content-Length: ";
+  out += std::to_string(body.size());
+  out += "\r\n\r\n";
+  out += body;
+  return out;
+}
+
 }  // namespace
 
 fs::path DefaultContentDir() { return VEX_BACKEND_CONTENT_DIR; }
@@ -194,6 +214,25 @@ struct ApiCall {
   Params params;
   const Request& request;
   std::optional<std::string> file;  // the upload's picture
+};
+
+class Connection;
+
+// Vote answers waiting for the loop of their connections. The store's thread
+// answers votes a group at a time: one wake-up of the loop then carries
+// every answer that came in meanwhile, and the loop puts the HTTP answers
+// together and writes them.
+struct Outbox {
+  struct Item {
+    std::shared_ptr<Connection> connection;
+    std::shared_ptr<const Request> request;
+    std::string body;
+    std::exception_ptr error;
+  };
+  std::mutex mutex;
+  std::vector<Item> items;
+  bool posted = false;      // a delivery is on its way to the loop
+  std::vector<Item> taken;  // the loop's own, while it delivers
 };
 
 // The HTTP side of a running server: the socket threads' event loops, the
@@ -212,11 +251,25 @@ struct Service {
   std::atomic<int> connections{0};
   int maxConnections = 0;
 
+  // One per loop; and the votes handed to the store and not yet answered
+  // into their outboxes.
+  std::vector<std::unique_ptr<Outbox>> outboxes;
+  std::atomic<int> votesInFlight{0};
+
   void Listen(const tcp::endpoint& at);
   void Accept(std::size_t loop);
-  // Runs on a worker thread: the whole answer to one request.
-  Response Handle(const Request& req);
+  // Runs on the connection's socket thread: a vote goes to the store at once,
+  // with its answer sent back to this loop when it is committed; every other
+  // request is answered by a worker.
+  void Handle(const std::shared_ptr<Connection>& connection, std::shared_ptr<Request> req);
+  // Runs on a loop's thread: writes the vote answers of its outbox.
+  void Deliver(std::size_t loop);
+  // Runs on a worker thread: the whole answer to one request but a vote.
+  Response Respond(const Request& req, const std::string& path);
+  // Every call into the Api goes through these two: the endpoints that may
+  // wait for the store or the disk (on a worker), and the vote (anywhere).
   std::string CallApi(const ApiCall& call);
+  void CastVote(const ApiCall& call, Answered answered);
   void Stop();
 };
 
@@ -241,14 +294,34 @@ namespace {
 
 // One client connection: reads requests one after the other (a pipelined
 // request waits in the buffer until the one before it is answered), has each
-// answered by a worker thread, and writes the answers in order.
+// answered by a worker thread (a vote by the store's vote writer), and
+// writes the answers in order.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, Service& state)
-      : stream_(std::move(socket)), buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536), state_(state) {}
+  Connection(tcp::socket socket, Service& state, std::size_t loop)
+      : stream_(std::move(socket)), buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536), state_(state), loop_(loop) {}
   ~Connection() { --state_.connections; }
 
   void Start() { WaitForRequest(); }
+  std::size_t Loop() const { return loop_; }
+
+  // Writes the answer to the request being served, from the connection's
+  // loop or from a worker thread. From a worker the write starts at once
+  // (nothing else touches the connection meanwhile), so the answer goes out
+  // without waiting for the loop's thread to wake up; the loop carries on
+  // from the write's completion.
+  void Reply(Response res) { Write(std::make_shared<Response>(std::move(res))); }
+  // The same for an answer already in its bytes, after which the
+  // connection stays open or is closed.
+  void Reply(std::string bytes, bool close) {
+    auto out = std::make_shared<std::string>(std::move(bytes));
+    stream_.expires_after(kWriteDeadline);
+    asio::async_write(stream_, asio::buffer(*out), [self = shared_from_this(), out, close](beast::error_code ec,
+                                                                                          std::size_t) {
+      if (ec || close) return self->Close();
+      self->WaitForRequest();
+    });
+  }
 
  private:
   void WaitForRequest() {
@@ -307,17 +380,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  // The answer is put together on a worker thread, so that database work
-  // never holds up the sockets of this event loop. The worker starts the
-  // write itself (nothing else touches the connection meanwhile): the answer
-  // goes out at once, without waiting for the loop's thread to wake up, and
-  // the loop carries on from the write's completion.
+  // Database work never holds up the sockets of this event loop: the
+  // request is answered elsewhere (Service::Handle), and nothing reads the
+  // connection until the answer is written.
   void Dispatch() {
     stream_.expires_never();
-    auto request = std::make_shared<Request>(parser_->release());
-    asio::post(*state_.workers, [self = shared_from_this(), request] {
-      self->Write(std::make_shared<Response>(self->state_.Handle(*request)));
-    });
+    state_.Handle(shared_from_this(), std::make_shared<Request>(parser_->release()));
   }
 
   void Write(std::shared_ptr<Response> res) {
@@ -366,6 +434,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   Service& state_;
+  const std::size_t loop_;
   bool refused_ = false;
 };
 
@@ -422,7 +491,7 @@ void Service::Accept(std::size_t loop) {
           refused->close(e);
         });
       } else {
-        std::make_shared<Connection>(std::move(socket), *this)->Start();
+        std::make_shared<Connection>(std::move(socket), *this, loop)->Start();
       }
     } else {
       // Out of descriptors and the like: the listen queue keeps the client
@@ -433,11 +502,37 @@ void Service::Accept(std::size_t loop) {
   });
 }
 
-// Every call into the Api goes through here.
+namespace {
+
+// The player's secret, for the calls that act for a player.
+std::string SecretOf(const Request& req) {
+  const auto header = req.find(kUserSecretHeader);
+  return header != req.end() ? std::string(header->value()) : std::string();
+}
+
+// The decoded path of a request's target.
+std::string PathOf(const Request& req) {
+  const std::string_view target = req.target();
+  return Decode(target.substr(0, target.find('?')), false);
+}
+
+// A request that failed with an exception answers 500; what failed is logged.
+Response Failed(const Request& req, std::exception_ptr error) {
+  const std::string path = PathOf(req);
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
+  } catch (...) {
+    spdlog::error("{} {} failed", std::string(req.method_string()), path);
+  }
+  return Answer(http::status::internal_server_error, req.version(), req.keep_alive(), R"({"ret":0})");
+}
+
+}  // namespace
+
 std::string Service::CallApi(const ApiCall& call) {
-  // The player's secret, for the calls that act for a player.
-  const auto header = call.request.find(kUserSecretHeader);
-  const std::string secret = header != call.request.end() ? std::string(header->value()) : std::string();
+  const std::string secret = SecretOf(call.request);
   if (!call.file) return api->Handle(call.endpoint, call.params, secret);
   auto field = [&call](const char* key) {
     const auto it = call.params.find(key);
@@ -446,12 +541,67 @@ std::string Service::CallApi(const ApiCall& call) {
   return api->UploadUserImage(field("app_id"), field("user_id"), *call.file, secret);
 }
 
-Response Service::Handle(const Request& req) {
+void Service::CastVote(const ApiCall& call, Answered answered) {
+  api->CastVote(call.params, SecretOf(call.request), std::move(answered));
+}
+
+void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_ptr<Request> req) {
+  std::string path = PathOf(*req);
+  if (req->method() != http::verb::get || path.size() < 2 || path.substr(1) != Api::kVoteEndpoint) {
+    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path)] {
+      connection->Reply(Respond(*req, path));
+    });
+    return;
+  }
+  // A vote: its values are checked here, from memory, and the store's vote
+  // writer commits it with the others that arrive meanwhile. No thread waits
+  // for it; the answer comes back to this connection's loop.
+  ++votesInFlight;
+  auto answered = [this, connection, req](std::string body, std::exception_ptr error) {
+    const std::size_t loop = connection->Loop();
+    Outbox& box = *outboxes[loop];
+    bool wake = false;
+    {
+      std::lock_guard lock(box.mutex);
+      box.items.push_back(Outbox::Item{connection, req, std::move(body), error});
+      wake = !std::exchange(box.posted, true);
+    }
+    if (wake) asio::post(*loops[loop], [this, loop] { Deliver(loop); });
+    if (--votesInFlight == 0) votesInFlight.notify_all();
+  };
+  try {
+    const std::string_view target = req->target();
+    const auto question = target.find('?');
+    Params params = question == std::string_view::npos ? Params() : DecodeQuery(target.substr(question + 1));
+    CastVote(ApiCall{path.substr(1), std::move(params), *req, std::nullopt}, answered);
+  } catch (...) {
+    answered({}, std::current_exception());
+  }
+}
+
+void Service::Deliver(std::size_t loop) {
+  Outbox& box = *outboxes[loop];
+  {
+    std::lock_guard lock(box.mutex);
+    box.taken.swap(box.items);
+    box.posted = false;
+  }
+  for (Outbox::Item& item : box.taken) {
+    const Request& req = *item.request;
+    if (item.error) {
+      item.connection->Reply(Failed(req, item.error));
+    } else {
+      item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+    }
+  }
+  box.taken.clear();
+}
+
+Response Service::Respond(const Request& req, const std::string& path) {
   const unsigned version = req.version();
   const bool keepAlive = req.keep_alive();
   const std::string_view target = req.target();
   const auto question = target.find('?');
-  const std::string path = Decode(target.substr(0, question), false);
   try {
     if (req.method() == http::verb::get && path.rfind("/images/", 0) == 0 && path.size() > 8) {
       const auto file = images->Resolve(path.substr(8));
@@ -479,20 +629,21 @@ Response Service::Handle(const Request& req) {
       return Answer(http::status::ok, version, keepAlive, CallApi(ApiCall{endpoint, params, req, std::nullopt}));
     }
     return Answer(http::status::not_found, version, keepAlive);
-  } catch (const std::exception& e) {
-    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
   } catch (...) {
-    spdlog::error("{} {} failed", std::string(req.method_string()), path);
+    return Failed(req, std::current_exception());
   }
-  return Answer(http::status::internal_server_error, version, keepAlive, R"({"ret":0})");
 }
 
 void Service::Stop() {
   // The loops stop; every open connection is dropped with its loop below.
   for (auto& loop : loops) loop->stop();
   for (auto& thread : ioThreads) thread.join();
-  // Requests already with a worker finish (their answers go nowhere).
+  // Requests already with a worker finish (their answers go nowhere), and
+  // so do votes already with the store: their answers are posted to the
+  // stopped loops, which must still be there for them.
   if (workers) workers->join();
+  for (int n = votesInFlight.load(); n != 0; n = votesInFlight.load()) votesInFlight.wait(n);
+  outboxes.clear();
   acceptors.clear();
   keepRunning.clear();
   loops.clear();
@@ -541,6 +692,7 @@ int Server::Start(const Options& options) {
   for (int i = 0; i < ioThreads; ++i) {
     s->http.loops.push_back(std::make_unique<asio::io_context>());
     s->http.keepRunning.push_back(asio::make_work_guard(*s->http.loops.back()));
+    s->http.outboxes.push_back(std::make_unique<Outbox>());
   }
   try {
     const tcp::endpoint at(asio::ip::make_address(options.host), static_cast<unsigned short>(options.port));
@@ -604,7 +756,6 @@ int Server::Start(const Options& options) {
       lock.unlock();
       try {
         raw->api->Tick();
-        raw->store->Maintain();
       } catch (const std::exception& e) {
         spdlog::error("server timer: {}", e.what());
       }

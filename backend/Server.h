@@ -56,8 +56,8 @@ std::filesystem::path DefaultContentImagesDir();
 // Opens the store (the SQLite file in dataDir, or the PostgreSQL database
 // when one is named), seeding it from the content on first use (with the
 // sample players when asked), and fills in the default settings. Shared by
-// the server and the admin commands; the server, which runs Store::Maintain
-// on its timer, asks for background housekeeping.
+// the server and the admin commands; the server asks for background
+// housekeeping (the SQLite store's checkpoints on a thread of its own).
 std::unique_ptr<Store> OpenStore(const std::filesystem::path& dataDir, const std::string& database,
                                  const std::filesystem::path& contentDir, ServerClock& clock,
                                  bool backgroundHousekeeping = false, bool samplePlayers = false);

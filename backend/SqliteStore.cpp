@@ -1,10 +1,13 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/UserSecret.h"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <future>
+#include <stdexcept>
 #include <tuple>
 
 namespace vexilora::backend {
@@ -163,40 +166,77 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
   }
   if (backgroundCheckpoints) {
     // A checkpoint waits for the disk; inside a write it would hold every
-    // queued vote back. Maintain() does them instead, and a log that grew is
-    // cut back to 16 MB once it starts afresh.
+    // queued vote back. CheckpointLoop() does them instead. The log is
+    // reused from its start after each restart and is not cut back on the
+    // way, unless a burst made it longer than 256 MB: shortening it takes
+    // milliseconds inside the write that starts the log afresh, and growing
+    // it again makes every sync of the log wait for the file system's
+    // journal, which holds the vote writer's next write back meanwhile.
     writer_->Exec("PRAGMA wal_autocheckpoint=0");
-    writer_->Exec("PRAGMA journal_size_limit=16777216");
+    writer_->Exec("PRAGMA journal_size_limit=268435456");
     checkpointer_ = std::make_unique<sql::Connection>(file);
     checkpointer_->Exec("PRAGMA wal_autocheckpoint=0");
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
   }
 }
 
-void SqliteStore::Maintain() {
-  if (!checkpointer_) return;
+void SqliteStore::CheckpointLoop() {
+  std::unique_lock lock(voteMutex_);
+  while (!stopping_) {
+    lock.unlock();
+    bool grew = false;
+    try {
+      grew = Checkpoint();
+    } catch (const std::exception& e) {
+      spdlog::error("checkpoint: {}", e.what());
+    }
+    lock.lock();
+    // Often while votes come in, so that the log stays short and each
+    // restart has little to copy; seldom while the store is idle.
+    checkpointWake_.wait_for(lock, grew ? std::chrono::milliseconds(100) : std::chrono::seconds(1),
+                             [this] { return stopping_; });
+  }
+}
+
+bool SqliteStore::Checkpoint() {
   // A passive checkpoint copies the log back into the database without
   // holding any writer back. The log itself only starts afresh when a write
   // begins just as all of it has been copied, which under steady writes
-  // hardly ever happens, so it would grow without end. Past a size, the
-  // store's own writes are held for a restarting checkpoint, which then has
-  // only what was written since the passive one to copy and makes the next
-  // write begin the log afresh. (Left to wait for a gap between writes by
-  // itself, a restart rarely finds one under load.)
+  // hardly ever happens, so it would grow without end. Past a length, the
+  // store's own writes are held for a restarting checkpoint, which makes the
+  // next write begin the log afresh. (Left to wait for a gap between writes
+  // by itself, a restart rarely finds one under load.)
   int logFrames = 0;
-  int copiedFrames = 0;
-  if (sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                &copiedFrames) != SQLITE_OK)
-    return;
-  std::error_code ec;
-  const auto walSize = std::filesystem::file_size(file_.string() + "-wal", ec);
-  constexpr std::uintmax_t kRestartAbove = 16u * 1024 * 1024;
-  if (ec || walSize <= kRestartAbove) return;
+  auto passive = [this, &logFrames] {
+    const auto start = std::chrono::steady_clock::now();
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                  &copied) != SQLITE_OK)
+      return -1.0;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  double took = passive();
+  if (took < 0) return false;
+  const bool grew = logFrames != checkpointedFrames_;
+  checkpointedFrames_ = logFrames;
+  constexpr int kRestartAboveFrames = 4096;  // 16 MB of 4 KB pages
+  if (logFrames <= kRestartAboveFrames) return grew;
+  // What a restart copies with writes held is what came in while the last
+  // passive checkpoint ran, and most of its time is syncing that to the
+  // disk. Each further passive pass syncs what came in during the one
+  // before, so the window shrinks until only a moment's writes are left.
+  for (int pass = 0; pass < 5 && took > 2; ++pass) {
+    took = passive();
+    if (took < 0) return grew;
+  }
   std::lock_guard lock(writeMutex_);
   const auto start = std::chrono::steady_clock::now();
   sqlite3_wal_checkpoint_v2(writer_->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+  checkpointedFrames_ = 0;
   const auto held = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // A few milliseconds is the rule; a slow disk shows here.
   if (held > 20) spdlog::warn("a write-ahead-log checkpoint held writes for {:.0f} ms", held);
+  return grew;
 }
 
 SqliteStore::~SqliteStore() {
@@ -204,6 +244,8 @@ SqliteStore::~SqliteStore() {
     std::lock_guard lock(voteMutex_);
     stopping_ = true;
   }
+  checkpointWake_.notify_one();
+  if (checkpointThread_.joinable()) checkpointThread_.join();
   voteQueued_.notify_one();
   if (voteWriter_.joinable()) voteWriter_.join();
 }
@@ -337,27 +379,11 @@ std::vector<std::string> MembersOf(sql::Connection& db, const std::string& appId
 }
 }  // namespace
 
-std::optional<Group> SqliteStore::FindGroup(const std::string& appId) {
-  auto db = Read();
-  Group g;
-  {
-    Query q(*db, "SELECT app_id, app_type, group_name FROM groups WHERE app_id = ?");
-    q->Bind(1, appId);
-    if (!q->Step()) return std::nullopt;
-    g.appId = q->Text(0);
-    g.appType = q->Text(1);
-    g.groupName = q->Text(2);
-  }
-  g.members = MembersOf(*db, appId);
-  return g;
-}
-
-std::vector<Group> SqliteStore::GroupsOfType(const std::string& appType) {
+std::vector<Group> SqliteStore::Groups() {
   auto db = Read();
   std::vector<Group> out;
   {
-    Query q(*db, "SELECT app_id, app_type, group_name FROM groups WHERE app_type = ? ORDER BY position");
-    q->Bind(1, appType);
+    Query q(*db, "SELECT app_id, app_type, group_name FROM groups ORDER BY position");
     while (q->Step()) out.push_back(Group{q->Text(0), q->Text(1), q->Text(2), {}});
   }
   for (Group& g : out) g.members = MembersOf(*db, g.appId);
@@ -660,108 +686,218 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
   return out;
 }
 
-struct SqliteStore::PendingVote {
-  const std::string& appId;
-  const std::string& member;
-  std::int64_t points;
-  std::optional<std::int64_t> userId;
-  std::int64_t userPoints;
-  LocalSeconds now;
-  const ElectionSchedule& schedule;
-  VoteResult result;
-  std::exception_ptr error;
-  std::promise<void> written;  // kept by the writer until it has let go of the vote
+// One group of votes, inside its transaction. Votes for one member, and votes
+// of one player, add up: each member's points are written once per election
+// the group's votes go to, and each player's once per week and month, however
+// many votes the group holds, with the same totals as writing the votes one
+// by one in their order.
+class SqliteStore::VoteGroup {
+ public:
+  explicit VoteGroup(SqliteStore& store) : store_(store), db_(*store.writer_) {}
+
+  VoteResult Add(const VoteOrder& vote);
+  // Writes what is still added up.
+  void Finish();
+
+ private:
+  struct Player {
+    std::string appId;
+    std::int64_t id = 0;
+    bool exists = false;
+    std::string secretHash;
+    // Points added up since the last write, for the week and month of the keys.
+    std::int64_t points = 0;
+    bool pending = false;
+    std::string weekKey;
+    std::string monthKey;
+  };
+  struct PeriodKeys {
+    LocalSeconds at{};
+    std::string week;
+    std::string month;
+  };
+  std::optional<std::int64_t> MemberId(const std::string& appId, const std::string& member);
+  Player& PlayerOf(const std::string& appId, std::int64_t id);
+  // The week and month keys of a moment; votes come in runs of one second.
+  const PeriodKeys& KeysAt(LocalSeconds t);
+  void WriteMembers();
+  void WritePlayer(Player& player);
+
+  SqliteStore& store_;
+  sql::Connection& db_;
+  std::optional<ElectionInfo> running_;               // the election of the votes so far
+  std::map<std::int64_t, std::int64_t> memberPoints_;  // member id → points for running_
+  std::map<std::pair<std::string, std::int64_t>, Player> players_;
+  std::optional<PeriodKeys> keys_;
 };
 
-VoteResult SqliteStore::ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running) {
+std::optional<std::int64_t> SqliteStore::VoteGroup::MemberId(const std::string& appId, const std::string& member) {
+  auto& known = store_.memberIds_;
+  if (auto it = known.find({appId, member}); it != known.end()) return it->second;
+  Query q(db_, "SELECT id FROM members WHERE app_id = ? AND name = ?");
+  q->Bind(1, appId).Bind(2, member);
+  if (!q->Step()) return std::nullopt;
+  const std::int64_t id = q->Int(0);
+  known.emplace(std::make_pair(appId, member), id);
+  return id;
+}
+
+SqliteStore::VoteGroup::Player& SqliteStore::VoteGroup::PlayerOf(const std::string& appId, std::int64_t id) {
+  auto [it, added] = players_.try_emplace({appId, id});
+  Player& player = it->second;
+  if (added) {
+    player.appId = appId;
+    player.id = id;
+    Query q(db_, "SELECT secret_hash FROM users WHERE id = ? AND app_id = ?");
+    q->Bind(1, id).Bind(2, appId);
+    if (q->Step()) {
+      player.exists = true;
+      player.secretHash = q->Text(0);
+    }
+  }
+  return player;
+}
+
+const SqliteStore::VoteGroup::PeriodKeys& SqliteStore::VoteGroup::KeysAt(LocalSeconds t) {
+  if (!keys_ || keys_->at != t) keys_ = PeriodKeys{t, WeekKey(t), MonthKey(t)};
+  return *keys_;
+}
+
+VoteResult SqliteStore::VoteGroup::Add(const VoteOrder& vote) {
   VoteResult result;
-  sql::Connection& db = *writer_;
-  std::int64_t memberId = 0;
-  if (auto known = memberIds_.find({vote.appId, vote.member}); known != memberIds_.end()) {
-    memberId = known->second;
-  } else {
-    Query q(db, "SELECT id FROM members WHERE app_id = ? AND name = ?");
-    q->Bind(1, vote.appId).Bind(2, vote.member);
-    if (!q->Step()) return result;
-    memberId = q->Int(0);
-    memberIds_.emplace(std::make_pair(vote.appId, vote.member), memberId);
+  const auto memberId = MemberId(vote.appId, vote.member);
+  if (!memberId) return result;
+  Player* player = vote.userId ? &PlayerOf(vote.appId, *vote.userId) : nullptr;
+  // A vote for a player it may not act for is refused whole; one naming an
+  // unknown player counts for the member alone.
+  if (player && player->exists && !MayActFor(vote.secretHash, player->secretHash, vote.requireSecret)) {
+    result.wrongSecret = true;
+    return result;
   }
-  // The vote belongs to the election running at this moment, so a period that
-  // has just ended is closed first, in the same transaction.
-  if (!running || running->ends <= vote.now) {
-    AdvanceLocked(vote.now, vote.schedule);
-    running = QueryRunning(db);
+  // The vote belongs to the election running at its moment, so a period that
+  // has just ended is closed first (after the votes before this one), in the
+  // same transaction.
+  if (!running_ || running_->ends <= vote.now) {
+    WriteMembers();
+    store_.AdvanceLocked(vote.now, vote.schedule);
+    running_ = QueryRunning(db_);
   }
-  if (!running) return result;
-  Query(db,
-        "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
-        "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
-      ->Bind(1, running->number).Bind(2, memberId).Bind(3, vote.points).Run();
+  if (!running_) return result;
+  memberPoints_[*memberId] += vote.points;
   result.counted = true;
-  result.election = running->number;
-  if (vote.userId) {
-    Query(db,
-          "UPDATE users SET point_total = point_total + ?1, "
-          "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
-          "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3 "
-          "WHERE id = ?4 AND app_id = ?5")
-        ->Bind(1, vote.userPoints)
-        .Bind(2, WeekKey(vote.now))
-        .Bind(3, MonthKey(vote.now))
-        .Bind(4, *vote.userId)
-        .Bind(5, vote.appId)
-        .Run();
-    result.userCounted = db.Changes() > 0;
+  result.election = running_->number;
+  if (player && player->exists) {
+    const PeriodKeys& keys = KeysAt(vote.now);
+    // Points of another week or month than those added up so far restart
+    // that period's count, so what came before is written first.
+    if (player->pending && (player->weekKey != keys.week || player->monthKey != keys.month)) WritePlayer(*player);
+    player->weekKey = keys.week;
+    player->monthKey = keys.month;
+    player->points += vote.userPoints;
+    player->pending = true;
+    result.userCounted = true;
   }
   return result;
 }
 
-void SqliteStore::WriteVotes(const std::vector<PendingVote*>& batch) {
-  std::lock_guard lock(writeMutex_);
-  try {
-    sql::Transaction tx(*writer_);
-    std::optional<ElectionInfo> running;
-    for (PendingVote* vote : batch) vote->result = ApplyVoteLocked(*vote, running);
-    tx.Commit();
-  } catch (...) {
-    // Nothing of the group was stored; every caller in it hears why.
-    for (PendingVote* vote : batch) {
-      vote->result = VoteResult{};
-      vote->error = std::current_exception();
-    }
+void SqliteStore::VoteGroup::WriteMembers() {
+  for (const auto& [memberId, points] : memberPoints_) {
+    Query(db_,
+          "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
+          "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
+        ->Bind(1, running_->number).Bind(2, memberId).Bind(3, points).Run();
+  }
+  memberPoints_.clear();
+}
+
+void SqliteStore::VoteGroup::WritePlayer(Player& player) {
+  Query(db_,
+        "UPDATE users SET point_total = point_total + ?1, "
+        "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
+        "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3 "
+        "WHERE id = ?4 AND app_id = ?5")
+      ->Bind(1, player.points)
+      .Bind(2, player.weekKey)
+      .Bind(3, player.monthKey)
+      .Bind(4, player.id)
+      .Bind(5, player.appId)
+      .Run();
+  player.points = 0;
+  player.pending = false;
+}
+
+void SqliteStore::VoteGroup::Finish() {
+  WriteMembers();
+  for (auto& [key, player] : players_) {
+    if (player.pending) WritePlayer(player);
   }
 }
 
-VoteResult SqliteStore::AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                                std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                                const ElectionSchedule& schedule) {
-  PendingVote vote{appId, member, points, userId, userPoints, now, schedule, {}, nullptr, {}};
-  std::future<void> written = vote.written.get_future();
+std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
+  std::lock_guard lock(writeMutex_);
+  try {
+    sql::Transaction tx(*writer_);
+    VoteGroup group(*this);
+    for (PendingVote& vote : batch) vote.result = group.Add(vote.order);
+    group.Finish();
+    tx.Commit();
+    return nullptr;
+  } catch (...) {
+    // Nothing of the group was stored; every caller in it hears why.
+    for (PendingVote& vote : batch) vote.result = VoteResult{};
+    return std::current_exception();
+  }
+}
+
+void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
+  bool queued = false;
+  bool wake = false;
   {
     std::lock_guard lock(voteMutex_);
-    if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
-    voteQueue_.push_back(&vote);
+    if (!stopping_) {
+      if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}});
+      votesQueued_.store(true, std::memory_order_release);
+      queued = true;
+      wake = writerAsleep_;
+    }
   }
-  voteQueued_.notify_one();
-  written.wait();
-  if (vote.error) std::rethrow_exception(vote.error);
-  return vote.result;
+  if (wake) voteQueued_.notify_one();
+  if (!queued) done(VoteResult{}, std::make_exception_ptr(std::runtime_error("the store is closing")));
 }
 
 // One thread writes every vote group: under steady votes it never sleeps, so
 // no group waits for a writer to wake up, and no caller writes for others.
+// Each vote's caller is told once the group's transaction has committed.
 void SqliteStore::VoteWriterLoop() {
   std::unique_lock lock(voteMutex_);
-  std::vector<PendingVote*> batch;
+  std::vector<PendingVote> batch;
   for (;;) {
-    voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+    if (voteQueue_.empty() && !stopping_) {
+      // Under steady votes the next one comes within microseconds: the
+      // writer looks out for it a moment before it sleeps, since falling
+      // asleep and being woken costs it (and the thread that wakes it) more.
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
+      while (!votesQueued_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+      }
+      lock.lock();
+      writerAsleep_ = true;
+      voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+      writerAsleep_ = false;
+    }
     if (voteQueue_.empty()) return;  // stopping, nothing left
     batch.swap(voteQueue_);
+    votesQueued_.store(false, std::memory_order_relaxed);
     lock.unlock();
-    WriteVotes(batch);
-    // Each caller returns once its promise is kept; nothing of the vote is
-    // touched after that.
-    for (PendingVote* v : batch) v->written.set_value();
+    const std::exception_ptr error = WriteVotes(batch);
+    for (PendingVote& vote : batch) {
+      try {
+        vote.done(vote.result, error);
+      } catch (const std::exception& e) {
+        spdlog::error("a vote's answer failed: {}", e.what());
+      }
+    }
     batch.clear();
     lock.lock();
   }

@@ -3,6 +3,7 @@
 #include "backend/Sqlite.h"
 #include "backend/Store.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -20,8 +21,8 @@ namespace vexilora::backend {
 class SqliteStore : public Store {
  public:
   // With backgroundCheckpoints, writes never copy the write-ahead log back
-  // into the database themselves (that waits for the disk); Maintain() does
-  // it instead, from the server's timer.
+  // into the database themselves (that waits for the disk); a thread of the
+  // store's does it instead, a few times a second while writes come in.
   explicit SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints = false);
   ~SqliteStore() override;
 
@@ -31,8 +32,7 @@ class SqliteStore : public Store {
   void SetSetting(const std::string& key, const std::string& value) override;
   void DefaultSetting(const std::string& key, const std::string& value) override;
 
-  std::optional<Group> FindGroup(const std::string& appId) override;
-  std::vector<Group> GroupsOfType(const std::string& appType) override;
+  std::vector<Group> Groups() override;
 
   std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
   std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
@@ -50,26 +50,27 @@ class SqliteStore : public Store {
   std::optional<ElectionInfo> FindElection(int number) override;
   std::vector<ElectionInfo> ClosedElections() override;
   std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) override;
-  VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                     std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                     const ElectionSchedule& schedule) override;
+  void CastVote(VoteOrder vote, VoteDone done) override;
 
   int ImportQuizSet(const std::string& body, LocalSeconds now) override;
   std::optional<QuizSet> CurrentQuizSet() override;
   void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
                         LocalSeconds now) override;
   StoreStats Stats() override;
-  void Maintain() override;
 
  private:
   class Reader;
   Reader Read();
 
-  struct PendingVote;
-  void WriteVotes(const std::vector<PendingVote*>& batch);
-  // running: the election open for the group's votes so far (none before
-  // the first); the group is one transaction, so nothing else changes it.
-  VoteResult ApplyVoteLocked(const PendingVote& vote, std::optional<ElectionInfo>& running);
+  struct PendingVote {
+    VoteOrder order;
+    VoteDone done;
+    VoteResult result;
+  };
+  class VoteGroup;
+  // Writes a group of votes in one transaction: answers the error that kept
+  // all of them, or none.
+  std::exception_ptr WriteVotes(std::vector<PendingVote>& batch);
 
   std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
   void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
@@ -77,17 +78,26 @@ class SqliteStore : public Store {
   std::filesystem::path file_;
   std::mutex writeMutex_;
   std::unique_ptr<sql::Connection> writer_;
+  // The background checkpoints: their connection and thread.
+  void CheckpointLoop();
+  // Copies the log back; answers whether it had grown since the last time.
+  bool Checkpoint();
   std::unique_ptr<sql::Connection> checkpointer_;
+  std::thread checkpointThread_;
+  std::condition_variable checkpointWake_;
+  int checkpointedFrames_ = 0;  // the log's length at the last checkpoint
   // Member ids by app id and name (members never change once seeded); used
   // under writeMutex_.
   std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
   // Votes wait in voteQueue_ for the vote writer thread (started by the
   // first vote), which writes whatever has queued as one group while the
-  // next one queues.
+  // next one queues, and then tells each vote's caller.
   void VoteWriterLoop();
   std::mutex voteMutex_;
-  std::vector<PendingVote*> voteQueue_;
+  std::vector<PendingVote> voteQueue_;
   std::condition_variable voteQueued_;
+  std::atomic<bool> votesQueued_{false};  // voteQueue_ holds votes: the writer looks without the lock
+  bool writerAsleep_ = false;             // the writer waits on voteQueued_ and must be woken
   bool stopping_ = false;
   std::thread voteWriter_;
   std::mutex poolMutex_;

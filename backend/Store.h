@@ -3,6 +3,9 @@
 #include "backend/ServerTime.h"
 
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,11 +64,34 @@ struct ElectionClose {
   ElectionInfo election;
 };
 
+// One vote of add_point.py, as the endpoint hands it to the store.
+struct VoteOrder {
+  std::string appId;
+  std::string member;
+  std::int64_t points = 0;
+  // The player whose totals the vote raises by userPoints too; none for an
+  // anonymous vote.
+  std::optional<std::int64_t> userId;
+  std::int64_t userPoints = 0;
+  // A vote naming a player who exists is refused whole unless the call may
+  // act for them (MayActFor): the SHA-256 of the secret it presented, and
+  // whether players without a secret are refused too.
+  std::string secretHash;
+  bool requireSecret = false;
+  LocalSeconds now{};
+  ElectionSchedule schedule = ElectionSchedule::Monthly();
+};
+
 struct VoteResult {
-  bool counted = false;      // false: no running election or unknown member
+  bool counted = false;      // false: refused, no running election or unknown member
   bool userCounted = false;  // the player's totals were raised too
+  bool wrongSecret = false;  // refused whole: the call may not act for the player
   int election = 0;
 };
+
+// How a vote ended: its result, or the error that kept it (and nothing of it
+// was stored).
+using VoteDone = std::function<void(const VoteResult& result, std::exception_ptr error)>;
 
 enum class RankingPeriod { Total = 0, Week = 1, Month = 2 };
 
@@ -135,8 +161,8 @@ class Store {
   virtual void DefaultSetting(const std::string& key, const std::string& value) = 0;
 
   // ---- groups
-  virtual std::optional<Group> FindGroup(const std::string& appId) = 0;
-  virtual std::vector<Group> GroupsOfType(const std::string& appType) = 0;
+  // Every group, in display order.
+  virtual std::vector<Group> Groups() = 0;
 
   // ---- players
   // Creates a player with the hash of their secret ("" for none) and answers the new id.
@@ -173,12 +199,25 @@ class Store {
   // in which those groups got no points at all has no winner and answers
   // nobody; the running one always lists every member.
   virtual std::vector<RankedPerson> ElectionRanking(int number, const std::vector<std::string>& appIds) = 0;
-  // Adds points to the member in the election running at now (closing a due
-  // one first) and, with a player of the same app, to that player's total,
-  // weekly and monthly points.
-  virtual VoteResult AddVote(const std::string& appId, const std::string& member, std::int64_t points,
-                             std::optional<std::int64_t> userId, std::int64_t userPoints, LocalSeconds now,
-                             const ElectionSchedule& schedule) = 0;
+  // Adds points to the member in the election running at the vote's time
+  // (closing a due one first, in the same transaction) and, with a player of
+  // the same app, to that player's total, weekly and monthly points; a vote
+  // whose secret may not act for its player changes nothing. The caller does
+  // not wait: done runs on a thread of the store's once the vote's
+  // transaction has committed (or the vote was refused or failed). Never
+  // blocks on the database; done must not block either.
+  virtual void CastVote(VoteOrder vote, VoteDone done) = 0;
+  // CastVote, waiting for the result (admin work and tests); throws the
+  // vote's error.
+  VoteResult AddVote(VoteOrder vote) {
+    auto result = std::make_shared<std::promise<VoteResult>>();
+    auto future = result->get_future();
+    CastVote(std::move(vote), [result](const VoteResult& r, std::exception_ptr error) {
+      if (error) result->set_exception(error);
+      else result->set_value(r);
+    });
+    return future.get();
+  }
 
   // ---- quizzes and reports
   // Stores a new quiz set and answers its number (one above the last).
@@ -187,9 +226,6 @@ class Store {
   virtual void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
                                 LocalSeconds now) = 0;
   virtual StoreStats Stats() = 0;
-
-  // Housekeeping the server's timer runs about once a second.
-  virtual void Maintain() {}
 };
 
 // Competition ranks for people already sorted by points, largest first.

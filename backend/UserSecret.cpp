@@ -41,17 +41,28 @@ std::string NewUserSecret() {
 }
 
 std::string HashUserSecret(const std::string& secret) {
+  // Every vote naming a player hashes its secret: the digest is looked up
+  // once (a lookup takes a lock shared by every thread), and each thread
+  // keeps a context of its own.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  struct Context {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(ctx); }
+  };
+  thread_local Context context;
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_Digest(secret.data(), secret.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+  if (!sha256 || !context.ctx || EVP_DigestInit_ex2(context.ctx, sha256, nullptr) != 1 ||
+      EVP_DigestUpdate(context.ctx, secret.data(), secret.size()) != 1 ||
+      EVP_DigestFinal_ex(context.ctx, digest, &size) != 1)
     throw std::runtime_error("SHA-256 failed");
   return Hex(digest, size);
 }
 
-bool SecretMatches(const std::string& presented, const std::string& storedHash) {
-  const std::string hash = HashUserSecret(presented);
-  if (hash.size() != storedHash.size()) return false;
-  return CRYPTO_memcmp(hash.data(), storedHash.data(), hash.size()) == 0;
+bool MayActFor(const std::string& presentedHash, const std::string& storedHash, bool requireSecret) {
+  if (storedHash.empty()) return !requireSecret;
+  if (presentedHash.size() != storedHash.size()) return false;
+  return CRYPTO_memcmp(presentedHash.data(), storedHash.data(), storedHash.size()) == 0;
 }
 
 }  // namespace vexilora::backend

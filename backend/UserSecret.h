@@ -13,8 +13,10 @@ inline constexpr const char* kUserSecretHeader = "X-User-Secret";
 std::string NewUserSecret();
 // SHA-256 of the secret, as 64 lower-case hex digits.
 std::string HashUserSecret(const std::string& secret);
-// True when the presented secret hashes to storedHash; the comparison takes
-// the same time wherever the two differ.
-bool SecretMatches(const std::string& presented, const std::string& storedHash);
+// Whether a call that presented the secret hashing to presentedHash may act
+// for a player whose stored hash is storedHash: the two must be equal (the
+// comparison takes the same time wherever they differ). A player from before
+// secrets (storedHash "") is let through unless every player must have one.
+bool MayActFor(const std::string& presentedHash, const std::string& storedHash, bool requireSecret);
 
 }  // namespace vexilora::backend

@@ -7,8 +7,10 @@
 #include "backend/Content.h"
 #include "backend/PgStore.h"
 #include "backend/SqliteStore.h"
+#include "backend/UserSecret.h"
 
 #include <functional>
+#include <future>
 
 namespace backendtest {
 namespace {
@@ -37,6 +39,26 @@ class StoreContractTest : public ::testing::TestWithParam<NamedFactory> {
     return *store_;
   }
   const ElectionSchedule monthly_ = ElectionSchedule::Monthly();
+
+  // An anonymous vote (monthly elections).
+  static VoteOrder Vote(const char* appId, const char* member, std::int64_t points, const char* at) {
+    VoteOrder vote;
+    vote.appId = appId;
+    vote.member = member;
+    vote.points = points;
+    vote.now = At(at);
+    return vote;
+  }
+  // A player's vote, with the secret it presents.
+  static VoteOrder PlayerVote(std::int64_t user, const std::string& secret, std::int64_t points, const char* at,
+                              bool requireSecret = false) {
+    VoteOrder vote = Vote("vexilora", "朝凪 ひより", points, at);
+    vote.userId = user;
+    vote.userPoints = points;
+    vote.secretHash = HashUserSecret(secret);
+    vote.requireSecret = requireSecret;
+    return vote;
+  }
 
  private:
   TempDir dir_;
@@ -72,9 +94,9 @@ TEST_P(StoreContractTest, AnEarlyCloseAtOrBeforeTheRunningElectionsStartIsRefuse
 TEST_P(StoreContractTest, AClosedElectionWithoutVotesHasNoWinner) {
   Store& store = Seeded();
   // Election 3 gets votes for the other group only, then closes.
-  ASSERT_TRUE(store.AddVote("othergroup", "月 かげ", 7, std::nullopt, 0, At("2026-12-23 11:00:00"), monthly_).counted);
+  ASSERT_TRUE(store.AddVote(Vote("othergroup", "月 かげ", 7, "2026-12-23 11:00:00")).counted);
   // A play that scored nothing is a vote that adds nothing.
-  ASSERT_TRUE(store.AddVote("vexilora", "柚木 ななせ", 0, std::nullopt, 0, At("2026-12-23 11:00:00"), monthly_).counted);
+  ASSERT_TRUE(store.AddVote(Vote("vexilora", "柚木 ななせ", 0, "2026-12-23 11:00:00")).counted);
   // While it runs every member is listed, votes or not.
   EXPECT_EQ(store.ElectionRanking(3, {"vexilora"}).size(), 5u);
   ASSERT_EQ(store.CloseRunningElection(At("2026-12-24 00:00:00"), monthly_).outcome, ElectionClose::Outcome::Closed);
@@ -94,6 +116,62 @@ TEST_P(StoreContractTest, AClosedElectionWithoutVotesHasNoWinner) {
   EXPECT_TRUE(store.ElectionRanking(4, {"vexilora", "othergroup"}).empty());
   // The seeded past is untouched: a member with 0 points is still listed.
   EXPECT_EQ(store.ElectionRanking(1, {"vexilora"}).size(), 5u);
+}
+
+// Votes cast without waiting, all at once, as the server hands them over:
+// each counts once (or is refused whole), whichever of them the store
+// writes together.
+TEST_P(StoreContractTest, VotesCastTogetherEachCountOnceAndARefusedOneChangesNothing) {
+  Store& store = Seeded();
+  const LocalSeconds now = At("2026-12-23 10:00:00");
+  const std::int64_t fan = store.AddUser("vexilora", HashUserSecret("fan secret"), now);
+  const std::int64_t legacy = store.AddUser("vexilora", "", now);  // from before secrets
+  const std::int64_t stranger = store.AddUser("othergroup", HashUserSecret("other secret"), now);
+  const char* at = "2026-12-23 11:00:00";
+  struct Case {
+    VoteOrder vote;
+    bool counted;
+    bool userCounted;
+  };
+  std::vector<Case> cases = {
+      {PlayerVote(fan, "fan secret", 10, at), true, true},
+      {PlayerVote(fan, "a wrong secret", 500, at), false, false},
+      {PlayerVote(fan, "fan secret", 7, at), true, true},
+      {PlayerVote(fan, "", 300, at), false, false},
+      {PlayerVote(legacy, "", 4, at), true, true},
+      {PlayerVote(legacy, "", 200, at, true), false, false},  // require_secret refuses it
+      {PlayerVote(999999, "", 3, at), true, false},           // unknown: the member's vote only
+      {PlayerVote(stranger, "", 1, at), true, false},         // a player of another app
+      {Vote("vexilora", "朝凪 ひより", 6, at), true, false},
+      {Vote("vexilora", "no such member", 100, at), false, false},
+      {PlayerVote(fan, "fan secret", 2, at), true, true},
+  };
+  std::vector<std::future<VoteResult>> results;
+  for (const Case& c : cases) {
+    auto promise = std::make_shared<std::promise<VoteResult>>();
+    results.push_back(promise->get_future());
+    store.CastVote(c.vote, [promise](const VoteResult& r, std::exception_ptr error) {
+      if (error) promise->set_exception(error);
+      else promise->set_value(r);
+    });
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const VoteResult r = results[i].get();
+    EXPECT_EQ(r.counted, cases[i].counted) << i;
+    EXPECT_EQ(r.userCounted, cases[i].userCounted) << i;
+    const bool refusedForTheSecret = cases[i].vote.userId && !cases[i].counted;
+    EXPECT_EQ(r.wrongSecret, refusedForTheSecret) << i;
+    if (r.counted) {
+      EXPECT_EQ(r.election, 3) << i;
+    }
+  }
+  EXPECT_EQ(store.ElectionRanking(3, {"vexilora"}).front().points, 10 + 7 + 4 + 3 + 1 + 6 + 2);
+  const auto me = store.FindUser("vexilora", fan, At(at));
+  EXPECT_EQ(me->pointTotal, 19);
+  EXPECT_EQ(me->pointWeek, 19);
+  EXPECT_EQ(me->pointMonth, 19);
+  EXPECT_EQ(store.FindUser("vexilora", legacy, At(at))->pointTotal, 4);
+  EXPECT_EQ(store.FindUser("othergroup", stranger, At(at))->pointTotal, 0);
 }
 
 TEST_P(StoreContractTest, NicknamesAmongAHundredThousandPlayers) {
@@ -126,6 +204,60 @@ TEST_P(StoreContractTest, NicknamesAmongAHundredThousandPlayers) {
   // A nickname given up is free for the next player.
   EXPECT_EQ(store.SetUserName("vexilora", 2, "fan2-renamed"), NameChange::Stored);
   EXPECT_EQ(store.SetUserName("vexilora", me, "fan2"), NameChange::Stored);
+}
+
+// The SQLite store writes the votes that queued meanwhile as one group, with
+// each member's and each player's points added up: across a week's start and
+// an election's end they land as if written one by one.
+TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByOne) {
+  TempDir dir;
+  SqliteStore store(dir.Path() / "store.db");
+  store.Seed(LoadSeedContent(FixtureContent(), false), At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  const std::int64_t fan = store.AddUser("vexilora", HashUserSecret("s"), At("2026-12-23 10:00:00"));
+  auto vote = [fan](std::int64_t points, const char* at, std::optional<std::string> secret) {
+    VoteOrder v;
+    v.appId = "vexilora";
+    v.member = "朝凪 ひより";
+    v.points = points;
+    v.now = At(at);
+    if (secret) {
+      v.userId = fan;
+      v.userPoints = points;
+      v.secretHash = HashUserSecret(*secret);
+    }
+    return v;
+  };
+  // The first vote's answer holds the writer until the others have queued.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  store.CastVote(vote(1, "2026-12-27 12:00:00", std::nullopt),
+                 [released](const VoteResult&, std::exception_ptr) { released.wait(); });
+  const std::vector<VoteOrder> group = {
+      vote(10, "2026-12-27 23:00:00", "s"),            // week of Monday 12-21
+      vote(5, "2026-12-28 09:00:00", "s"),             // a new week
+      vote(3, "2026-12-31 23:59:59", std::nullopt),    // election 3's last second
+      vote(2, "2027-01-01 00:00:01", "s"),             // election 4, a new month
+      vote(4, "2027-01-01 00:00:02", std::nullopt),
+      vote(100, "2027-01-01 00:00:03", "not the secret"),
+  };
+  std::vector<std::future<VoteResult>> results;
+  for (const VoteOrder& v : group) {
+    auto promise = std::make_shared<std::promise<VoteResult>>();
+    results.push_back(promise->get_future());
+    store.CastVote(v, [promise](const VoteResult& r, std::exception_ptr) { promise->set_value(r); });
+  }
+  release.set_value();
+  const std::vector<int> elections = {3, 3, 3, 4, 4, 0};
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].get().election, elections[i]) << i;
+
+  EXPECT_EQ(store.FindElection(3)->closed, true);
+  EXPECT_EQ(store.FindElection(3)->ends, At("2027-01-01 00:00:00"));
+  EXPECT_EQ(store.ElectionRanking(3, {"vexilora"}).front().points, 1 + 10 + 5 + 3);
+  EXPECT_EQ(store.ElectionRanking(4, {"vexilora"}).front().points, 2 + 4);
+  const auto me = store.FindUser("vexilora", fan, At("2027-01-01 00:00:03"));
+  EXPECT_EQ(me->pointTotal, 17);
+  EXPECT_EQ(me->pointWeek, 5 + 2);
+  EXPECT_EQ(me->pointMonth, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
