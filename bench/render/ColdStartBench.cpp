@@ -84,7 +84,8 @@ void BM_HeadlessColdStart(benchmark::State& state) {
       state.SkipWithError("cannot start vexilora");
       break;
     }
-    const char first[] = "wait 0.0167\n";
+    // Shorter than one fixed step (1/60 s): the wait runs exactly one frame.
+    const char first[] = "wait 0.016\n";
     const bool answered = write(in[1], first, sizeof first - 1) == static_cast<ssize_t>(sizeof first - 1) &&
                           ReadLine(out[0], 30);
     const auto end = std::chrono::steady_clock::now();

@@ -4,12 +4,16 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
-#include <utility>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -42,13 +46,22 @@ struct Painter::DecodedSprite {
   std::optional<Color> uniform;  // every pixel this colour
   SDL_Rect core{};               // an opaque middle
   // The pixels as RGBA too, for a sprite the software renderer will draw at
-  // another size (its smooth copy is made from them).
+  // another size (its smooth copy is made from them), and those copies.
   std::shared_ptr<Texture> pixels;
+  struct Scaled {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  std::vector<Scaled> scaled;
 };
 
 namespace {
 
-std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool withPixels = false) {
+// `scaledTo`: the sizes other than its own it will be drawn at by the
+// software renderer; its RGBA pixels are kept, and a copy at each size made.
+std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
+                                                   const std::vector<std::pair<int, int>>& scaledTo = {}) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
   int w = 0, h = 0, n = 0;
   std::unique_ptr<std::uint8_t, StbFree> rgba(stbi_load(Resources::SpritePath(name).string().c_str(), &w, &h, &n, 4));
@@ -57,11 +70,12 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool
   out.width = w;
   out.height = h;
   out.bytes = static_cast<std::size_t>(w) * h * 4;
-  if (withPixels) {
+  if (!scaledTo.empty()) {
     out.pixels = std::make_shared<Texture>();
     out.pixels->width = w;
     out.pixels->height = h;
     out.pixels->rgba.assign(rgba.get(), rgba.get() + out.bytes);
+    for (const auto& [sw, sh] : scaledTo) out.scaled.push_back({sw, sh, ResizedRgba(*out.pixels, sw, sh)});
   }
   out.uniform = UniformColour(rgba.get(), out.bytes);
   out.core = OpaqueCore(rgba.get(), w, h);
@@ -118,6 +132,8 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   entry.bytes = decoded->bytes + (pic.pixels ? pic.pixels->rgba.size() : 0);
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
+  for (const DecodedSprite::Scaled& copy : decoded->scaled)
+    StoreScaled(*entry.picture, copy.width, copy.height, copy.rgba);
 }
 
 const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
@@ -145,18 +161,20 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 }
 
 void Painter::PrepareSprites(Node& root) {
-  // Each new sprite, and whether the software renderer will draw it at a size
-  // other than its own (it then needs the pixels for a smooth copy too).
-  std::map<std::string, bool> wanted;
+  // Each new sprite, and the sizes other than its own at which the software
+  // renderer will draw it: it then needs the pixels, and a smooth copy at
+  // each size, which the workers make too.
+  std::map<std::string, std::set<std::pair<int, int>>> wanted;
   auto want = [&](const std::string& name, const Node& node) {
     if (name.empty() || mSprites.count(name)) return;
-    bool scaled = false;
-    if (!mUseGeometry) {
-      const auto size = Resources::SpriteSize(name);
-      const Rect drawn = node.CanvasRect();
-      scaled = size && (std::abs(drawn.w * mBase.s - size->x) > 1 || std::abs(drawn.h * mBase.s - size->y) > 1);
-    }
-    wanted[name] = wanted[name] || scaled;
+    auto& sizes = wanted[name];
+    if (mUseGeometry) return;
+    const auto size = Resources::SpriteSize(name);
+    const Rect drawn = node.CanvasRect();
+    const int w = static_cast<int>(std::lround(drawn.w * mBase.s));
+    const int h = static_cast<int>(std::lround(drawn.h * mBase.s));
+    if (size && w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - size->x) > 1 || std::abs(h - size->y) > 1))
+      sizes.emplace(w, h);
   };
   // The nodes the frame will draw: active, not destroyed, not faded out.
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
@@ -167,22 +185,59 @@ void Painter::PrepareSprites(Node& root) {
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
-  std::vector<std::pair<std::string, bool>> names(wanted.begin(), wanted.end());
-  if (names.size() < 2) return;  // one file is decoded as well where it is drawn
+  if (wanted.size() < 2) return;  // one file is decoded as well where it is drawn
 
-  // A few at a time, each batch made into textures before the next is
-  // decoded: no more than a batch of decoded files is held at once.
-  for (std::size_t from = 0; from < names.size(); from += kDecodeThreads) {
-    const std::size_t count = std::min<std::size_t>(kDecodeThreads, names.size() - from);
-    std::vector<std::optional<DecodedSprite>> decoded(count);
-    std::vector<std::thread> threads;
-    auto decode = [&](std::size_t i) { decoded[i] = DecodeSprite(names[from + i].first, names[from + i].second); };
-    for (std::size_t i = 1; i < count; ++i) threads.emplace_back(decode, i);
-    decode(0);
-    for (auto& t : threads) t.join();
-    for (std::size_t i = 0; i < count; ++i)
-      StoreSprite(names[from + i].first, decoded[i] ? &*decoded[i] : nullptr);
+  struct Job {
+    std::string name;
+    std::vector<std::pair<int, int>> sizes;
+    float area = 0.0f;
+    std::optional<DecodedSprite> decoded;
+  };
+  std::vector<Job> jobs;
+  for (auto& [name, sizes] : wanted) {
+    const auto size = Resources::SpriteSize(name);
+    jobs.push_back({name, {sizes.begin(), sizes.end()}, size ? size->x * size->y : 0.0f, std::nullopt});
   }
+  // The largest first: the frame waits for the last file to finish, and a
+  // large one started last would finish alone.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.area > b.area; });
+
+  // Workers take the files in that order and hand each over as it is done;
+  // this thread makes the textures meanwhile. A worker starts a new file
+  // only while few decoded ones wait, so that no more than a few are held.
+  const std::size_t workers = std::min<std::size_t>(kDecodeThreads, jobs.size());
+  const std::size_t maxWaiting = 2 * workers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0, stored = 0;
+  std::deque<std::size_t> done;
+  auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return next >= jobs.size() || next - stored < maxWaiting; });
+      if (next >= jobs.size()) return;
+      Job& job = jobs[next++];
+      lock.unlock();
+      job.decoded = DecodeSprite(job.name, job.sizes);
+      lock.lock();
+      done.push_back(static_cast<std::size_t>(&job - jobs.data()));
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  for (std::unique_lock lock(mutex); stored < jobs.size();) {
+    changed.wait(lock, [&] { return !done.empty(); });
+    Job& job = jobs[done.front()];
+    done.pop_front();
+    lock.unlock();
+    StoreSprite(job.name, job.decoded ? &*job.decoded : nullptr);
+    job.decoded.reset();
+    lock.lock();
+    ++stored;
+    changed.notify_all();
+  }
+  for (auto& t : threads) t.join();
 }
 
 void Painter::EvictSprites() {
