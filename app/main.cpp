@@ -24,6 +24,7 @@
 #include "engine/render/sdl/Gallery.h"
 #include "engine/render/sdl/MixerAudio.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/TextEngine.h"
 #include "engine/render/sdl/WindowLoop.h"
 #include "game/GameSetup.h"
 #include "game/profile/SoundManager.h"
@@ -133,6 +134,10 @@ int main(int argc, char** argv) {
   else
     engine::Clock::Instance().UseRealTime(options.now);
   if (options.seed) engine::Random::Shared().Seed(*options.seed);
+
+  // The fonts open while the game server starts: the first screen measures
+  // and draws text.
+  engine::TextEngine::Instance().OpenInBackground();
 
   vexilora::RegisterBehaviours();
   vexilora::RegisterDemoBehaviours();

@@ -34,6 +34,7 @@ TextEngine& TextEngine::Instance() {
 
 TextEngine::~TextEngine() {
   // Fonts are left to the process exit: TTF may already be shut down.
+  AwaitOpening();
 }
 
 bool TextEngine::Available() {
@@ -54,18 +55,37 @@ bool TextEngine::Available() {
   return mOk;
 }
 
+void TextEngine::OpenInBackground() {
+  if (!Available() || mOpening.joinable() || mFaces[0].tried) return;
+  // Until AwaitOpening() the faces are the opener's alone; nothing else of
+  // SDL2_ttf runs meanwhile, since every use goes through Font().
+  mOpening = std::thread([this] {
+    constexpr int kOpeningSize = 24;  // any: the face is set to each size asked for
+    Open(mFaces[0], false, kOpeningSize);
+    if (mBold != mRegular) Open(mFaces[1], true, kOpeningSize);
+  });
+}
+
+void TextEngine::AwaitOpening() {
+  if (mOpening.joinable()) mOpening.join();
+}
+
+void TextEngine::Open(Face& face, bool bold, int size) {
+  if (face.tried) return;
+  face.tried = true;
+  // Face 0 of the collection is the Japanese one.
+  face.font = TTF_OpenFontIndex((bold ? mBold : mRegular).c_str(), size, 0);
+  face.size = size;
+  if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
+}
+
 TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   if (!Available()) return nullptr;
+  AwaitOpening();
   const int size = PixelSize(pixelSize);
   const bool ownBold = bold && mBold != mRegular;
   Face& face = mFaces[ownBold ? 1 : 0];
-  if (!face.tried) {
-    face.tried = true;
-    // Face 0 of the collection is the Japanese one.
-    face.font = TTF_OpenFontIndex((ownBold ? mBold : mRegular).c_str(), size, 0);
-    face.size = size;
-    if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
-  }
+  Open(face, ownBold, size);
   if (!face.font) return nullptr;
   if (face.size != size) {
     if (TTF_SetFontSize(face.font, size) != 0)
@@ -75,7 +95,8 @@ TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   return face.font;
 }
 
-int TextEngine::OpenFaces() const {
+int TextEngine::OpenFaces() {
+  AwaitOpening();
   return (mFaces[0].font ? 1 : 0) + (mFaces[1].font ? 1 : 0);
 }
 
@@ -204,6 +225,7 @@ TextMetrics TextEngine::Measure(const Text& text, float wrapWidth) {
 }
 
 void TextEngine::Clear() {
+  AwaitOpening();
   for (Face& face : mFaces) {
     if (face.font && TTF_WasInit()) TTF_CloseFont(face.font);
     face = Face{};

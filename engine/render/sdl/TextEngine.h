@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,11 @@ class TextEngine {
   // with the engine's estimate and not drawn).
   bool Available();
 
+  // Starts opening both faces on a thread of its own, so that a caller that
+  // has other work first (the game starting its server) does not wait for
+  // them later; the first use of a face waits for the opening to end.
+  void OpenInBackground();
+
   // The face of the weight, set to a pixel size (rounded, at least 1); null
   // when unavailable. The same face serves every size, so the pointer stays
   // at this size only until the next call asks for another one.
@@ -70,7 +76,7 @@ class TextEngine {
   float LineWidth(const std::string& line, float fontSize, bool bold);
 
   // How many font faces are open (one per font file in use).
-  int OpenFaces() const;
+  int OpenFaces();
 
   // Drops the fonts and caches (TTF stays initialised).
   void Clear();
@@ -88,12 +94,17 @@ class TextEngine {
     bool tried = false;
     int size = 0;  // the size it is set to now
   };
+  // Opens `face` of the weight at `size` (once; an error is logged).
+  void Open(Face& face, bool bold, int size);
+  // Waits for a background opening, if one runs.
+  void AwaitOpening();
 
   bool mTried = false;
   bool mOk = false;
   std::string mRegular;
   std::string mBold;
   Face mFaces[2];  // regular, bold (the regular face again when there is no bold file)
+  std::thread mOpening;
   std::unordered_map<std::uint64_t, float> mAdvances;
   using Key = std::tuple<std::string, float, bool, float, float>;
   std::map<Key, TextLayout> mLayouts;
