@@ -87,14 +87,24 @@ TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
 }
 
 TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
-  // The renderer decodes a frame's new sprites together first; the same tree
-  // drawn by a painter that loads them as it meets them looks the same.
-  Show({"bg/main", "top/election_plate", "quiz/question_card", "answerScreen/seikai001"}, 0.9f);
+  // The renderer decodes a frame's new sprites together first (more of them
+  // than its workers may hold at once), with the smooth copies for the sizes
+  // they are drawn at; the same tree drawn by a painter that loads them as
+  // it meets them looks the same.
+  std::vector<std::string> sprites = kLarge;
+  for (const char* s : {"top/election_plate", "quiz/question_card", "answerScreen/seikai001", "icons/coin"})
+    sprites.push_back(s);
+  Show(sprites, 0.9f);
+  // One sprite at a second size: a copy for each.
+  auto& small = root->CreateChild("SmallCoin");
+  small.SetSize({23, 23});
+  small.SetPosition({-200.0f, 300.0f});
+  small.AddImage().sprite = "icons/coin";
   Render();
   engine::OffscreenRenderer other;
   other.painter().DrawFrame(*root, std::nullopt);
-  for (int y = 0; y < 1334; y += 37)
-    for (int x = 0; x < 750; x += 29) ASSERT_EQ(At(x, y), other.Pixel(x, y)) << x << "," << y;
+  for (int y = 0; y < 1334; ++y)
+    for (int x = 0; x < 750; ++x) ASSERT_EQ(At(x, y), other.Pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
