@@ -54,7 +54,19 @@ struct Painter::DecodedSprite {
     std::vector<std::uint8_t> rgba;
   };
   std::vector<Scaled> scaled;
+  // Its texture, when made ahead at the size the file's header gives.
+  SDL_Texture* texture = nullptr;
 };
+
+namespace {
+
+// A sprite texture: BGRA bytes, ARGB8888 on this little-endian machine, the
+// format the software blitters are fastest with.
+SDL_Texture* MakeSpriteTexture(SDL_Renderer* renderer, int width, int height) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+}  // namespace
 
 namespace {
 
@@ -108,11 +120,16 @@ std::shared_ptr<Texture> LoadPicture(const std::string& path) {
 void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
-  // BGRA bytes: ARGB8888 on this little-endian machine, the format the
-  // software blitters are fastest with.
-  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC,
-                                               decoded->width, decoded->height)
-                           : nullptr;
+  SDL_Texture* t = nullptr;
+  if (decoded) {
+    t = std::exchange(decoded->texture, nullptr);
+    int w = 0, h = 0;
+    if (t && (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width || h != decoded->height)) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height);
+  }
   if (!t) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
@@ -190,20 +207,24 @@ void Painter::PrepareSprites(Node& root) {
   struct Job {
     std::string name;
     std::vector<std::pair<int, int>> sizes;
+    std::optional<Vec2> size;  // from the file's header
     float area = 0.0f;
     std::optional<DecodedSprite> decoded;
+    SDL_Texture* texture = nullptr;  // made ahead
   };
   std::vector<Job> jobs;
   for (auto& [name, sizes] : wanted) {
     const auto size = Resources::SpriteSize(name);
-    jobs.push_back({name, {sizes.begin(), sizes.end()}, size ? size->x * size->y : 0.0f, std::nullopt});
+    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr});
   }
   // The largest first: the frame waits for the last file to finish, and a
   // large one started last would finish alone.
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.area > b.area; });
 
   // Workers take the files in that order and hand each over as it is done;
-  // this thread makes the textures meanwhile. A worker starts a new file
+  // this thread fills the textures meanwhile, and while none is ready makes
+  // the next ones ahead (a large texture's memory is cleared as it is made,
+  // which then no longer waits for its file). A worker starts a new file
   // only while few decoded ones wait, so that no more than a few are held.
   const std::size_t workers = std::min<std::size_t>(kDecodeThreads, jobs.size());
   const std::size_t maxWaiting = 2 * workers;
@@ -226,11 +247,24 @@ void Painter::PrepareSprites(Node& root) {
   };
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  std::size_t ahead = 0;
   for (std::unique_lock lock(mutex); stored < jobs.size();) {
+    if (done.empty() && ahead < jobs.size()) {
+      lock.unlock();
+      Job& job = jobs[ahead++];
+      if (job.size)
+        job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y));
+      lock.lock();
+      continue;
+    }
     changed.wait(lock, [&] { return !done.empty(); });
     Job& job = jobs[done.front()];
     done.pop_front();
     lock.unlock();
+    // Only this thread makes textures ahead and takes them.
+    SDL_Texture* texture = std::exchange(job.texture, nullptr);
+    if (job.decoded) job.decoded->texture = std::exchange(texture, nullptr);
+    if (texture) SDL_DestroyTexture(texture);  // the file could not be read
     StoreSprite(job.name, job.decoded ? &*job.decoded : nullptr);
     job.decoded.reset();
     lock.lock();
