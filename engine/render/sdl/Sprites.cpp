@@ -20,6 +20,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Resources.h"
 #include "engine/render/sdl/Painter.h"
+#include "engine/render/sdl/SpriteCache.h"
 
 namespace engine {
 
@@ -30,17 +31,16 @@ constexpr unsigned kDecodeThreads = 4;
 
 }  // namespace
 
-// Frees what stb_image allocated.
-struct StbFree {
-  void operator()(std::uint8_t* p) const { stbi_image_free(p); }
-};
+// Frees decoded pixels: stb_image allocates them with malloc (its default),
+// as the reader of the decoded form does.
+using PixelsFree = sprite_cache::FreeDeleter;
 
 // A sprite file decoded off the main thread, already in the texture's byte
 // order (BGRA), so that the main thread only copies it in.
 struct Painter::DecodedSprite {
   int width = 0;
   int height = 0;
-  std::unique_ptr<std::uint8_t, StbFree> bgra;
+  std::unique_ptr<std::uint8_t, PixelsFree> bgra;
   std::size_t bytes = 0;
   bool opaque = false;
   std::optional<Color> uniform;  // every pixel this colour
@@ -76,7 +76,10 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
                                                    const std::vector<std::pair<int, int>>& scaledTo = {}) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
   int w = 0, h = 0, n = 0;
-  std::unique_ptr<std::uint8_t, StbFree> rgba(stbi_load(Resources::SpritePath(name).string().c_str(), &w, &h, &n, 4));
+  const std::filesystem::path png = Resources::SpritePath(name);
+  // The build's decoded form when it was made from this very file, else the PNG.
+  std::unique_ptr<std::uint8_t, PixelsFree> rgba = sprite_cache::Read(png, w, h);
+  if (!rgba) rgba.reset(stbi_load(png.string().c_str(), &w, &h, &n, 4));
   if (!rgba || w <= 0 || h <= 0) return std::nullopt;
   Painter::DecodedSprite out;
   out.width = w;
