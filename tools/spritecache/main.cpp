@@ -1,5 +1,5 @@
 // vex_sprite_cache PNG...: writes the decoded form of each sprite PNG beside
-// it (NAME.rgba), which the game reads instead of decoding the PNG at start.
+// it (NAME.bgra), which the game maps instead of decoding the PNG at start.
 #include <stb_image.h>
 
 #include <iostream>

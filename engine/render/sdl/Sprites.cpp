@@ -31,16 +31,13 @@ constexpr unsigned kDecodeThreads = 4;
 
 }  // namespace
 
-// Frees decoded pixels: stb_image allocates them with malloc (its default),
-// as the reader of the decoded form does.
-using PixelsFree = sprite_cache::FreeDeleter;
-
 // A sprite file decoded off the main thread, already in the texture's byte
 // order (BGRA), so that the main thread only copies it in.
 struct Painter::DecodedSprite {
   int width = 0;
   int height = 0;
-  std::unique_ptr<std::uint8_t, PixelsFree> bgra;
+  const std::uint8_t* bgra = nullptr;
+  std::shared_ptr<const void> owner;  // what holds `bgra`
   std::size_t bytes = 0;
   bool opaque = false;
   std::optional<Color> uniform;  // every pixel this colour
@@ -75,34 +72,42 @@ namespace {
 std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
                                                    const std::vector<std::pair<int, int>>& scaledTo = {}) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
-  int w = 0, h = 0, n = 0;
   const std::filesystem::path png = Resources::SpritePath(name);
-  // The build's decoded form when it was made from this very file, else the PNG.
-  std::unique_ptr<std::uint8_t, PixelsFree> rgba = sprite_cache::Read(png, w, h);
-  if (!rgba) rgba.reset(stbi_load(png.string().c_str(), &w, &h, &n, 4));
-  if (!rgba || w <= 0 || h <= 0) return std::nullopt;
   Painter::DecodedSprite out;
-  out.width = w;
-  out.height = h;
-  out.bytes = static_cast<std::size_t>(w) * h * 4;
+  // The build's decoded form when it was made from this very file, else the
+  // PNG, turned into BGRA in place.
+  if (sprite_cache::Mapped mapped = sprite_cache::Map(png); mapped.mapping) {
+    out.width = mapped.width;
+    out.height = mapped.height;
+    out.bgra = mapped.bgra;
+    out.owner = std::move(mapped.mapping);
+  } else {
+    int w = 0, h = 0, n = 0;
+    std::shared_ptr<std::uint8_t> rgba(stbi_load(png.string().c_str(), &w, &h, &n, 4), stbi_image_free);
+    if (!rgba || w <= 0 || h <= 0) return std::nullopt;
+    std::uint8_t* p = rgba.get();
+    for (std::size_t i = 0, bytes = static_cast<std::size_t>(w) * h * 4; i < bytes; i += 4) std::swap(p[i], p[i + 2]);
+    out.width = w;
+    out.height = h;
+    out.bgra = p;
+    out.owner = std::move(rgba);
+  }
+  const std::uint8_t* p = out.bgra;
+  out.bytes = static_cast<std::size_t>(out.width) * out.height * 4;
   if (!scaledTo.empty()) {
     out.pixels = std::make_shared<Texture>();
-    out.pixels->width = w;
-    out.pixels->height = h;
-    out.pixels->rgba.assign(rgba.get(), rgba.get() + out.bytes);
+    out.pixels->width = out.width;
+    out.pixels->height = out.height;
+    out.pixels->rgba.assign(p, p + out.bytes);
+    std::vector<std::uint8_t>& rgba = out.pixels->rgba;
+    for (std::size_t i = 0; i < out.bytes; i += 4) std::swap(rgba[i], rgba[i + 2]);
     for (const auto& [sw, sh] : scaledTo) out.scaled.push_back({sw, sh, ResizedRgba(*out.pixels, sw, sh)});
   }
-  out.uniform = UniformColour(rgba.get(), out.bytes);
-  out.core = OpaqueCore(rgba.get(), w, h);
-  // RGBA to the texture's BGRA in place: one buffer a sprite, handed to the
-  // texture as it is.
-  std::uint8_t* p = rgba.get();
+  // The colour as RGBA: the bytes are BGRA.
+  if (const auto bgra = UniformColour(p, out.bytes)) out.uniform = Color{bgra->b, bgra->g, bgra->r, bgra->a};
+  out.core = OpaqueCore(p, out.width, out.height);
   out.opaque = true;
-  for (std::size_t i = 0; i < out.bytes; i += 4) {
-    std::swap(p[i], p[i + 2]);
-    out.opaque = out.opaque && p[i + 3] == 255;
-  }
-  out.bgra = std::move(rgba);
+  for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = p[i] == 255;
   return out;
 }
 
@@ -137,7 +142,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
   }
-  SDL_UpdateTexture(t, nullptr, decoded->bgra.get(), decoded->width * 4);
+  SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   GpuPicture pic;
