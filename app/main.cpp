@@ -2,6 +2,7 @@
 // runs the game, headless under automation or in a window.
 #include <malloc.h>
 
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -135,17 +136,18 @@ int main(int argc, char** argv) {
     engine::Clock::Instance().UseRealTime(options.now);
   if (options.seed) engine::Random::Shared().Seed(*options.seed);
 
-  // The fonts open while the game server starts: the first screen measures
-  // and draws text.
-  engine::TextEngine::Instance().OpenInBackground();
-
   vexilora::RegisterBehaviours();
   vexilora::RegisterDemoBehaviours();
   engine::RegisterGalleryBehaviour();
 
   std::unique_ptr<vexilora::GameServices> services;
   try {
-    services = std::make_unique<vexilora::GameServices>(options);
+    // The game server starts on a thread of its own while this one opens the
+    // fonts, which the first screen measures and draws text with.
+    auto starting = std::async(std::launch::async,
+                               [&options] { return std::make_unique<vexilora::GameServices>(options); });
+    engine::TextEngine::Instance().Preload();
+    services = starting.get();
   } catch (const std::exception& e) {
     std::cerr << "cannot start the game server: " << e.what() << "\n";
     return 1;

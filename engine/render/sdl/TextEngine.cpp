@@ -34,7 +34,6 @@ TextEngine& TextEngine::Instance() {
 
 TextEngine::~TextEngine() {
   // Fonts are left to the process exit: TTF may already be shut down.
-  AwaitOpening();
 }
 
 bool TextEngine::Available() {
@@ -55,19 +54,11 @@ bool TextEngine::Available() {
   return mOk;
 }
 
-void TextEngine::OpenInBackground() {
-  if (!Available() || mOpening.joinable() || mFaces[0].tried) return;
-  // Until AwaitOpening() the faces are the opener's alone; nothing else of
-  // SDL2_ttf runs meanwhile, since every use goes through Font().
-  mOpening = std::thread([this] {
-    constexpr int kOpeningSize = 24;  // any: the face is set to each size asked for
-    Open(mFaces[0], false, kOpeningSize);
-    if (mBold != mRegular) Open(mFaces[1], true, kOpeningSize);
-  });
-}
-
-void TextEngine::AwaitOpening() {
-  if (mOpening.joinable()) mOpening.join();
+void TextEngine::Preload() {
+  if (!Available()) return;
+  constexpr int kOpeningSize = 24;  // any: the face is set to each size asked for
+  Open(mFaces[0], false, kOpeningSize);
+  if (mBold != mRegular) Open(mFaces[1], true, kOpeningSize);
 }
 
 void TextEngine::Open(Face& face, bool bold, int size) {
@@ -81,7 +72,6 @@ void TextEngine::Open(Face& face, bool bold, int size) {
 
 TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   if (!Available()) return nullptr;
-  AwaitOpening();
   const int size = PixelSize(pixelSize);
   const bool ownBold = bold && mBold != mRegular;
   Face& face = mFaces[ownBold ? 1 : 0];
@@ -95,8 +85,7 @@ TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   return face.font;
 }
 
-int TextEngine::OpenFaces() {
-  AwaitOpening();
+int TextEngine::OpenFaces() const {
   return (mFaces[0].font ? 1 : 0) + (mFaces[1].font ? 1 : 0);
 }
 
@@ -225,7 +214,6 @@ TextMetrics TextEngine::Measure(const Text& text, float wrapWidth) {
 }
 
 void TextEngine::Clear() {
-  AwaitOpening();
   for (Face& face : mFaces) {
     if (face.font && TTF_WasInit()) TTF_CloseFont(face.font);
     face = Face{};

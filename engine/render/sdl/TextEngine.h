@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -48,10 +47,9 @@ class TextEngine {
   // with the engine's estimate and not drawn).
   bool Available();
 
-  // Starts opening both faces on a thread of its own, so that a caller that
-  // has other work first (the game starting its server) does not wait for
-  // them later; the first use of a face waits for the opening to end.
-  void OpenInBackground();
+  // Opens both faces now (each is otherwise opened on its first use), so
+  // that a caller can have it done while other work runs on another thread.
+  void Preload();
 
   // The face of the weight, set to a pixel size (rounded, at least 1); null
   // when unavailable. The same face serves every size, so the pointer stays
@@ -76,7 +74,7 @@ class TextEngine {
   float LineWidth(const std::string& line, float fontSize, bool bold);
 
   // How many font faces are open (one per font file in use).
-  int OpenFaces();
+  int OpenFaces() const;
 
   // Drops the fonts and caches (TTF stays initialised).
   void Clear();
@@ -96,15 +94,12 @@ class TextEngine {
   };
   // Opens `face` of the weight at `size` (once; an error is logged).
   void Open(Face& face, bool bold, int size);
-  // Waits for a background opening, if one runs.
-  void AwaitOpening();
 
   bool mTried = false;
   bool mOk = false;
   std::string mRegular;
   std::string mBold;
   Face mFaces[2];  // regular, bold (the regular face again when there is no bold file)
-  std::thread mOpening;
   std::unordered_map<std::uint64_t, float> mAdvances;
   using Key = std::tuple<std::string, float, bool, float, float>;
   std::map<Key, TextLayout> mLayouts;

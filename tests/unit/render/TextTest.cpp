@@ -87,7 +87,7 @@ TEST_F(TextTest, OneFaceOfEachFontServesEverySize) {
   TTF_CloseFont(fresh);
 }
 
-TEST_F(TextTest, FacesOpenedInTheBackgroundMeasureAsFacesOpenedWhenFirstUsed) {
+TEST_F(TextTest, PreloadedFacesMeasureAsFacesOpenedWhenFirstUsed) {
   auto& te = TextEngine::Instance();
   ASSERT_TRUE(te.Available());
   const std::string s = "朝凪ひより Vexilora 100%";
@@ -95,19 +95,13 @@ TEST_F(TextTest, FacesOpenedInTheBackgroundMeasureAsFacesOpenedWhenFirstUsed) {
   const float regular = te.LineWidth(s, 28, false), bold = te.LineWidth(s, 44, true);
   const float lineHeight = te.Layout(s, 28, false, -1, 1.0f).lineHeight;
   te.Clear();
-  te.OpenInBackground();
-  te.OpenInBackground();  // once: a second call while it runs, or after, opens nothing more
+  te.Preload();
+  EXPECT_EQ(te.OpenFaces(), 2);
+  te.Preload();  // opens nothing more
+  EXPECT_EQ(te.OpenFaces(), 2);
   EXPECT_FLOAT_EQ(te.LineWidth(s, 44, true), bold);
   EXPECT_FLOAT_EQ(te.LineWidth(s, 28, false), regular);
   EXPECT_FLOAT_EQ(te.Layout(s + "。", 28, false, -1, 1.0f).lineHeight, lineHeight);
-  te.OpenInBackground();
-  EXPECT_EQ(te.OpenFaces(), 2);
-  // Cleared while the opening may still run: it ends first, and nothing stays open.
-  te.Clear();
-  te.OpenInBackground();
-  te.Clear();
-  EXPECT_EQ(te.OpenFaces(), 0);
-  EXPECT_FLOAT_EQ(te.LineWidth(s, 28, false), regular);
 }
 
 TEST_F(TextTest, FittedTextWrapsThenShrinksThenIsCutNeverSpilling) {
