@@ -2,6 +2,7 @@
 // runs the game, headless under automation or in a window.
 #include <malloc.h>
 
+#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "engine/render/sdl/Gallery.h"
 #include "engine/render/sdl/MixerAudio.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/TextEngine.h"
 #include "engine/render/sdl/WindowLoop.h"
 #include "game/GameSetup.h"
 #include "game/profile/SoundManager.h"
@@ -140,7 +142,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<vexilora::GameServices> services;
   try {
-    services = std::make_unique<vexilora::GameServices>(options);
+    // The game server starts on a thread of its own while this one opens the
+    // fonts, which the first screen measures and draws text with.
+    auto starting = std::async(std::launch::async,
+                               [&options] { return std::make_unique<vexilora::GameServices>(options); });
+    engine::TextEngine::Instance().Preload();
+    services = starting.get();
   } catch (const std::exception& e) {
     std::cerr << "cannot start the game server: " << e.what() << "\n";
     return 1;

@@ -1,5 +1,6 @@
 # Builds the game's generated assets into ${PROJECT_BINARY_DIR}/assets:
 #   sprites/NAME.png  one per SVG source under assets/art (NAME keeps its folders)
+#   sprites/NAME.bgra its decoded form, read at run time in place of the PNG
 #   sounds/NAME.wav   the sound effects, rendered by vex_synth
 #   music/NAME.wav    the music loops, rendered by vex_synth
 # Each file has its own rule, so a build only redoes what changed: an edited
@@ -26,6 +27,15 @@ else()
       COMMENT "Rasterising sprite ${name}"
       VERBATIM)
     list(APPEND vex_asset_outputs "${png}")
+    # Its decoded form beside it (NAME.bgra), which the game reads instead of
+    # decoding the PNG; made again whenever the PNG is.
+    set(bgra "${VEX_GENERATED_ASSETS_DIR}/sprites/${name}.bgra")
+    add_custom_command(OUTPUT "${bgra}"
+      COMMAND vex_sprite_cache "${png}"
+      DEPENDS "${png}" vex_sprite_cache
+      COMMENT "Decoding sprite ${name}"
+      VERBATIM)
+    list(APPEND vex_asset_outputs "${bgra}")
   endforeach()
 endif()
 

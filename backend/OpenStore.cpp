@@ -2,7 +2,7 @@
 
 #include "backend/Api.h"
 #include "backend/Content.h"
-#include "backend/PgStore.h"
+#include "backend/PgOpen.h"
 #include "backend/Server.h"
 #include "backend/SqliteStore.h"
 
@@ -28,7 +28,7 @@ std::unique_ptr<Store> OpenStore(const fs::path& dataDir, const std::string& dat
     store = std::make_unique<SqliteStore>(dataDir / "vexilora.db", backgroundHousekeeping);
     where = dataDir.string();
   } else {
-    store = std::make_unique<PgStore>(database);
+    store = OpenPgStore(database);
     where = "the PostgreSQL database";  // the address may hold a password
   }
   if (!store->IsSeeded()) {

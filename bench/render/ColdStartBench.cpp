@@ -7,6 +7,8 @@
 //   BM_HeadlessColdStart/draw:1 — the same with --draw: the first frame drawn
 //     by the software renderer at 750 x 1334 (sprites decoded, fonts opened),
 //     as a window would show it. Aim: under 60 ms.
+//   With VEX_BENCH_GAME=PATH both time that game binary instead of this
+//     build's (to set a build before a change beside the one after it).
 //   BM_FirstTopFrameDrawn — in one process, the top screen loaded and its
 //     first frame drawn by a new software renderer, whose sprites are all to
 //     be decoded (the fonts stay open after the first run): the drawing's
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,7 +56,10 @@ bool ReadLine(int fd, double seconds) {
 
 void BM_HeadlessColdStart(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
-  const std::string exe = VEX_BINARY_DIR "/app/vexilora";
+  // VEX_BENCH_GAME names another build's game to time (the one before a
+  // change, say), run the same way.
+  const char* other = std::getenv("VEX_BENCH_GAME");
+  const std::string exe = other && *other ? other : VEX_BINARY_DIR "/app/vexilora";
   const std::string dataDir = VEX_BINARY_DIR "/bench_cold_start_data";
   std::vector<std::string> args = {exe, "--headless", "--control", "stdio", "--data-dir", dataDir, "--offline"};
   if (draw) args.push_back("--draw");
@@ -84,7 +90,8 @@ void BM_HeadlessColdStart(benchmark::State& state) {
       state.SkipWithError("cannot start vexilora");
       break;
     }
-    const char first[] = "wait 0.0167\n";
+    // Shorter than one fixed step (1/60 s): the wait runs exactly one frame.
+    const char first[] = "wait 0.016\n";
     const bool answered = write(in[1], first, sizeof first - 1) == static_cast<ssize_t>(sizeof first - 1) &&
                           ReadLine(out[0], 30);
     const auto end = std::chrono::steady_clock::now();

@@ -18,6 +18,49 @@ namespace engine {
 
 namespace {
 
+// SDL2_mixer, loaded by the opener thread: the library and the codecs and
+// sound servers it links take the game several milliseconds to load, which
+// every start (headless ones too) would otherwise pay before main().
+#define VEX_MIXER_FUNCTIONS(X)                                                                                 \
+  X(OpenAudio) X(AllocateChannels) X(VolumeMusic) X(PlayMusic) X(SetMusicPosition) X(HaltMusic) X(FreeMusic) \
+  X(GetChunk) X(HaltChannel) X(FreeChunk) X(LoadMUS) X(LoadWAV) X(MusicDuration) X(PlayingMusic) X(PlayChannel)
+
+struct MixerFunctions {
+#define VEX_MIXER_POINTER(f) decltype(&Mix_##f) f = nullptr;
+  VEX_MIXER_FUNCTIONS(VEX_MIXER_POINTER)
+#undef VEX_MIXER_POINTER
+};
+
+// Filled in once by the opener thread before the device counts as open; read
+// only once it is (every call below is made on an open device).
+MixerFunctions& Mixer() {
+  static MixerFunctions functions;
+  return functions;
+}
+
+// The library of the SDL_mixer 2 headers the game is built with.
+constexpr char kMixerLibrary[] = "libSDL2_mixer-2.0.so.0";
+
+bool LoadMixer() {
+  void* library = SDL_LoadObject(kMixerLibrary);
+  if (!library) {
+    Log::Warn(std::string("audio: cannot load SDL2_mixer, playing silently: ") + SDL_GetError());
+    return false;
+  }
+  MixerFunctions& mixer = Mixer();
+  bool complete = true;
+#define VEX_MIXER_LOAD(f)                                                                     \
+  mixer.f = reinterpret_cast<decltype(&Mix_##f)>(SDL_LoadFunction(library, "Mix_" #f)); \
+  complete = complete && mixer.f != nullptr;
+  VEX_MIXER_FUNCTIONS(VEX_MIXER_LOAD)
+#undef VEX_MIXER_LOAD
+  if (!complete) {
+    Log::Warn(std::string("audio: SDL2_mixer lacks a function the game uses, playing silently: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool OpenDevice();
 
 // The one sound device of the process, opened once on its own thread. The
@@ -90,18 +133,19 @@ std::string ClipPath(const std::string& name) {
 }
 
 bool OpenDevice() {
+  if (!LoadMixer()) return false;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warn(std::string("audio: no sound device, playing silently: ") + SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     Log::Warn(std::string("audio: cannot open the sound device, playing silently: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(16);
+  Mixer().AllocateChannels(16);
   // Music sits quietly under the effects.
-  Mix_VolumeMusic(MIX_MAX_VOLUME * 6 / 10);
+  Mixer().VolumeMusic(MIX_MAX_VOLUME * 6 / 10);
   return true;
 }
 
@@ -139,22 +183,22 @@ void MixerAudio::Attach() {
   mMusic = Music(mClip.name);
   if (mPlaying && mMusic) {
     // Where the music would be by now, had the device been open from the start.
-    Mix_PlayMusic(mMusic, mLoop ? -1 : 0);
-    if (at > 0) Mix_SetMusicPosition(at);
+    Mixer().PlayMusic(mMusic, mLoop ? -1 : 0);
+    if (at > 0) Mixer().SetMusicPosition(at);
   }
 }
 
 MixerAudio::~MixerAudio() {
   if (!mAttached) return;
-  Mix_HaltMusic();
+  Mixer().HaltMusic();
   for (auto& [name, m] : mMusics)
-    if (m) Mix_FreeMusic(m);
+    if (m) Mixer().FreeMusic(m);
   for (auto& [name, c] : mChunks) {
     if (!c) continue;
     // A chunk still playing on a channel must be halted before it is freed.
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-      if (Mix_GetChunk(ch) == c) Mix_HaltChannel(ch);
-    Mix_FreeChunk(c);
+    for (int ch = 0; ch < Mixer().AllocateChannels(-1); ++ch)
+      if (Mixer().GetChunk(ch) == c) Mixer().HaltChannel(ch);
+    Mixer().FreeChunk(c);
   }
 }
 
@@ -162,7 +206,7 @@ Mix_Music* MixerAudio::Music(const std::string& name) {
   if (name.empty() || !mAttached) return nullptr;
   if (auto it = mMusics.find(name); it != mMusics.end()) return it->second;
   std::string path = ClipPath(name);
-  Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+  Mix_Music* m = path.empty() ? nullptr : Mixer().LoadMUS(path.c_str());
   if (!m && mMissing.insert(name).second) Log::Warn("audio: cannot load the music \"" + name + "\"; it plays silently");
   mMusics[name] = m;
   return m;
@@ -172,7 +216,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& name) {
   if (name.empty() || !mAttached) return nullptr;
   if (auto it = mChunks.find(name); it != mChunks.end()) return it->second;
   std::string path = ClipPath(name);
-  Mix_Chunk* c = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+  Mix_Chunk* c = path.empty() ? nullptr : Mixer().LoadWAV(path.c_str());
   if (!c && mMissing.insert(name).second) Log::Warn("audio: cannot load the sound \"" + name + "\"; it plays silently");
   mChunks[name] = c;
   return c;
@@ -181,7 +225,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& name) {
 double MixerAudio::Length() const {
   if (mClip.length > 0) return mClip.length;
   if (mMusic) {
-    double d = Mix_MusicDuration(mMusic);
+    double d = Mixer().MusicDuration(mMusic);
     if (d > 0) return d;
   }
   return 0.0;
@@ -222,8 +266,8 @@ void MixerAudio::Play() {
   double len = Length();
   if (!mLoop && len > 0 && start >= len) start = 0.0;
   if (mMusic) {
-    Mix_PlayMusic(mMusic, mLoop ? -1 : 0);
-    if (start > 0) Mix_SetMusicPosition(start);
+    Mixer().PlayMusic(mMusic, mLoop ? -1 : 0);
+    if (start > 0) Mixer().SetMusicPosition(start);
   }
   mPosition = start;
   mStartedAt = Now();
@@ -232,14 +276,14 @@ void MixerAudio::Play() {
 
 void MixerAudio::Stop() {
   Attach();
-  if (mMusic && mPlaying) Mix_HaltMusic();
+  if (mMusic && mPlaying) Mixer().HaltMusic();
   mPlaying = false;
   mPosition = 0.0;
 }
 
 bool MixerAudio::IsPlaying() const {
   if (!mPlaying) return false;
-  if (mMusic) return Mix_PlayingMusic() != 0;
+  if (mMusic) return Mixer().PlayingMusic() != 0;
   double len = Length();
   return mLoop || len <= 0 || mPosition + (Now() - mStartedAt) < len;
 }
@@ -248,21 +292,21 @@ bool MixerAudio::IsPlaying() const {
 // or seek) rather than read from SDL_mixer, whose WAV position runs ahead by
 // what it has decoded; the sound card plays in step with it.
 double MixerAudio::Time() const {
-  if (mPlaying && mMusic && !mLoop && !Mix_PlayingMusic() && Length() > 0) return Length();  // ran to its end
+  if (mPlaying && mMusic && !mLoop && !Mixer().PlayingMusic() && Length() > 0) return Length();  // ran to its end
   return TrackedTime();
 }
 
 void MixerAudio::SetTime(double seconds) {
   Attach();
   if (seconds < 0) seconds = 0;
-  if (mPlaying && mMusic) Mix_SetMusicPosition(seconds);
+  if (mPlaying && mMusic) Mixer().SetMusicPosition(seconds);
   mPosition = seconds;
   mStartedAt = Now();
 }
 
 void MixerAudio::PlayOneShot(const AudioClip& clip) {
   Attach();
-  if (Mix_Chunk* c = Chunk(clip.name)) Mix_PlayChannel(-1, c, 0);
+  if (Mix_Chunk* c = Chunk(clip.name)) Mixer().PlayChannel(-1, c, 0);
 }
 
 }  // namespace engine

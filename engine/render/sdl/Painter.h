@@ -206,6 +206,8 @@ class Painter {
     std::uint64_t lastUsed = 0;
   };
   const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h);
+  // Keeps `rgba`, `pic`'s pixels resized to w x h, as its copy at that size.
+  const ScaledPicture* StoreScaled(const GpuPicture& pic, int w, int h, const std::vector<std::uint8_t>& rgba);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -288,6 +290,8 @@ class Painter {
 SDL_Texture* MakeRgbaTexture(SDL_Renderer* renderer, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode);
 void UpdateRgbaTexture(SDL_Texture* texture, int w, int h, const std::uint8_t* rgba);
 
+// `src` smoothly resized to w x h (RGBA); safe on any thread.
+std::vector<std::uint8_t> ResizedRgba(const Texture& src, int w, int h);
 // Loads a PNG (or any picture stb_image reads) into RGBA; null when it cannot.
 std::shared_ptr<Texture> LoadPicture(const std::string& path);
 // A large rectangle of fully opaque pixels around the picture's middle (a

@@ -154,19 +154,27 @@ const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int 
     mScaled.erase(it);
     it = mScaled.end();
   }
-  if (it == mScaled.end()) {
-    const Texture& src = *pic.pixels;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
-    stbir_resize_uint8_srgb(src.rgba.data(), src.width, src.height, src.width * 4, out.data(), w, h, w * 4, 4, 3, 0);
-    ScaledPicture sp;
-    sp.source = pic.pixels;
-    sp.revision = src.revision;
-    sp.texture = MakeRgbaTexture(mRenderer, w, h, out.data(), SDL_ScaleModeNearest);
-    sp.core = OpaqueCore(out.data(), w, h);
-    it = mScaled.emplace(key, sp).first;
-  }
+  if (it == mScaled.end()) return StoreScaled(pic, w, h, ResizedRgba(*pic.pixels, w, h));
   it->second.lastUsed = mFrame;
   return &it->second;
+}
+
+std::vector<std::uint8_t> ResizedRgba(const Texture& src, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+  stbir_resize_uint8_srgb(src.rgba.data(), src.width, src.height, src.width * 4, out.data(), w, h, w * 4, 4, 3, 0);
+  return out;
+}
+
+const Painter::ScaledPicture* Painter::StoreScaled(const GpuPicture& pic, int w, int h,
+                                                   const std::vector<std::uint8_t>& rgba) {
+  ScaledPicture& sp = mScaled[std::make_tuple(pic.pixels.get(), w, h)];
+  if (sp.texture) SDL_DestroyTexture(sp.texture);
+  sp.source = pic.pixels;
+  sp.revision = pic.pixels->revision;
+  sp.texture = MakeRgbaTexture(mRenderer, w, h, rgba.data(), SDL_ScaleModeNearest);
+  sp.core = OpaqueCore(rgba.data(), w, h);
+  sp.lastUsed = mFrame;
+  return &sp;
 }
 
 SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {

@@ -4,18 +4,23 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
-#include <utility>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Resources.h"
 #include "engine/render/sdl/Painter.h"
+#include "engine/render/sdl/SpriteCache.h"
 
 namespace engine {
 
@@ -26,54 +31,83 @@ constexpr unsigned kDecodeThreads = 4;
 
 }  // namespace
 
-// Frees what stb_image allocated.
-struct StbFree {
-  void operator()(std::uint8_t* p) const { stbi_image_free(p); }
-};
-
 // A sprite file decoded off the main thread, already in the texture's byte
 // order (BGRA), so that the main thread only copies it in.
 struct Painter::DecodedSprite {
   int width = 0;
   int height = 0;
-  std::unique_ptr<std::uint8_t, StbFree> bgra;
+  const std::uint8_t* bgra = nullptr;
+  std::shared_ptr<const void> owner;  // what holds `bgra`
   std::size_t bytes = 0;
   bool opaque = false;
   std::optional<Color> uniform;  // every pixel this colour
   SDL_Rect core{};               // an opaque middle
   // The pixels as RGBA too, for a sprite the software renderer will draw at
-  // another size (its smooth copy is made from them).
+  // another size (its smooth copy is made from them), and those copies.
   std::shared_ptr<Texture> pixels;
+  struct Scaled {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  std::vector<Scaled> scaled;
+  // Its texture, when made ahead at the size the file's header gives.
+  SDL_Texture* texture = nullptr;
 };
 
 namespace {
 
-std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool withPixels = false) {
+// A sprite texture: BGRA bytes, ARGB8888 on this little-endian machine, the
+// format the software blitters are fastest with.
+SDL_Texture* MakeSpriteTexture(SDL_Renderer* renderer, int width, int height) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+}  // namespace
+
+namespace {
+
+// `scaledTo`: the sizes other than its own it will be drawn at by the
+// software renderer; its RGBA pixels are kept, and a copy at each size made.
+std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
+                                                   const std::vector<std::pair<int, int>>& scaledTo = {}) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
-  int w = 0, h = 0, n = 0;
-  std::unique_ptr<std::uint8_t, StbFree> rgba(stbi_load(Resources::SpritePath(name).string().c_str(), &w, &h, &n, 4));
-  if (!rgba || w <= 0 || h <= 0) return std::nullopt;
+  const std::filesystem::path png = Resources::SpritePath(name);
   Painter::DecodedSprite out;
-  out.width = w;
-  out.height = h;
-  out.bytes = static_cast<std::size_t>(w) * h * 4;
-  if (withPixels) {
+  // The build's decoded form when it was made from this very file, else the
+  // PNG, turned into BGRA in place.
+  if (sprite_cache::Mapped mapped = sprite_cache::Map(png); mapped.mapping) {
+    out.width = mapped.width;
+    out.height = mapped.height;
+    out.bgra = mapped.bgra;
+    out.owner = std::move(mapped.mapping);
+  } else {
+    int w = 0, h = 0, n = 0;
+    std::shared_ptr<std::uint8_t> rgba(stbi_load(png.string().c_str(), &w, &h, &n, 4), stbi_image_free);
+    if (!rgba || w <= 0 || h <= 0) return std::nullopt;
+    std::uint8_t* p = rgba.get();
+    for (std::size_t i = 0, bytes = static_cast<std::size_t>(w) * h * 4; i < bytes; i += 4) std::swap(p[i], p[i + 2]);
+    out.width = w;
+    out.height = h;
+    out.bgra = p;
+    out.owner = std::move(rgba);
+  }
+  const std::uint8_t* p = out.bgra;
+  out.bytes = static_cast<std::size_t>(out.width) * out.height * 4;
+  if (!scaledTo.empty()) {
     out.pixels = std::make_shared<Texture>();
-    out.pixels->width = w;
-    out.pixels->height = h;
-    out.pixels->rgba.assign(rgba.get(), rgba.get() + out.bytes);
+    out.pixels->width = out.width;
+    out.pixels->height = out.height;
+    out.pixels->rgba.assign(p, p + out.bytes);
+    std::vector<std::uint8_t>& rgba = out.pixels->rgba;
+    for (std::size_t i = 0; i < out.bytes; i += 4) std::swap(rgba[i], rgba[i + 2]);
+    for (const auto& [sw, sh] : scaledTo) out.scaled.push_back({sw, sh, ResizedRgba(*out.pixels, sw, sh)});
   }
-  out.uniform = UniformColour(rgba.get(), out.bytes);
-  out.core = OpaqueCore(rgba.get(), w, h);
-  // RGBA to the texture's BGRA in place: one buffer a sprite, handed to the
-  // texture as it is.
-  std::uint8_t* p = rgba.get();
+  // The colour as RGBA: the bytes are BGRA.
+  if (const auto bgra = UniformColour(p, out.bytes)) out.uniform = Color{bgra->b, bgra->g, bgra->r, bgra->a};
+  out.core = OpaqueCore(p, out.width, out.height);
   out.opaque = true;
-  for (std::size_t i = 0; i < out.bytes; i += 4) {
-    std::swap(p[i], p[i + 2]);
-    out.opaque = out.opaque && p[i + 3] == 255;
-  }
-  out.bgra = std::move(rgba);
+  for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = p[i] == 255;
   return out;
 }
 
@@ -94,16 +128,21 @@ std::shared_ptr<Texture> LoadPicture(const std::string& path) {
 void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
-  // BGRA bytes: ARGB8888 on this little-endian machine, the format the
-  // software blitters are fastest with.
-  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC,
-                                               decoded->width, decoded->height)
-                           : nullptr;
+  SDL_Texture* t = nullptr;
+  if (decoded) {
+    t = std::exchange(decoded->texture, nullptr);
+    int w = 0, h = 0;
+    if (t && (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width || h != decoded->height)) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height);
+  }
   if (!t) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
   }
-  SDL_UpdateTexture(t, nullptr, decoded->bgra.get(), decoded->width * 4);
+  SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   GpuPicture pic;
@@ -118,6 +157,8 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   entry.bytes = decoded->bytes + (pic.pixels ? pic.pixels->rgba.size() : 0);
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
+  for (const DecodedSprite::Scaled& copy : decoded->scaled)
+    StoreScaled(*entry.picture, copy.width, copy.height, copy.rgba);
 }
 
 const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
@@ -145,18 +186,20 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 }
 
 void Painter::PrepareSprites(Node& root) {
-  // Each new sprite, and whether the software renderer will draw it at a size
-  // other than its own (it then needs the pixels for a smooth copy too).
-  std::map<std::string, bool> wanted;
+  // Each new sprite, and the sizes other than its own at which the software
+  // renderer will draw it: it then needs the pixels, and a smooth copy at
+  // each size, which the workers make too.
+  std::map<std::string, std::set<std::pair<int, int>>> wanted;
   auto want = [&](const std::string& name, const Node& node) {
     if (name.empty() || mSprites.count(name)) return;
-    bool scaled = false;
-    if (!mUseGeometry) {
-      const auto size = Resources::SpriteSize(name);
-      const Rect drawn = node.CanvasRect();
-      scaled = size && (std::abs(drawn.w * mBase.s - size->x) > 1 || std::abs(drawn.h * mBase.s - size->y) > 1);
-    }
-    wanted[name] = wanted[name] || scaled;
+    auto& sizes = wanted[name];
+    if (mUseGeometry) return;
+    const auto size = Resources::SpriteSize(name);
+    const Rect drawn = node.CanvasRect();
+    const int w = static_cast<int>(std::lround(drawn.w * mBase.s));
+    const int h = static_cast<int>(std::lround(drawn.h * mBase.s));
+    if (size && w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - size->x) > 1 || std::abs(h - size->y) > 1))
+      sizes.emplace(w, h);
   };
   // The nodes the frame will draw: active, not destroyed, not faded out.
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
@@ -167,22 +210,76 @@ void Painter::PrepareSprites(Node& root) {
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
-  std::vector<std::pair<std::string, bool>> names(wanted.begin(), wanted.end());
-  if (names.size() < 2) return;  // one file is decoded as well where it is drawn
+  if (wanted.size() < 2) return;  // one file is decoded as well where it is drawn
 
-  // A few at a time, each batch made into textures before the next is
-  // decoded: no more than a batch of decoded files is held at once.
-  for (std::size_t from = 0; from < names.size(); from += kDecodeThreads) {
-    const std::size_t count = std::min<std::size_t>(kDecodeThreads, names.size() - from);
-    std::vector<std::optional<DecodedSprite>> decoded(count);
-    std::vector<std::thread> threads;
-    auto decode = [&](std::size_t i) { decoded[i] = DecodeSprite(names[from + i].first, names[from + i].second); };
-    for (std::size_t i = 1; i < count; ++i) threads.emplace_back(decode, i);
-    decode(0);
-    for (auto& t : threads) t.join();
-    for (std::size_t i = 0; i < count; ++i)
-      StoreSprite(names[from + i].first, decoded[i] ? &*decoded[i] : nullptr);
+  struct Job {
+    std::string name;
+    std::vector<std::pair<int, int>> sizes;
+    std::optional<Vec2> size;  // from the file's header
+    float area = 0.0f;
+    std::optional<DecodedSprite> decoded;
+    SDL_Texture* texture = nullptr;  // made ahead
+  };
+  std::vector<Job> jobs;
+  for (auto& [name, sizes] : wanted) {
+    const auto size = Resources::SpriteSize(name);
+    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr});
   }
+  // The largest first: the frame waits for the last file to finish, and a
+  // large one started last would finish alone.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.area > b.area; });
+
+  // Workers take the files in that order and hand each over as it is done;
+  // this thread fills the textures meanwhile, and while none is ready makes
+  // the next ones ahead (a large texture's memory is cleared as it is made,
+  // which then no longer waits for its file). A worker starts a new file
+  // only while few decoded ones wait, so that no more than a few are held.
+  const std::size_t workers = std::min<std::size_t>(kDecodeThreads, jobs.size());
+  const std::size_t maxWaiting = 2 * workers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0, stored = 0;
+  std::deque<std::size_t> done;
+  auto work = [&] {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return next >= jobs.size() || next - stored < maxWaiting; });
+      if (next >= jobs.size()) return;
+      Job& job = jobs[next++];
+      lock.unlock();
+      job.decoded = DecodeSprite(job.name, job.sizes);
+      lock.lock();
+      done.push_back(static_cast<std::size_t>(&job - jobs.data()));
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+  std::size_t ahead = 0;
+  for (std::unique_lock lock(mutex); stored < jobs.size();) {
+    if (done.empty() && ahead < jobs.size()) {
+      lock.unlock();
+      Job& job = jobs[ahead++];
+      if (job.size)
+        job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y));
+      lock.lock();
+      continue;
+    }
+    changed.wait(lock, [&] { return !done.empty(); });
+    Job& job = jobs[done.front()];
+    done.pop_front();
+    lock.unlock();
+    // Only this thread makes textures ahead and takes them.
+    SDL_Texture* texture = std::exchange(job.texture, nullptr);
+    if (job.decoded) job.decoded->texture = std::exchange(texture, nullptr);
+    if (texture) SDL_DestroyTexture(texture);  // the file could not be read
+    StoreSprite(job.name, job.decoded ? &*job.decoded : nullptr);
+    job.decoded.reset();
+    lock.lock();
+    ++stored;
+    changed.notify_all();
+  }
+  for (auto& t : threads) t.join();
 }
 
 void Painter::EvictSprites() {

@@ -54,18 +54,28 @@ bool TextEngine::Available() {
   return mOk;
 }
 
+void TextEngine::Preload() {
+  if (!Available()) return;
+  constexpr int kOpeningSize = 24;  // any: the face is set to each size asked for
+  Open(mFaces[0], false, kOpeningSize);
+  if (mBold != mRegular) Open(mFaces[1], true, kOpeningSize);
+}
+
+void TextEngine::Open(Face& face, bool bold, int size) {
+  if (face.tried) return;
+  face.tried = true;
+  // Face 0 of the collection is the Japanese one.
+  face.font = TTF_OpenFontIndex((bold ? mBold : mRegular).c_str(), size, 0);
+  face.size = size;
+  if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
+}
+
 TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   if (!Available()) return nullptr;
   const int size = PixelSize(pixelSize);
   const bool ownBold = bold && mBold != mRegular;
   Face& face = mFaces[ownBold ? 1 : 0];
-  if (!face.tried) {
-    face.tried = true;
-    // Face 0 of the collection is the Japanese one.
-    face.font = TTF_OpenFontIndex((ownBold ? mBold : mRegular).c_str(), size, 0);
-    face.size = size;
-    if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
-  }
+  Open(face, ownBold, size);
   if (!face.font) return nullptr;
   if (face.size != size) {
     if (TTF_SetFontSize(face.font, size) != 0)

@@ -47,6 +47,10 @@ class TextEngine {
   // with the engine's estimate and not drawn).
   bool Available();
 
+  // Opens both faces now (each is otherwise opened on its first use), so
+  // that a caller can have it done while other work runs on another thread.
+  void Preload();
+
   // The face of the weight, set to a pixel size (rounded, at least 1); null
   // when unavailable. The same face serves every size, so the pointer stays
   // at this size only until the next call asks for another one.
@@ -88,6 +92,8 @@ class TextEngine {
     bool tried = false;
     int size = 0;  // the size it is set to now
   };
+  // Opens `face` of the weight at `size` (once; an error is logged).
+  void Open(Face& face, bool bold, int size);
 
   bool mTried = false;
   bool mOk = false;

@@ -1,11 +1,15 @@
 // The painter's sprites: one copy each, let go least recently drawn first
 // once they pass their budget, never while a frame still draws them.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Components.h"
 #include "engine/render/sdl/Painter.h"
+#include "engine/render/sdl/SpriteCache.h"
 #include "RenderFixture.h"
 
 namespace {
@@ -87,14 +91,76 @@ TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
 }
 
 TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
-  // The renderer decodes a frame's new sprites together first; the same tree
-  // drawn by a painter that loads them as it meets them looks the same.
-  Show({"bg/main", "top/election_plate", "quiz/question_card", "answerScreen/seikai001"}, 0.9f);
+  // The renderer decodes a frame's new sprites together first (more of them
+  // than its workers may hold at once), with the smooth copies for the sizes
+  // they are drawn at; the same tree drawn by a painter that loads them as
+  // it meets them looks the same.
+  std::vector<std::string> sprites = kLarge;
+  for (const char* s : {"top/election_plate", "quiz/question_card", "answerScreen/seikai001", "icons/coin"})
+    sprites.push_back(s);
+  Show(sprites, 0.9f);
+  // One sprite at a second size: a copy for each.
+  auto& small = root->CreateChild("SmallCoin");
+  small.SetSize({23, 23});
+  small.SetPosition({-200.0f, 300.0f});
+  small.AddImage().sprite = "icons/coin";
   Render();
   engine::OffscreenRenderer other;
   other.painter().DrawFrame(*root, std::nullopt);
-  for (int y = 0; y < 1334; y += 37)
-    for (int x = 0; x < 750; x += 29) ASSERT_EQ(At(x, y), other.Pixel(x, y)) << x << "," << y;
+  for (int y = 0; y < 1334; ++y)
+    for (int x = 0; x < 750; ++x) ASSERT_EQ(At(x, y), other.Pixel(x, y)) << x << "," << y;
+}
+
+// A 16 x 16 picture of one opaque colour, as RGBA bytes.
+std::vector<std::uint8_t> Solid(engine::Color c) {
+  std::vector<std::uint8_t> px;
+  for (int i = 0; i < 16 * 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, 255});
+  return px;
+}
+
+TEST(SpriteDecodedForm, IsDrawnOnlyWhileItWasMadeFromThePngAsItIsNow) {
+  namespace fs = std::filesystem;
+  const fs::path generated = fs::path(VEX_BINARY_DIR) / "test_sprite_decoded_form";
+  fs::remove_all(generated);
+  fs::create_directories(generated / "sprites");
+  const fs::path png = generated / "sprites" / "swatch.png";
+  const engine::Color red{220, 30, 30, 255}, green{30, 200, 60, 255}, blue{40, 60, 230, 255};
+  std::string error;
+  ASSERT_TRUE(engine::WritePng(png.string(), 16, 16, Solid(red).data(), 16 * 4, error)) << error;
+  // A decoded form made from this PNG, though with other pixels: which one
+  // is drawn shows which was read.
+  ASSERT_TRUE(engine::sprite_cache::Write(png, Solid(green).data(), 16, 16, error)) << error;
+
+  engine::Resources::SetGeneratedRoot(generated);
+  auto draw = [&] {
+    engine::OffscreenRenderer renderer;  // a fresh sprite cache each time
+    engine::Node root("Root");
+    root.SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+    auto& node = root.CreateChild("Swatch");
+    node.SetSize({16, 16});
+    node.AddImage().sprite = "swatch";
+    renderer.Render(root);
+    return renderer.Pixel(375, 667);
+  };
+  EXPECT_EQ(draw(), green);
+
+  // The PNG changed since (here by time alone, the same size): the PNG is drawn.
+  fs::last_write_time(png, fs::last_write_time(png) + std::chrono::seconds(1));
+  EXPECT_EQ(draw(), red);
+  // Another picture of another size in its place: the PNG too.
+  std::vector<std::uint8_t> wide;
+  for (int i = 0; i < 32 * 16; ++i) wide.insert(wide.end(), {blue.r, blue.g, blue.b, 255});
+  ASSERT_TRUE(engine::WritePng(png.string(), 32, 16, wide.data(), 32 * 4, error)) << error;
+  EXPECT_EQ(draw(), blue);
+  // A decoded form cut short is not read either.
+  std::vector<std::uint8_t> wideGreen;
+  for (int i = 0; i < 32 * 16; ++i) wideGreen.insert(wideGreen.end(), {green.r, green.g, green.b, 255});
+  ASSERT_TRUE(engine::sprite_cache::Write(png, wideGreen.data(), 32, 16, error)) << error;
+  EXPECT_EQ(draw(), green);
+  fs::resize_file(engine::sprite_cache::PathFor(png), fs::file_size(engine::sprite_cache::PathFor(png)) - 4);
+  EXPECT_EQ(draw(), blue);
+  engine::Resources::Reset();
+  fs::remove_all(generated);
 }
 
 }  // namespace

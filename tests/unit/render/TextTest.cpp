@@ -87,6 +87,23 @@ TEST_F(TextTest, OneFaceOfEachFontServesEverySize) {
   TTF_CloseFont(fresh);
 }
 
+TEST_F(TextTest, PreloadedFacesMeasureAsFacesOpenedWhenFirstUsed) {
+  auto& te = TextEngine::Instance();
+  ASSERT_TRUE(te.Available());
+  const std::string s = "朝凪ひより Vexilora 100%";
+  te.Clear();
+  const float regular = te.LineWidth(s, 28, false), bold = te.LineWidth(s, 44, true);
+  const float lineHeight = te.Layout(s, 28, false, -1, 1.0f).lineHeight;
+  te.Clear();
+  te.Preload();
+  EXPECT_EQ(te.OpenFaces(), 2);
+  te.Preload();  // opens nothing more
+  EXPECT_EQ(te.OpenFaces(), 2);
+  EXPECT_FLOAT_EQ(te.LineWidth(s, 44, true), bold);
+  EXPECT_FLOAT_EQ(te.LineWidth(s, 28, false), regular);
+  EXPECT_FLOAT_EQ(te.Layout(s + "。", 28, false, -1, 1.0f).lineHeight, lineHeight);
+}
+
 TEST_F(TextTest, FittedTextWrapsThenShrinksThenIsCutNeverSpilling) {
   auto& te = TextEngine::Instance();
   ASSERT_TRUE(te.Available());
