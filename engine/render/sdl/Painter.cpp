@@ -20,8 +20,6 @@ constexpr float kPressedScale = 0.96f;
 // several drawn parts is drawn as one group.
 constexpr float kInvisible = 0.001f;
 constexpr float kOpaque = 0.999f;
-// Text textures and mosaics not drawn for this many frames are freed.
-constexpr std::uint64_t kKeepFrames = 120;
 
 Color WithAlpha(Color c, float factor) {
   c.a = static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(c.a) * factor), 0L, 255L));
@@ -125,6 +123,7 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
 
 void Painter::DrawTree(Node& root) {
   ++mFrame;
+  mDrewResizing = false;
   // The root's parent placement: what makes root.PlacementUnder() the
   // root's own placement.
   DrawNode(root, 1.0f, ParentPlacementOf(root));
@@ -582,14 +581,19 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 void Painter::EndFrame() {
   EvictSprites();
   auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
-  auto freed = [](const auto& entry) { return entry.source.expired(); };
   Evict(mLines, unused, Own);
-  Evict(mUploads, freed, [](const Upload& u) { return u.picture.texture; });
+  // A run-time picture nobody but its upload holds any more was let go by
+  // the game: its texture and smooth copies go, and the picture with them.
+  Evict(mUploads, [this](const Upload& u) {
+    if (u.picture.pixels.use_count() > 1) return false;
+    DropScaled(u.picture.id);
+    return true;
+  }, [](const Upload& u) { return u.picture.texture; });
   Evict(mMasks, unused, Own);
   Evict(mCorners, unused, Own);
   Evict(mRims, unused, Own);
-  Evict(mScaled, [&](const ScaledPicture& p) { return unused(p) || freed(p); }, Own);
-  Evict(mMosaics, freed, Own);
+  EvictScaled();
+  Evict(mMosaics, [](const Mosaic& m) { return m.source.expired(); }, Own);
   // A moving circle leaves one entry a frame; they go once they are a frame old.
   Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);
   for (Layer& l : mLayers) {

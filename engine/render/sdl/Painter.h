@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -93,6 +94,16 @@ class Painter {
   void PrepareSprites(Node& root);
   // Bytes the loaded sprites take (their textures and any pixels kept).
   std::size_t SpriteBytes() const { return mSpriteBytes; }
+  // Bytes the smooth copies of pictures drawn at other sizes take (software
+  // renderer), and what they may take before the least recently drawn go.
+  // Copies the last frame drew stay, whatever the budget says.
+  std::size_t ScaledBytes() const { return mScaledBytes; }
+  static constexpr std::size_t kScaledBudgetBytes = 8u << 20;
+  // Whether the last frame drew a picture whose size was changing (a scale
+  // animation) straight from its source, without a smooth copy: drawn again
+  // at rest, the same tree looks different (smoother), so a window that
+  // skips frames that look like the last must draw the next one.
+  bool DrewResizing() const { return mDrewResizing; }
   // What the loaded sprites may take before unused ones are let go.
   static constexpr std::size_t kSpriteBudgetBytes = 24u << 20;
   // A sprite file decoded, off the main thread when prepared (Sprites.cpp).
@@ -118,11 +129,18 @@ class Painter {
     std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
     SDL_Rect core{};                        // an opaque middle (empty: none worth using)
     // The pixels, for the mosaic and the software renderer's smooth
-    // scaling. A sprite keeps only its texture; its pixels are read from its
-    // file the first time one of those needs them (Pixels()).
+    // scaling. A sprite keeps only its texture (on the software renderer
+    // one whose pixels can be read in place); its pixels are read from its
+    // file the first time the mosaic needs them (Pixels()).
     mutable std::shared_ptr<const Texture> pixels;
     std::string sprite;  // the sprite's name; empty for other pictures
+    // Names this picture in the caches of its smooth copies; never reused.
+    std::uint64_t id = NewPictureId();
   };
+  static std::uint64_t NewPictureId();
+  // Text textures, masks and smooth copies not drawn for this many frames
+  // are freed.
+  static constexpr std::uint64_t kKeepFrames = 120;
   struct Xform {
     float s = 1.0f, ox = 0.0f, oy = 0.0f;
     Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
@@ -196,16 +214,26 @@ class Painter {
   // The texture to draw `pic` into `dst` with: on the software renderer a
   // smoothly resized copy at the drawn size (`dst` then snapped to whole
   // pixels), else the picture itself; `width` and `height` are its size.
-  // `core`, when given, receives that texture's opaque middle.
+  // `core`, when given, receives that texture's opaque middle. A size that
+  // is not held still (the picture was drawn at other sizes the frame
+  // before: a scale animation) gets no copy of its own; the picture is then
+  // drawn from its source, as SDL scales it.
   SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core);
   struct ScaledPicture {
-    std::weak_ptr<const Texture> source;
     std::uint32_t revision = 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect core{};
+    std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
-  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h);
+  // The smooth copy of `pic` at w x h; made when missing only if `make`.
+  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h, bool make);
+  // Notes that `pic` is drawn at w x h this frame; true when that size is
+  // held still: drawn at it the frame before too, or not drawn at all then.
+  bool HeldStill(const GpuPicture& pic, int w, int h);
+  // Frees the smooth copies of picture `id`.
+  void DropScaled(std::uint64_t id);
+  void EvictScaled();
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -256,8 +284,9 @@ class Painter {
   };
   std::map<std::string, SpriteEntry> mSprites;
   std::size_t mSpriteBytes = 0;
+  // A run-time picture's texture. Its `picture.pixels` holds the picture:
+  // the upload is let go once nobody else does.
   struct Upload {
-    std::weak_ptr<const Texture> source;
     GpuPicture picture;
     std::uint32_t revision = 0;
   };
@@ -273,7 +302,16 @@ class Painter {
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
 
-  std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
+  std::map<std::tuple<std::uint64_t, int, int>, ScaledPicture> mScaled;  // by picture id and size
+  std::size_t mScaledBytes = 0;
+  // The sizes each picture was drawn at (software renderer) in the frame
+  // `frame` and in the one before it, by picture id.
+  struct DrawnSizes {
+    std::uint64_t frame = 0;
+    std::vector<std::pair<int, int>> now, before;
+  };
+  std::map<std::uint64_t, DrawnSizes> mDrawnSizes;
+  bool mDrewResizing = false;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::map<CircleKey, CachedCircles> mCircles;
   std::set<std::string> mWarned;

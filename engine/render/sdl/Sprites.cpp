@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -41,14 +41,11 @@ struct Painter::DecodedSprite {
   bool opaque = false;
   std::optional<Color> uniform;  // every pixel this colour
   SDL_Rect core{};               // an opaque middle
-  // The pixels as RGBA too, for a sprite the software renderer will draw at
-  // another size (its smooth copy is made from them).
-  std::shared_ptr<Texture> pixels;
 };
 
 namespace {
 
-std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool withPixels = false) {
+std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
   int w = 0, h = 0, n = 0;
   std::unique_ptr<std::uint8_t, StbFree> rgba(stbi_load(Resources::SpritePath(name).string().c_str(), &w, &h, &n, 4));
@@ -57,12 +54,6 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name, bool
   out.width = w;
   out.height = h;
   out.bytes = static_cast<std::size_t>(w) * h * 4;
-  if (withPixels) {
-    out.pixels = std::make_shared<Texture>();
-    out.pixels->width = w;
-    out.pixels->height = h;
-    out.pixels->rgba.assign(rgba.get(), rgba.get() + out.bytes);
-  }
   out.uniform = UniformColour(rgba.get(), out.bytes);
   out.core = OpaqueCore(rgba.get(), w, h);
   // RGBA to the texture's BGRA in place: one buffer a sprite, handed to the
@@ -95,9 +86,12 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
   // BGRA bytes: ARGB8888 on this little-endian machine, the format the
-  // software blitters are fastest with.
-  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC,
-                                               decoded->width, decoded->height)
+  // software blitters are fastest with. On the software renderer a
+  // streaming texture lets the smooth copies at other sizes be made from
+  // its own pixels, read in place, so no second copy is kept.
+  const int access = mUseGeometry ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+  SDL_Texture* t = decoded ? SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_BGRA32, access, decoded->width,
+                                               decoded->height)
                            : nullptr;
   if (!t) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
@@ -114,8 +108,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.uniform = decoded->uniform;
   pic.core = decoded->core;
   pic.sprite = name;
-  pic.pixels = std::move(decoded->pixels);
-  entry.bytes = decoded->bytes + (pic.pixels ? pic.pixels->rgba.size() : 0);
+  entry.bytes = decoded->bytes;
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
 }
@@ -145,29 +138,20 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 }
 
 void Painter::PrepareSprites(Node& root) {
-  // Each new sprite, and whether the software renderer will draw it at a size
-  // other than its own (it then needs the pixels for a smooth copy too).
-  std::map<std::string, bool> wanted;
-  auto want = [&](const std::string& name, const Node& node) {
-    if (name.empty() || mSprites.count(name)) return;
-    bool scaled = false;
-    if (!mUseGeometry) {
-      const auto size = Resources::SpriteSize(name);
-      const Rect drawn = node.CanvasRect();
-      scaled = size && (std::abs(drawn.w * mBase.s - size->x) > 1 || std::abs(drawn.h * mBase.s - size->y) > 1);
-    }
-    wanted[name] = wanted[name] || scaled;
+  std::set<std::string> wanted;
+  auto want = [&](const std::string& name) {
+    if (!name.empty() && !mSprites.count(name)) wanted.insert(name);
   };
   // The nodes the frame will draw: active, not destroyed, not faded out.
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
     const float opacity = parentOpacity * node.opacity();
     if (!node.active() || node.IsDestroyed() || opacity <= 0.001f) return;
-    if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
-    if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
+    if (const Image* image = node.image(); image && !image->texture) want(image->sprite);
+    if (const FillBar* bar = node.fillBar()) want(bar->sprite);
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
-  std::vector<std::pair<std::string, bool>> names(wanted.begin(), wanted.end());
+  std::vector<std::string> names(wanted.begin(), wanted.end());
   if (names.size() < 2) return;  // one file is decoded as well where it is drawn
 
   // A few at a time, each batch made into textures before the next is
@@ -176,12 +160,12 @@ void Painter::PrepareSprites(Node& root) {
     const std::size_t count = std::min<std::size_t>(kDecodeThreads, names.size() - from);
     std::vector<std::optional<DecodedSprite>> decoded(count);
     std::vector<std::thread> threads;
-    auto decode = [&](std::size_t i) { decoded[i] = DecodeSprite(names[from + i].first, names[from + i].second); };
+    auto decode = [&](std::size_t i) { decoded[i] = DecodeSprite(names[from + i]); };
     for (std::size_t i = 1; i < count; ++i) threads.emplace_back(decode, i);
     decode(0);
     for (auto& t : threads) t.join();
     for (std::size_t i = 0; i < count; ++i)
-      StoreSprite(names[from + i].first, decoded[i] ? &*decoded[i] : nullptr);
+      StoreSprite(names[from + i], decoded[i] ? &*decoded[i] : nullptr);
   }
 }
 
