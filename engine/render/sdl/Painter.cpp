@@ -351,7 +351,7 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
     layer.premultiplied = SDL_SetTextureBlendMode(layer.target, premultiplied) == 0;
     if (!layer.premultiplied) {
       layer.staging =
-          SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, layer.w, layer.h);
+          SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, layer.w, layer.h);
       if (!layer.staging) return nullptr;
       SDL_SetTextureBlendMode(layer.staging, SDL_BLENDMODE_BLEND);
     }
@@ -397,15 +397,22 @@ void Painter::DrawGroup(Node& node, float opacity, const CanvasPlacement& place)
   DrawContent(node, 1.0f, place);
   SDL_Texture* show = layer->target;
   if (!layer->premultiplied) {
-    mGroupPixels.resize(static_cast<std::size_t>(area.w) * area.h);
-    if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_ARGB8888, mGroupPixels.data(), area.w * 4) == 0) {
-      for (std::uint32_t& v : mGroupPixels) {
-        const std::uint32_t a = v >> 24;
-        if (a == 0 || a == 255) continue;
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        v = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
+    // Read straight into the staging texture's own pixels.
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(layer->staging, &all, &locked, &pitch) == 0) {
+      if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_ARGB8888, locked, pitch) == 0) {
+        for (int y = 0; y < area.h; ++y) {
+          auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y) * pitch);
+          for (std::uint32_t* p = row; p < row + area.w; ++p) {
+            const std::uint32_t v = *p, a = v >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            *p = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
+          }
+        }
       }
-      SDL_UpdateTexture(layer->staging, &all, mGroupPixels.data(), area.w * 4);
+      SDL_UnlockTexture(layer->staging);
     }
     show = layer->staging;
   }
@@ -596,8 +603,9 @@ void Painter::EndFrame() {
   Evict(mMosaics, [](const Mosaic& m) { return m.source.expired(); }, Own);
   // A moving circle leaves one entry a frame; they go once they are a frame old.
   Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);
+  // A fade draws its group every frame; a layer a few frames idle is done.
   for (Layer& l : mLayers) {
-    if (l.target && mFrame - l.lastUsed > kKeepFrames) {
+    if (l.target && mFrame - l.lastUsed > kKeepLayerFrames) {
       SDL_DestroyTexture(l.target);
       if (l.staging) SDL_DestroyTexture(l.staging);
       l = Layer{};

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -98,14 +97,14 @@ class Painter {
   // renderer), and what they may take before the least recently drawn go.
   // Copies the last frame drew stay, whatever the budget says.
   std::size_t ScaledBytes() const { return mScaledBytes; }
-  static constexpr std::size_t kScaledBudgetBytes = 8u << 20;
+  static constexpr std::size_t kScaledBudgetBytes = 4u << 20;
   // Whether the last frame drew a picture whose size was changing (a scale
   // animation) straight from its source, without a smooth copy: drawn again
   // at rest, the same tree looks different (smoother), so a window that
   // skips frames that look like the last must draw the next one.
   bool DrewResizing() const { return mDrewResizing; }
   // What the loaded sprites may take before unused ones are let go.
-  static constexpr std::size_t kSpriteBudgetBytes = 24u << 20;
+  static constexpr std::size_t kSpriteBudgetBytes = 12u << 20;
   // A sprite file decoded, off the main thread when prepared (Sprites.cpp).
   struct DecodedSprite;
 
@@ -141,6 +140,7 @@ class Painter {
   // Text textures, masks and smooth copies not drawn for this many frames
   // are freed.
   static constexpr std::uint64_t kKeepFrames = 120;
+  static constexpr std::uint64_t kKeepLayerFrames = 10;
   struct Xform {
     float s = 1.0f, ox = 0.0f, oy = 0.0f;
     Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
@@ -229,7 +229,8 @@ class Painter {
   // The smooth copy of `pic` at w x h; made when missing only if `make`.
   const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h, bool make);
   // Notes that `pic` is drawn at w x h this frame; true when that size is
-  // held still: drawn at it the frame before too, or not drawn at all then.
+  // held still: drawn at it kStillFrames frames running, or the picture not
+  // drawn at all the frame before (it has just appeared).
   bool HeldStill(const GpuPicture& pic, int w, int h);
   // Frees the smooth copies of picture `id`.
   void DropScaled(std::uint64_t id);
@@ -305,11 +306,18 @@ class Painter {
   std::map<std::tuple<std::uint64_t, int, int>, ScaledPicture> mScaled;  // by picture id and size
   std::size_t mScaledBytes = 0;
   // The sizes each picture was drawn at (software renderer) in the frame
-  // `frame` and in the one before it, by picture id.
+  // `frame` and in the one before it, by picture id, each with the number
+  // of frames running it was drawn at.
+  struct DrawnSize {
+    int w = 0, h = 0;
+    int frames = 0;
+  };
   struct DrawnSizes {
     std::uint64_t frame = 0;
-    std::vector<std::pair<int, int>> now, before;
+    std::vector<DrawnSize> now, before;
   };
+  // A size drawn this many frames running is held still.
+  static constexpr int kStillFrames = 3;
   std::map<std::uint64_t, DrawnSizes> mDrawnSizes;
   bool mDrewResizing = false;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
@@ -317,7 +325,6 @@ class Painter {
   std::set<std::string> mWarned;
   std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
   std::size_t mLayerDepth = 0;
-  std::vector<std::uint32_t> mGroupPixels;
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };

@@ -167,9 +167,15 @@ bool Painter::HeldStill(const GpuPicture& pic, int w, int h) {
     sizes.now.clear();
     sizes.frame = mFrame;
   }
-  const std::pair<int, int> size{w, h};
-  if (std::find(sizes.now.begin(), sizes.now.end(), size) == sizes.now.end()) sizes.now.push_back(size);
-  return sizes.before.empty() || std::find(sizes.before.begin(), sizes.before.end(), size) != sizes.before.end();
+  auto at = [w, h](const std::vector<DrawnSize>& list) {
+    return std::find_if(list.begin(), list.end(), [&](const DrawnSize& s) { return s.w == w && s.h == h; });
+  };
+  auto here = at(sizes.now);
+  if (here == sizes.now.end()) {
+    auto last = at(sizes.before);
+    here = sizes.now.insert(sizes.now.end(), DrawnSize{w, h, last == sizes.before.end() ? 1 : last->frames + 1});
+  }
+  return here->frames >= kStillFrames || sizes.before.empty();
 }
 
 const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int h, bool make) {
