@@ -77,7 +77,6 @@ Painter::~Painter() {
   Evict(mCircles, Always, Own);
   for (Layer& l : mLayers) {
     if (l.target) SDL_DestroyTexture(l.target);
-    if (l.staging) SDL_DestroyTexture(l.staging);
   }
 }
 
@@ -335,7 +334,6 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
   Layer& layer = mLayers[mLayerDepth];
   if (!layer.target || layer.w < w || layer.h < h) {
     if (layer.target) SDL_DestroyTexture(layer.target);
-    if (layer.staging) SDL_DestroyTexture(layer.staging);
     layer = Layer{};
     layer.w = std::max(w, 1);
     layer.h = std::max(h, 1);
@@ -344,17 +342,12 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
     // The layer holds colours multiplied by their alpha (drawing over a
     // clear picture leaves them so); where the renderer can blend such a
     // picture it is drawn as it is, elsewhere (SDL's software renderer) it
-    // is read back and divided out into a staging texture.
+    // is read back and divided out.
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     layer.premultiplied = SDL_SetTextureBlendMode(layer.target, premultiplied) == 0;
-    if (!layer.premultiplied) {
-      layer.staging =
-          SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, layer.w, layer.h);
-      if (!layer.staging) return nullptr;
-      SDL_SetTextureBlendMode(layer.staging, SDL_BLENDMODE_BLEND);
-    }
+    if (!layer.premultiplied) SDL_SetTextureBlendMode(layer.target, SDL_BLENDMODE_BLEND);
   }
   layer.lastUsed = mFrame;
   return &layer;
@@ -397,24 +390,21 @@ void Painter::DrawGroup(Node& node, float opacity, const CanvasPlacement& place)
   DrawContent(node, 1.0f, place);
   SDL_Texture* show = layer->target;
   if (!layer->premultiplied) {
-    // Read straight into the staging texture's own pixels.
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(layer->staging, &all, &locked, &pitch) == 0) {
-      if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_ARGB8888, locked, pitch) == 0) {
-        for (int y = 0; y < area.h; ++y) {
-          auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y) * pitch);
-          for (std::uint32_t* p = row; p < row + area.w; ++p) {
-            const std::uint32_t v = *p, a = v >> 24;
-            if (a == 0 || a == 255) continue;
-            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-            *p = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
-          }
-        }
+    // Divided out in place, a band of rows at a time: the layer is then
+    // drawn with straight alpha, and no second picture of its size is held.
+    constexpr int kBandRows = 32;
+    mBand.resize(static_cast<std::size_t>(area.w) * kBandRows);
+    for (int y0 = 0; y0 < area.h; y0 += kBandRows) {
+      const SDL_Rect band{0, y0, area.w, std::min(kBandRows, area.h - y0)};
+      if (SDL_RenderReadPixels(mRenderer, &band, SDL_PIXELFORMAT_ARGB8888, mBand.data(), area.w * 4) != 0) break;
+      for (std::uint32_t* p = mBand.data(); p < mBand.data() + static_cast<std::size_t>(band.w) * band.h; ++p) {
+        const std::uint32_t v = *p, a = v >> 24;
+        if (a == 0 || a == 255) continue;
+        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        *p = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
       }
-      SDL_UnlockTexture(layer->staging);
+      SDL_UpdateTexture(show, &band, mBand.data(), area.w * 4);
     }
-    show = layer->staging;
   }
   mXform = saved;
   mClips.swap(clips);
@@ -607,7 +597,6 @@ void Painter::EndFrame() {
   for (Layer& l : mLayers) {
     if (l.target && mFrame - l.lastUsed > kKeepLayerFrames) {
       SDL_DestroyTexture(l.target);
-      if (l.staging) SDL_DestroyTexture(l.staging);
       l = Layer{};
     }
   }

@@ -164,10 +164,10 @@ class Painter {
   void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
   bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
   struct Layer {
-    SDL_Texture* target = nullptr;   // drawn into
-    SDL_Texture* staging = nullptr;  // its colours divided by alpha, when the
-                                     // renderer cannot blend premultiplied ones
+    SDL_Texture* target = nullptr;  // drawn into
     int w = 0, h = 0;
+    // Whether it is blended with premultiplied colours; else (the renderer
+    // cannot) its colours are divided by alpha once it is drawn.
     bool premultiplied = false;
     std::uint64_t lastUsed = 0;
   };
@@ -325,6 +325,7 @@ class Painter {
   std::set<std::string> mWarned;
   std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
   std::size_t mLayerDepth = 0;
+  std::vector<std::uint32_t> mBand;  // rows of a layer being divided out
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };
