@@ -59,6 +59,26 @@ void Evict(Map& cache, Stale stale, Tex texture) {
   }
 }
 
+// Past `budget` bytes, frees the least recently drawn entries of a texture
+// cache that the frame `frame` did not draw.
+template <typename Map>
+void KeepWithin(Map& cache, std::size_t budget, std::uint64_t frame) {
+  std::size_t total = 0;
+  std::vector<typename Map::iterator> idle;
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    total += it->second.bytes;
+    if (it->second.lastUsed < frame) idle.push_back(it);
+  }
+  if (total <= budget) return;
+  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : idle) {
+    if (total <= budget) break;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    total -= it->second.bytes;
+    cache.erase(it);
+  }
+}
+
 auto Own = [](const auto& entry) { return entry.texture; };
 auto Always = [](const auto&) { return true; };
 
@@ -589,7 +609,14 @@ void Painter::EndFrame() {
   Evict(mMasks, unused, Own);
   Evict(mCorners, unused, Own);
   Evict(mRims, unused, Own);
-  EvictScaled();
+  KeepWithin(mMasks, kShapeBudgetBytes, mFrame);
+  KeepWithin(mCorners, kShapeBudgetBytes, mFrame);
+  KeepWithin(mRims, kShapeBudgetBytes, mFrame);
+  // Smooth copies as the shapes, within their budget.
+  Evict(mScaled, unused, Own);
+  KeepWithin(mScaled, kScaledBudgetBytes, mFrame);
+  // Sizes drawn two frames ago or earlier tell nothing about the next frame.
+  std::erase_if(mDrawnSizes, [this](const auto& entry) { return entry.second.frame < mFrame; });
   Evict(mMosaics, [](const Mosaic& m) { return m.source.expired(); }, Own);
   // A moving circle leaves one entry a frame; they go once they are a frame old.
   Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);

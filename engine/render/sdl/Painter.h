@@ -96,7 +96,7 @@ class Painter {
   // Bytes the smooth copies of pictures drawn at other sizes take (software
   // renderer), and what they may take before the least recently drawn go.
   // Copies the last frame drew stay, whatever the budget says.
-  std::size_t ScaledBytes() const { return mScaledBytes; }
+  std::size_t ScaledBytes() const;
   static constexpr std::size_t kScaledBudgetBytes = 4u << 20;
   // Whether the last frame drew a picture whose size was changing (a scale
   // animation) straight from its source, without a smooth copy: drawn again
@@ -195,8 +195,13 @@ class Painter {
   struct Mask {
     SDL_Texture* texture = nullptr;
     int size = 0;
+    std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
+  // What each cache of shape pictures (masks, corners, shadow rims) may
+  // hold besides those the last frame drew: a panel growing in a scale
+  // animation asks for new ones at every frame.
+  static constexpr std::size_t kShapeBudgetBytes = 1u << 20;
   const Mask* GetMask(MaskKind kind, int radius, int param, int packedColor = 0);
   const Mask* Corners(int rad, int height, Color top, Color bottom);
 
@@ -234,7 +239,6 @@ class Painter {
   bool HeldStill(const GpuPicture& pic, int w, int h);
   // Frees the smooth copies of picture `id`.
   void DropScaled(std::uint64_t id);
-  void EvictScaled();
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -304,7 +308,6 @@ class Painter {
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
 
   std::map<std::tuple<std::uint64_t, int, int>, ScaledPicture> mScaled;  // by picture id and size
-  std::size_t mScaledBytes = 0;
   // The sizes each picture was drawn at (software renderer) in the frame
   // `frame` and in the one before it, by picture id, each with the number
   // of frames running it was drawn at.

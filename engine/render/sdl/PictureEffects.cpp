@@ -184,7 +184,6 @@ const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int 
   auto it = mScaled.find(key);
   if (it != mScaled.end() && it->second.revision != revision) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    mScaledBytes -= it->second.bytes;
     mScaled.erase(it);
     it = mScaled.end();
   }
@@ -218,7 +217,6 @@ const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int 
     sp.texture = MakeTexture(mRenderer, w, h, out.data(), rgba, SDL_ScaleModeNearest);
     sp.core = OpaqueCore(out.data(), w, h);
     sp.bytes = sp.texture ? out.size() : 0;
-    mScaledBytes += sp.bytes;
     it = mScaled.emplace(key, sp).first;
   }
   it->second.lastUsed = mFrame;
@@ -229,37 +227,14 @@ void Painter::DropScaled(std::uint64_t id) {
   auto it = mScaled.lower_bound(std::make_tuple(id, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
   while (it != mScaled.end() && std::get<0>(it->first) == id) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    mScaledBytes -= it->second.bytes;
     it = mScaled.erase(it);
   }
 }
 
-void Painter::EvictScaled() {
-  // Copies not drawn for a while go; past the budget, the least recently
-  // drawn of the rest too, but never one the last frame drew.
-  std::vector<std::map<std::tuple<std::uint64_t, int, int>, ScaledPicture>::iterator> idle;
-  for (auto it = mScaled.begin(); it != mScaled.end();) {
-    if (mFrame - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      mScaledBytes -= it->second.bytes;
-      it = mScaled.erase(it);
-    } else {
-      if (it->second.lastUsed < mFrame) idle.push_back(it);
-      ++it;
-    }
-  }
-  if (mScaledBytes > kScaledBudgetBytes) {
-    std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
-    for (auto it : idle) {
-      if (mScaledBytes <= kScaledBudgetBytes) break;
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      mScaledBytes -= it->second.bytes;
-      mScaled.erase(it);
-    }
-  }
-  // Sizes drawn two frames ago or earlier tell nothing about the next frame.
-  for (auto it = mDrawnSizes.begin(); it != mDrawnSizes.end();)
-    it = it->second.frame < mFrame ? mDrawnSizes.erase(it) : std::next(it);
+std::size_t Painter::ScaledBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, copy] : mScaled) bytes += copy.bytes;
+  return bytes;
 }
 
 SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {
