@@ -20,8 +20,6 @@ constexpr float kPressedScale = 0.96f;
 // several drawn parts is drawn as one group.
 constexpr float kInvisible = 0.001f;
 constexpr float kOpaque = 0.999f;
-// Text textures and mosaics not drawn for this many frames are freed.
-constexpr std::uint64_t kKeepFrames = 120;
 
 Color WithAlpha(Color c, float factor) {
   c.a = static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(c.a) * factor), 0L, 255L));
@@ -61,6 +59,26 @@ void Evict(Map& cache, Stale stale, Tex texture) {
   }
 }
 
+// Past `budget` bytes, frees the least recently drawn entries of a texture
+// cache that the frame `frame` did not draw.
+template <typename Map>
+void KeepWithin(Map& cache, std::size_t budget, std::uint64_t frame) {
+  std::size_t total = 0;
+  std::vector<typename Map::iterator> idle;
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    total += it->second.bytes;
+    if (it->second.lastUsed < frame) idle.push_back(it);
+  }
+  if (total <= budget) return;
+  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : idle) {
+    if (total <= budget) break;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    total -= it->second.bytes;
+    cache.erase(it);
+  }
+}
+
 auto Own = [](const auto& entry) { return entry.texture; };
 auto Always = [](const auto&) { return true; };
 
@@ -79,7 +97,6 @@ Painter::~Painter() {
   Evict(mCircles, Always, Own);
   for (Layer& l : mLayers) {
     if (l.target) SDL_DestroyTexture(l.target);
-    if (l.staging) SDL_DestroyTexture(l.staging);
   }
 }
 
@@ -125,6 +142,7 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
 
 void Painter::DrawTree(Node& root) {
   ++mFrame;
+  mDrewResizing = false;
   // The root's parent placement: what makes root.PlacementUnder() the
   // root's own placement.
   DrawNode(root, 1.0f, ParentPlacementOf(root));
@@ -336,7 +354,6 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
   Layer& layer = mLayers[mLayerDepth];
   if (!layer.target || layer.w < w || layer.h < h) {
     if (layer.target) SDL_DestroyTexture(layer.target);
-    if (layer.staging) SDL_DestroyTexture(layer.staging);
     layer = Layer{};
     layer.w = std::max(w, 1);
     layer.h = std::max(h, 1);
@@ -345,17 +362,12 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
     // The layer holds colours multiplied by their alpha (drawing over a
     // clear picture leaves them so); where the renderer can blend such a
     // picture it is drawn as it is, elsewhere (SDL's software renderer) it
-    // is read back and divided out into a staging texture.
+    // is read back and divided out.
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     layer.premultiplied = SDL_SetTextureBlendMode(layer.target, premultiplied) == 0;
-    if (!layer.premultiplied) {
-      layer.staging =
-          SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, layer.w, layer.h);
-      if (!layer.staging) return nullptr;
-      SDL_SetTextureBlendMode(layer.staging, SDL_BLENDMODE_BLEND);
-    }
+    if (!layer.premultiplied) SDL_SetTextureBlendMode(layer.target, SDL_BLENDMODE_BLEND);
   }
   layer.lastUsed = mFrame;
   return &layer;
@@ -398,17 +410,21 @@ void Painter::DrawGroup(Node& node, float opacity, const CanvasPlacement& place)
   DrawContent(node, 1.0f, place);
   SDL_Texture* show = layer->target;
   if (!layer->premultiplied) {
-    mGroupPixels.resize(static_cast<std::size_t>(area.w) * area.h);
-    if (SDL_RenderReadPixels(mRenderer, &all, SDL_PIXELFORMAT_ARGB8888, mGroupPixels.data(), area.w * 4) == 0) {
-      for (std::uint32_t& v : mGroupPixels) {
-        const std::uint32_t a = v >> 24;
+    // Divided out in place, a band of rows at a time: the layer is then
+    // drawn with straight alpha, and no second picture of its size is held.
+    constexpr int kBandRows = 32;
+    mBand.resize(static_cast<std::size_t>(area.w) * kBandRows);
+    for (int y0 = 0; y0 < area.h; y0 += kBandRows) {
+      const SDL_Rect band{0, y0, area.w, std::min(kBandRows, area.h - y0)};
+      if (SDL_RenderReadPixels(mRenderer, &band, SDL_PIXELFORMAT_ARGB8888, mBand.data(), area.w * 4) != 0) break;
+      for (std::uint32_t* p = mBand.data(); p < mBand.data() + static_cast<std::size_t>(band.w) * band.h; ++p) {
+        const std::uint32_t v = *p, a = v >> 24;
         if (a == 0 || a == 255) continue;
         auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        v = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
+        *p = (a << 24) | (un((v >> 16) & 255) << 16) | (un((v >> 8) & 255) << 8) | un(v & 255);
       }
-      SDL_UpdateTexture(layer->staging, &all, mGroupPixels.data(), area.w * 4);
+      SDL_UpdateTexture(show, &band, mBand.data(), area.w * 4);
     }
-    show = layer->staging;
   }
   mXform = saved;
   mClips.swap(clips);
@@ -582,20 +598,32 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 void Painter::EndFrame() {
   EvictSprites();
   auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
-  auto freed = [](const auto& entry) { return entry.source.expired(); };
   Evict(mLines, unused, Own);
-  Evict(mUploads, freed, [](const Upload& u) { return u.picture.texture; });
+  // A run-time picture nobody but its upload holds any more was let go by
+  // the game: its texture and smooth copies go, and the picture with them.
+  Evict(mUploads, [this](const Upload& u) {
+    if (u.picture.pixels.use_count() > 1) return false;
+    DropScaled(u.picture.id);
+    return true;
+  }, [](const Upload& u) { return u.picture.texture; });
   Evict(mMasks, unused, Own);
   Evict(mCorners, unused, Own);
   Evict(mRims, unused, Own);
-  Evict(mScaled, [&](const ScaledPicture& p) { return unused(p) || freed(p); }, Own);
-  Evict(mMosaics, freed, Own);
+  KeepWithin(mMasks, kShapeBudgetBytes, mFrame);
+  KeepWithin(mCorners, kShapeBudgetBytes, mFrame);
+  KeepWithin(mRims, kShapeBudgetBytes, mFrame);
+  // Smooth copies as the shapes, within their budget.
+  Evict(mScaled, unused, Own);
+  KeepWithin(mScaled, kScaledBudgetBytes, mFrame);
+  // Sizes drawn two frames ago or earlier tell nothing about the next frame.
+  std::erase_if(mDrawnSizes, [this](const auto& entry) { return entry.second.frame < mFrame; });
+  Evict(mMosaics, [](const Mosaic& m) { return m.source.expired(); }, Own);
   // A moving circle leaves one entry a frame; they go once they are a frame old.
   Evict(mCircles, [this](const CachedCircles& c) { return mFrame - c.lastUsed > (c.texture ? kKeepFrames : 1u); }, Own);
+  // A fade draws its group every frame; a layer a few frames idle is done.
   for (Layer& l : mLayers) {
-    if (l.target && mFrame - l.lastUsed > kKeepFrames) {
+    if (l.target && mFrame - l.lastUsed > kKeepLayerFrames) {
       SDL_DestroyTexture(l.target);
-      if (l.staging) SDL_DestroyTexture(l.staging);
       l = Layer{};
     }
   }

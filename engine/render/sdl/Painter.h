@@ -93,8 +93,18 @@ class Painter {
   void PrepareSprites(Node& root);
   // Bytes the loaded sprites take (their textures and any pixels kept).
   std::size_t SpriteBytes() const { return mSpriteBytes; }
+  // Bytes the smooth copies of pictures drawn at other sizes take (software
+  // renderer), and what they may take before the least recently drawn go.
+  // Copies the last frame drew stay, whatever the budget says.
+  std::size_t ScaledBytes() const;
+  static constexpr std::size_t kScaledBudgetBytes = 4u << 20;
+  // Whether the last frame drew a picture whose size was changing (a scale
+  // animation) straight from its source, without a smooth copy: drawn again
+  // at rest, the same tree looks different (smoother), so a window that
+  // skips frames that look like the last must draw the next one.
+  bool DrewResizing() const { return mDrewResizing; }
   // What the loaded sprites may take before unused ones are let go.
-  static constexpr std::size_t kSpriteBudgetBytes = 24u << 20;
+  static constexpr std::size_t kSpriteBudgetBytes = 12u << 20;
   // A sprite file decoded, off the main thread when prepared (Sprites.cpp).
   struct DecodedSprite;
 
@@ -118,11 +128,19 @@ class Painter {
     std::optional<Color> uniform;           // the colour of every pixel, when they are all alike
     SDL_Rect core{};                        // an opaque middle (empty: none worth using)
     // The pixels, for the mosaic and the software renderer's smooth
-    // scaling. A sprite keeps only its texture; its pixels are read from its
-    // file the first time one of those needs them (Pixels()).
+    // scaling. A sprite keeps only its texture (on the software renderer
+    // one whose pixels can be read in place); its pixels are read from its
+    // file the first time the mosaic needs them (Pixels()).
     mutable std::shared_ptr<const Texture> pixels;
     std::string sprite;  // the sprite's name; empty for other pictures
+    // Names this picture in the caches of its smooth copies; never reused.
+    std::uint64_t id = NewPictureId();
   };
+  static std::uint64_t NewPictureId();
+  // Text textures, masks and smooth copies not drawn for this many frames
+  // are freed.
+  static constexpr std::uint64_t kKeepFrames = 120;
+  static constexpr std::uint64_t kKeepLayerFrames = 10;
   struct Xform {
     float s = 1.0f, ox = 0.0f, oy = 0.0f;
     Vec2 Apply(Vec2 p) const { return {p.x * s + ox, p.y * s + oy}; }
@@ -146,10 +164,10 @@ class Painter {
   void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
   bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
   struct Layer {
-    SDL_Texture* target = nullptr;   // drawn into
-    SDL_Texture* staging = nullptr;  // its colours divided by alpha, when the
-                                     // renderer cannot blend premultiplied ones
+    SDL_Texture* target = nullptr;  // drawn into
     int w = 0, h = 0;
+    // Whether it is blended with premultiplied colours; else (the renderer
+    // cannot) its colours are divided by alpha once it is drawn.
     bool premultiplied = false;
     std::uint64_t lastUsed = 0;
   };
@@ -177,8 +195,13 @@ class Painter {
   struct Mask {
     SDL_Texture* texture = nullptr;
     int size = 0;
+    std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
+  // What each cache of shape pictures (masks, corners, shadow rims) may
+  // hold besides those the last frame drew: a panel growing in a scale
+  // animation asks for new ones at every frame.
+  static constexpr std::size_t kShapeBudgetBytes = 1u << 20;
   const Mask* GetMask(MaskKind kind, int radius, int param, int packedColor = 0);
   const Mask* Corners(int rad, int height, Color top, Color bottom);
 
@@ -196,18 +219,30 @@ class Painter {
   // The texture to draw `pic` into `dst` with: on the software renderer a
   // smoothly resized copy at the drawn size (`dst` then snapped to whole
   // pixels), else the picture itself; `width` and `height` are its size.
-  // `core`, when given, receives that texture's opaque middle.
+  // `core`, when given, receives that texture's opaque middle. A size that
+  // is not held still (the picture was drawn at other sizes the frame
+  // before: a scale animation) gets no copy of its own; the picture is then
+  // drawn from its source, as SDL scales it.
   SDL_Texture* AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core);
   struct ScaledPicture {
-    std::weak_ptr<const Texture> source;
     std::uint32_t revision = 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect core{};
+    std::size_t bytes = 0;
     std::uint64_t lastUsed = 0;
   };
-  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h);
-  // Keeps `rgba`, `pic`'s pixels resized to w x h, as its copy at that size.
-  const ScaledPicture* StoreScaled(const GpuPicture& pic, int w, int h, const std::vector<std::uint8_t>& rgba);
+  // The smooth copy of `pic` at w x h; made when missing only if `make`.
+  const ScaledPicture* Scaled(const GpuPicture& pic, int w, int h, bool make);
+  // Notes that `pic` is drawn at w x h this frame; true when that size is
+  // held still: drawn at it kStillFrames frames running, or the picture not
+  // drawn at all the frame before (it has just appeared).
+  bool HeldStill(const GpuPicture& pic, int w, int h);
+  // Frees the smooth copies of picture `id`.
+  void DropScaled(std::uint64_t id);
+  // Keeps `bytes`, `pic` resized to w x h (RGBA when `rgba`, else BGRA), as
+  // its smooth copy at that size.
+  const ScaledPicture* StoreScaled(const GpuPicture& pic, int w, int h, const std::vector<std::uint8_t>& bytes,
+                                   bool rgba);
   void DrawMosaic(const GpuPicture& pic, SDL_FRect dst, Color tint, float blockNum);
   void DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool vertical, const float* positions, int count,
                 float width);
@@ -258,8 +293,9 @@ class Painter {
   };
   std::map<std::string, SpriteEntry> mSprites;
   std::size_t mSpriteBytes = 0;
+  // A run-time picture's texture. Its `picture.pixels` holds the picture:
+  // the upload is let go once nobody else does.
   struct Upload {
-    std::weak_ptr<const Texture> source;
     GpuPicture picture;
     std::uint32_t revision = 0;
   };
@@ -275,13 +311,28 @@ class Painter {
   std::map<std::tuple<int, int, int, int>, Mask> mMasks;
   std::map<std::tuple<int, int, std::uint32_t, std::uint32_t>, Mask> mCorners;
 
-  std::map<std::tuple<const Texture*, int, int>, ScaledPicture> mScaled;
+  std::map<std::tuple<std::uint64_t, int, int>, ScaledPicture> mScaled;  // by picture id and size
+  // The sizes each picture was drawn at (software renderer) in the frame
+  // `frame` and in the one before it, by picture id, each with the number
+  // of frames running it was drawn at.
+  struct DrawnSize {
+    int w = 0, h = 0;
+    int frames = 0;
+  };
+  struct DrawnSizes {
+    std::uint64_t frame = 0;
+    std::vector<DrawnSize> now, before;
+  };
+  // A size drawn this many frames running is held still.
+  static constexpr int kStillFrames = 3;
+  std::map<std::uint64_t, DrawnSizes> mDrawnSizes;
+  bool mDrewResizing = false;
   std::map<std::tuple<int, int, int, int, int, int, int>, Mask> mRims;
   std::map<CircleKey, CachedCircles> mCircles;
   std::set<std::string> mWarned;
   std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
   std::size_t mLayerDepth = 0;
-  std::vector<std::uint32_t> mGroupPixels;
+  std::vector<std::uint32_t> mBand;  // rows of a layer being divided out
   std::vector<SDL_Vertex> mVerts;
   std::vector<int> mIndices;
 };
@@ -290,8 +341,10 @@ class Painter {
 SDL_Texture* MakeRgbaTexture(SDL_Renderer* renderer, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode);
 void UpdateRgbaTexture(SDL_Texture* texture, int w, int h, const std::uint8_t* rgba);
 
-// `src` smoothly resized to w x h (RGBA); safe on any thread.
-std::vector<std::uint8_t> ResizedRgba(const Texture& src, int w, int h);
+// Four-channel pixels (`pitch` bytes a row, alpha last, the colour channels
+// in either order) smoothly resized to toW x toH, in the same order; safe on
+// any thread.
+std::vector<std::uint8_t> Resized(const std::uint8_t* bytes, int w, int h, int pitch, int toW, int toH);
 // Loads a PNG (or any picture stb_image reads) into RGBA; null when it cannot.
 std::shared_ptr<Texture> LoadPicture(const std::string& path);
 // A large rectangle of fully opaque pixels around the picture's middle (a

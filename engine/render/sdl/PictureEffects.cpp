@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/sdl/Painter.h"
@@ -20,15 +21,28 @@ constexpr int kCircleSegments = 72;
 
 }  // namespace
 
-// Textures are kept as ARGB8888, the format SDL's software blitters are
-// fastest with; pictures in memory are RGBA bytes.
-SDL_Texture* MakeRgbaTexture(SDL_Renderer* r, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode) {
+namespace {
+
+// A texture of ARGB8888 pixels (BGRA bytes on this little-endian machine),
+// filled from `bytes` in that order, or from RGBA ones when `rgba`.
+SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const std::uint8_t* bytes, bool rgba, SDL_ScaleMode mode) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
-  UpdateRgbaTexture(t, w, h, rgba);
+  if (rgba)
+    UpdateRgbaTexture(t, w, h, bytes);
+  else
+    SDL_UpdateTexture(t, nullptr, bytes, w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, mode);
   return t;
+}
+
+}  // namespace
+
+// Textures are kept as ARGB8888, the format SDL's software blitters are
+// fastest with; pictures in memory are RGBA bytes.
+SDL_Texture* MakeRgbaTexture(SDL_Renderer* r, int w, int h, const std::uint8_t* rgba, SDL_ScaleMode mode) {
+  return MakeTexture(r, w, h, rgba, true, mode);
 }
 
 void UpdateRgbaTexture(SDL_Texture* t, int w, int h, const std::uint8_t* rgba) {
@@ -96,20 +110,19 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
   return true;
 }
 
+std::uint64_t Painter::NewPictureId() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 const Painter::GpuPicture* Painter::Uploaded(const TextureHandle& texture) {
   if (!texture || texture->width <= 0 || texture->height <= 0 ||
       texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
     return nullptr;
+  // An upload holds its picture, so the address stays its own while it lives.
   auto it = mUploads.find(texture.get());
-  if (it != mUploads.end() && (it->second.source.expired() || it->second.source.lock() != texture)) {
-    // The address was reused by another picture.
-    if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
-    mUploads.erase(it);
-    it = mUploads.end();
-  }
   if (it == mUploads.end()) {
     Upload up;
-    up.source = texture;
     up.revision = texture->revision;
     up.picture.width = texture->width;
     up.picture.height = texture->height;
@@ -146,50 +159,112 @@ void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0
   SDL_RenderGeometry(mRenderer, tex, v, 4, idx, 6);
 }
 
-const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int h) {
-  auto key = std::make_tuple(pic.pixels.get(), w, h);
+bool Painter::HeldStill(const GpuPicture& pic, int w, int h) {
+  DrawnSizes& sizes = mDrawnSizes[pic.id];
+  if (sizes.frame != mFrame) {
+    sizes.before.clear();
+    if (sizes.frame + 1 == mFrame) sizes.before.swap(sizes.now);
+    sizes.now.clear();
+    sizes.frame = mFrame;
+  }
+  auto at = [w, h](const std::vector<DrawnSize>& list) {
+    return std::find_if(list.begin(), list.end(), [&](const DrawnSize& s) { return s.w == w && s.h == h; });
+  };
+  auto here = at(sizes.now);
+  if (here == sizes.now.end()) {
+    auto last = at(sizes.before);
+    here = sizes.now.insert(sizes.now.end(), DrawnSize{w, h, last == sizes.before.end() ? 1 : last->frames + 1});
+  }
+  return here->frames >= kStillFrames || sizes.before.empty();
+}
+
+const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int h, bool make) {
+  const auto key = std::make_tuple(pic.id, w, h);
+  const std::uint32_t revision = pic.pixels ? pic.pixels->revision : 0u;
   auto it = mScaled.find(key);
-  if (it != mScaled.end() && (it->second.source.lock() != pic.pixels || it->second.revision != pic.pixels->revision)) {
+  if (it != mScaled.end() && it->second.revision != revision) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     mScaled.erase(it);
     it = mScaled.end();
   }
-  if (it == mScaled.end()) return StoreScaled(pic, w, h, ResizedRgba(*pic.pixels, w, h));
+  if (it == mScaled.end()) {
+    if (!make) return nullptr;
+    // The source pixels: the picture's own RGBA, else (a sprite on the
+    // software renderer) its texture's BGRA read in place, else a sprite's
+    // file. The resize treats the three colour channels alike, so either
+    // order gives the same copy in that order.
+    const std::uint8_t* bytes = nullptr;
+    int pitch = 0;
+    bool rgba = true, locked = false;
+    if (!pic.pixels && !pic.sprite.empty()) {
+      void* p = nullptr;
+      if (SDL_LockTexture(pic.texture, nullptr, &p, &pitch) == 0) {
+        bytes = static_cast<const std::uint8_t*>(p);
+        rgba = false;
+        locked = true;
+      }
+    }
+    if (!bytes && Pixels(pic)) {
+      bytes = pic.pixels->rgba.data();
+      pitch = pic.pixels->width * 4;
+    }
+    if (!bytes) return nullptr;
+    const std::vector<std::uint8_t> out = Resized(bytes, pic.width, pic.height, pitch, w, h);
+    if (locked) SDL_UnlockTexture(pic.texture);
+    return StoreScaled(pic, w, h, out, rgba);
+  }
   it->second.lastUsed = mFrame;
   return &it->second;
 }
 
-std::vector<std::uint8_t> ResizedRgba(const Texture& src, int w, int h) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
-  stbir_resize_uint8_srgb(src.rgba.data(), src.width, src.height, src.width * 4, out.data(), w, h, w * 4, 4, 3, 0);
+std::vector<std::uint8_t> Resized(const std::uint8_t* bytes, int w, int h, int pitch, int toW, int toH) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(toW) * toH * 4);
+  stbir_resize_uint8_srgb(bytes, w, h, pitch, out.data(), toW, toH, toW * 4, 4, 3, 0);
   return out;
 }
 
 const Painter::ScaledPicture* Painter::StoreScaled(const GpuPicture& pic, int w, int h,
-                                                   const std::vector<std::uint8_t>& rgba) {
-  ScaledPicture& sp = mScaled[std::make_tuple(pic.pixels.get(), w, h)];
+                                                   const std::vector<std::uint8_t>& bytes, bool rgba) {
+  ScaledPicture& sp = mScaled[std::make_tuple(pic.id, w, h)];
   if (sp.texture) SDL_DestroyTexture(sp.texture);
-  sp.source = pic.pixels;
-  sp.revision = pic.pixels->revision;
-  sp.texture = MakeRgbaTexture(mRenderer, w, h, rgba.data(), SDL_ScaleModeNearest);
-  sp.core = OpaqueCore(rgba.data(), w, h);
+  sp.revision = pic.pixels ? pic.pixels->revision : 0u;
+  sp.texture = MakeTexture(mRenderer, w, h, bytes.data(), rgba, SDL_ScaleModeNearest);
+  sp.core = OpaqueCore(bytes.data(), w, h);
+  sp.bytes = sp.texture ? bytes.size() : 0;
   sp.lastUsed = mFrame;
   return &sp;
+}
+
+void Painter::DropScaled(std::uint64_t id) {
+  auto it = mScaled.lower_bound(std::make_tuple(id, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
+  while (it != mScaled.end() && std::get<0>(it->first) == id) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = mScaled.erase(it);
+  }
+}
+
+std::size_t Painter::ScaledBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, copy] : mScaled) bytes += copy.bytes;
+  return bytes;
 }
 
 SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {
   width = pic.width, height = pic.height;
   if (core) *core = pic.core;
-  // SDL's software renderer scales pictures without smoothing; a smoothly
-  // resized copy at the drawn size is made (and kept) instead.
+  // SDL's software renderer scales pictures bilinearly, which loses detail
+  // when shrinking; a smoothly resized copy at the drawn size is made (and
+  // kept) instead, for sizes held still.
   if (mUseGeometry) return pic.texture;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1))
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return pic.texture;
+  const bool still = HeldStill(pic, w, h);
+  if (std::abs(w - pic.width) <= 1 && std::abs(h - pic.height) <= 1) return pic.texture;
+  const ScaledPicture* scaled = Scaled(pic, w, h, still);
+  if (!scaled || !scaled->texture) {
+    mDrewResizing = mDrewResizing || !still;
     return pic.texture;
-  // A sprite's pixels are read from its file the first time it is drawn scaled.
-  if (!Pixels(pic)) return pic.texture;
-  const ScaledPicture* scaled = Scaled(pic, w, h);
-  if (!scaled || !scaled->texture) return pic.texture;
+  }
   dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
   width = w, height = h;
   if (core) *core = scaled->core;

@@ -195,6 +195,8 @@ bool WindowRenderer::Screenshot(Node& root, const std::filesystem::path& file, s
   return WritePng(file.string(), w, h, pixels.data(), w * 4, error);
 }
 
+bool WindowRenderer::DrewResizing() const { return mPainter->DrewResizing(); }
+
 TextMetrics WindowRenderer::MeasureText(const Text& text, float wrapWidth) {
   return TextEngine::Instance().Measure(text, wrapWidth);
 }

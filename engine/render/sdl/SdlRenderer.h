@@ -68,6 +68,9 @@ class WindowRenderer : public Renderer {
   // The current fit of the canvas in the window.
   Letterbox Fit() const;
   SDL_Window* window() const { return mWindow; }
+  // Whether the last frame drew a picture between two sizes, which looks
+  // different drawn again at rest (Painter::DrewResizing).
+  bool DrewResizing() const;
 
  private:
   SDL_Window* mWindow = nullptr;

@@ -131,6 +131,7 @@ const Painter::Mask* Painter::GetMask(MaskKind kind, int radius, int param, int 
   if (size > 0) {
     m.texture = MakeRgbaTexture(mRenderer, size, size, px.data(), SDL_ScaleModeNearest);
     m.size = size;
+    m.bytes = px.size();
   }
   auto& slot = mMasks[key] = m;
   return slot.texture ? &slot : nullptr;
@@ -165,6 +166,7 @@ const Painter::Mask* Painter::Corners(int rad, int height, Color top, Color bott
   Mask m;
   m.lastUsed = mFrame;
   m.size = size;
+  m.bytes = px.size();
   m.texture = MakeRgbaTexture(mRenderer, size, size, px.data(), SDL_ScaleModeNearest);
   auto& slot = mCorners[key] = m;
   return slot.texture ? &slot : nullptr;
@@ -293,6 +295,7 @@ void Painter::Shadow(SDL_FRect r, float radius, float blur, Color c, const SDL_F
           }
         Mask rim;
         rim.texture = MakeRgbaTexture(mRenderer, tw, th, px.data(), SDL_ScaleModeNearest);
+        rim.bytes = px.size();
         it = mRims.emplace(key, rim).first;
       }
       it->second.lastUsed = mFrame;

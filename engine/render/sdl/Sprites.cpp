@@ -42,13 +42,12 @@ struct Painter::DecodedSprite {
   bool opaque = false;
   std::optional<Color> uniform;  // every pixel this colour
   SDL_Rect core{};               // an opaque middle
-  // The pixels as RGBA too, for a sprite the software renderer will draw at
-  // another size (its smooth copy is made from them), and those copies.
-  std::shared_ptr<Texture> pixels;
+  // Its smooth copies (BGRA) at the sizes other than its own that the
+  // software renderer will draw it at.
   struct Scaled {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> bgra;
   };
   std::vector<Scaled> scaled;
   // Its texture, when made ahead at the size the file's header gives.
@@ -58,9 +57,12 @@ struct Painter::DecodedSprite {
 namespace {
 
 // A sprite texture: BGRA bytes, ARGB8888 on this little-endian machine, the
-// format the software blitters are fastest with.
-SDL_Texture* MakeSpriteTexture(SDL_Renderer* renderer, int width, int height) {
-  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STATIC, width, height);
+// format the software blitters are fastest with. On the software renderer
+// (`streaming`) its pixels can be read in place, so the smooth copies at
+// other sizes are made from the texture itself and no second copy is kept.
+SDL_Texture* MakeSpriteTexture(SDL_Renderer* renderer, int width, int height, bool streaming) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGRA32,
+                           streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ SDL_Texture* MakeSpriteTexture(SDL_Renderer* renderer, int width, int height) {
 namespace {
 
 // `scaledTo`: the sizes other than its own it will be drawn at by the
-// software renderer; its RGBA pixels are kept, and a copy at each size made.
+// software renderer; a smooth copy at each is made.
 std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
                                                    const std::vector<std::pair<int, int>>& scaledTo = {}) {
   if (!Resources::IsSafeName(name)) return std::nullopt;
@@ -94,15 +96,8 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   }
   const std::uint8_t* p = out.bgra;
   out.bytes = static_cast<std::size_t>(out.width) * out.height * 4;
-  if (!scaledTo.empty()) {
-    out.pixels = std::make_shared<Texture>();
-    out.pixels->width = out.width;
-    out.pixels->height = out.height;
-    out.pixels->rgba.assign(p, p + out.bytes);
-    std::vector<std::uint8_t>& rgba = out.pixels->rgba;
-    for (std::size_t i = 0; i < out.bytes; i += 4) std::swap(rgba[i], rgba[i + 2]);
-    for (const auto& [sw, sh] : scaledTo) out.scaled.push_back({sw, sh, ResizedRgba(*out.pixels, sw, sh)});
-  }
+  for (const auto& [sw, sh] : scaledTo)
+    out.scaled.push_back({sw, sh, Resized(p, out.width, out.height, out.width * 4, sw, sh)});
   // The colour as RGBA: the bytes are BGRA.
   if (const auto bgra = UniformColour(p, out.bytes)) out.uniform = Color{bgra->b, bgra->g, bgra->r, bgra->a};
   out.core = OpaqueCore(p, out.width, out.height);
@@ -136,7 +131,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
       SDL_DestroyTexture(t);
       t = nullptr;
     }
-    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height);
+    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height, !mUseGeometry);
   }
   if (!t) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
@@ -153,12 +148,11 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.uniform = decoded->uniform;
   pic.core = decoded->core;
   pic.sprite = name;
-  pic.pixels = std::move(decoded->pixels);
-  entry.bytes = decoded->bytes + (pic.pixels ? pic.pixels->rgba.size() : 0);
+  entry.bytes = decoded->bytes;
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
   for (const DecodedSprite::Scaled& copy : decoded->scaled)
-    StoreScaled(*entry.picture, copy.width, copy.height, copy.rgba);
+    StoreScaled(*entry.picture, copy.width, copy.height, copy.bgra, false);
 }
 
 const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
@@ -187,8 +181,8 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 
 void Painter::PrepareSprites(Node& root) {
   // Each new sprite, and the sizes other than its own at which the software
-  // renderer will draw it: it then needs the pixels, and a smooth copy at
-  // each size, which the workers make too.
+  // renderer will draw it: it then needs a smooth copy at each size, which
+  // the workers make too.
   std::map<std::string, std::set<std::pair<int, int>>> wanted;
   auto want = [&](const std::string& name, const Node& node) {
     if (name.empty() || mSprites.count(name)) return;
@@ -261,7 +255,8 @@ void Painter::PrepareSprites(Node& root) {
       lock.unlock();
       Job& job = jobs[ahead++];
       if (job.size)
-        job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y));
+        job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y),
+                                        !mUseGeometry);
       lock.lock();
       continue;
     }

@@ -277,13 +277,16 @@ void WindowEvents::SyncTextInput() {
 
 // --- WindowLoop ---
 
+WindowLoop::DrawGate::DrawGate(WindowRenderer& inner) : owner(inner), window(inner) {}
+
 void WindowLoop::DrawGate::Draw(Node& root) {
   const std::uint64_t state = DrawnState(root);
   skipped = !force && state == shown;
   if (skipped) return;
-  force = false;
   shown = state;
   window.Draw(root);
+  // A frame that caught a picture between sizes is drawn once more at rest.
+  force = owner.DrewResizing();
   if (++drawn == 1) Log::Debug("window: first frame drawn {} ms after the video started", SDL_GetTicks64());
 }
 

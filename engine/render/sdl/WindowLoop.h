@@ -89,14 +89,15 @@ class WindowLoop {
   // Sits between the engine and the window: draws only frames that differ
   // from the one on screen (or after the window changed).
   struct DrawGate : Renderer {
-    explicit DrawGate(Renderer& inner) : window(inner) {}
+    explicit DrawGate(WindowRenderer& inner);
     void Draw(Node& root) override;
     bool Screenshot(Node& root, const std::filesystem::path& file, std::string& error) override {
       return window.Screenshot(root, file, error);
     }
     TextMetrics MeasureText(const Text& text, float wrapWidth) override { return window.MeasureText(text, wrapWidth); }
 
-    Renderer& window;
+    WindowRenderer& owner;
+    Renderer& window;  // the same, as a renderer
     bool force = true;
     bool skipped = false;
     std::uint64_t shown = 0;

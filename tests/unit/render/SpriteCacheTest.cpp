@@ -1,6 +1,7 @@
 // The painter's sprites: one copy each, let go least recently drawn first
 // once they pass their budget, never while a frame still draws them.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,12 +55,18 @@ TEST_F(SpriteCacheTest, ASpriteDrawnAtItsSizeIsKeptOnceAsItsTexture) {
   EXPECT_EQ(painter().SpriteBytes(), Bytes("bg/main"));
 }
 
-TEST_F(SpriteCacheTest, ASpriteDrawnScaledReadsItsPixelsOnceForTheSmoothCopy) {
+TEST_F(SpriteCacheTest, ASpriteDrawnScaledKeepsOnlyItsTextureAndTheSmoothCopy) {
+  // The smooth copy is made from the texture's own pixels: no second copy
+  // of the sprite is read or kept.
   Show({"answerScreen/seikai001"}, 0.5f);
-  Render();
-  EXPECT_EQ(painter().SpriteBytes(), 2 * Bytes("answerScreen/seikai001"));
-  Render();
-  EXPECT_EQ(painter().SpriteBytes(), 2 * Bytes("answerScreen/seikai001"));
+  const auto size = engine::Resources::SpriteSize("answerScreen/seikai001");
+  const std::size_t copy = static_cast<std::size_t>(std::lround(size->x * 0.5f)) *
+                           static_cast<std::size_t>(std::lround(size->y * 0.5f)) * 4;
+  for (int frame = 0; frame < 2; ++frame) {
+    Render();
+    EXPECT_EQ(painter().SpriteBytes(), Bytes("answerScreen/seikai001"));
+    EXPECT_EQ(painter().ScaledBytes(), copy);
+  }
 }
 
 TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
