@@ -253,7 +253,9 @@ class Painter {
   void CircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count, float r,
                    bool copy);
   // Circle-masked pictures that stay still, drawn once (software renderer).
-  using CircleKey = std::tuple<SDL_Texture*, std::uint32_t, float, float, float, float, float, float, float, float, float>;
+  // The picture (its id: a texture's address may be reused once it is freed),
+  // its revision, where it is drawn, the centres and the radius.
+  using CircleKey = std::tuple<std::uint64_t, std::uint32_t, float, float, float, float, float, float, float, float, float>;
   struct CachedCircles {
     SDL_Texture* texture = nullptr;
     SDL_Rect rect{};

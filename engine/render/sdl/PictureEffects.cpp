@@ -505,7 +505,7 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
 // once into a texture of its own and then copied whole.
 void Painter::DrawCircleSpans(const GpuPicture& pic, SDL_FRect dst, Color tint, const Vec2* centres, int count,
                               float r) {
-  CircleKey key{pic.texture, pic.pixels ? pic.pixels->revision : 0u, dst.x, dst.y, dst.w, dst.h,
+  CircleKey key{pic.id, pic.pixels ? pic.pixels->revision : 0u, dst.x, dst.y, dst.w, dst.h,
                 centres[0].x, centres[0].y, count > 1 ? centres[1].x : centres[0].x,
                 count > 1 ? centres[1].y : centres[0].y, r};
   auto [it, fresh] = mCircles.try_emplace(key);
