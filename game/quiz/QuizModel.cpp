@@ -144,17 +144,9 @@ std::map<std::string, std::vector<std::string>> QuizModel::BuildChoiceDict(Choic
 void QuizModel::LoadQuizData(const QuizResponseData& quizData) {
   mQuizDict = BuildQuizDict<false>(quizData.quiz);
 }
-void QuizModel::LoadQuizData(QuizResponseData&& quizData) {
-  mQuizDict = BuildQuizDict<true>(quizData.quiz);
-  quizData.quiz.clear();
-}
 
 void QuizModel::LoadChoiceData(const QuizResponseData& quizData) {
   mChoiceDict = BuildChoiceDict<false>(quizData.choice);
-}
-void QuizModel::LoadChoiceData(QuizResponseData&& quizData) {
-  mChoiceDict = BuildChoiceDict<true>(quizData.choice);
-  quizData.choice.clear();
 }
 
 QuizModel::Catalogue QuizModel::BuildCatalogue(QuizResponseData&& quizData) {

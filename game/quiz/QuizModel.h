@@ -27,13 +27,8 @@ class QuizModel {
   // group that is not a decimal integer throws std::invalid_argument, and the
   // catalogue keeps what it held before the call.
   static void LoadQuizData(const QuizResponseData& quizData);
-  // The same, taking the texts of `quizData.quiz` instead of copying them
-  // (`quizData.choice` is left alone, so LoadChoiceData can follow).
-  static void LoadQuizData(QuizResponseData&& quizData);
   // Rebuilds the choice lists from `quizData.choice`, entries in delivery order.
   static void LoadChoiceData(const QuizResponseData& quizData);
-  // The same, taking the texts of `quizData.choice` (`quizData.quiz` is left alone).
-  static void LoadChoiceData(QuizResponseData&& quizData);
   // True when both the quiz map and the choice map have at least one key.
   static bool IsQuizDataLoaded();
 
@@ -43,8 +38,9 @@ class QuizModel {
     std::map<int, std::vector<Quiz>> quizDict;
     std::map<std::string, std::vector<std::string>> choiceDict;
   };
-  // Builds the catalogue of an answer, taking its texts, and touches no
-  // state, so the catalogue's server call runs it on the network worker.
+  // Builds the catalogue of an answer, taking its texts instead of copying
+  // them, and touches no state, so the catalogue's server call runs it on
+  // the network worker.
   // Throws std::invalid_argument as LoadQuizData does.
   static Catalogue BuildCatalogue(QuizResponseData&& quizData);
   // Puts a built catalogue in place of the current one, which is left in

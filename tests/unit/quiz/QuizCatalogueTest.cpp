@@ -421,7 +421,7 @@ TEST(QuizType, ThresholdsAndPictureEffects) {
   for (const auto& [type, e] : effect) EXPECT_EQ(ImageEffectTypeOf(type), e) << type;
 }
 
-TEST(QuizModelLoad, HandingTheAnswerOverLoadsTheSameCatalogue) {
+TEST(QuizModelLoad, ABuiltCatalogueInstallsTheSameCatalogueAndHandsTheOldOneBack) {
   json quizzes = json::array({QuizJson(1, 1, 1), QuizJson(2, 5, 3), QuizJson(3, 24, 3)});
   const json choices = json::array({{{"choice_id", "m"}, {"choice", "one"}},
                                     {{"choice_id", "m"}, {"choice", "two"}}});
@@ -430,10 +430,10 @@ TEST(QuizModelLoad, HandingTheAnswerOverLoadsTheSameCatalogue) {
   const auto choiceDict = QuizModel::ChoiceDict();
   QuizModel::Reset();
 
-  QuizResponseData data = Response(quizzes, choices);
-  QuizModel::LoadQuizData(std::move(data));
-  EXPECT_EQ(data.choice.size(), 2u);  // the choices are still there for the next call
-  QuizModel::LoadChoiceData(std::move(data));
+  QuizModel::Catalogue built = QuizModel::BuildCatalogue(Response(quizzes, choices));
+  EXPECT_TRUE(QuizModel::QuizDict().empty());  // building touches no state
+  QuizModel::InstallCatalogue(built);
   EXPECT_EQ(QuizModel::QuizDict(), quizDict);
   EXPECT_EQ(QuizModel::ChoiceDict(), choiceDict);
+  EXPECT_TRUE(built.quizDict.empty());  // the empty catalogue it replaced
 }
