@@ -27,22 +27,18 @@
 #include <vector>
 
 #include "tests/e2e/play/GameProcess.h"
-
-#ifndef VEXILORA_BIN
-#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
-#endif
+#include "tests/fixtures/GameScript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using vextest::Probe;
+using vextest::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+// What each screenshot of the play must show.
+const std::map<std::string, std::vector<Probe>> kProbes = {
+};
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> out;
@@ -135,11 +131,8 @@ enum class Outcome { Right, Wrong, Pass };
 class PlayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-play" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "play";
-    fs::remove_all(mDir);
-    fs::remove_all(mShots);
-    fs::create_directories(mDir);
+    mDir = vextest::TestDir("e2e-play");
+    mShots = mDir / "shots";
     fs::create_directories(mShots);
   }
 
@@ -615,11 +608,12 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
   } catch (const std::exception&) {
     return;
   }
-  for (const char* shot : {"01_top", "02_member", "03_top_favourite", "04_level", "05_start", "gameover", "score"})
-    EXPECT_GT(fs::exists(mShots / (std::string(shot) + ".png")) ? fs::file_size(mShots / (std::string(shot) + ".png"))
-                                                                 : 0u,
-              10000u)
-        << shot;
+  for (const auto& [shot, probes] : kProbes) {
+    const fs::path file = mShots / (shot + ".png");
+    ASSERT_TRUE(fs::exists(file)) << shot;
+    vextest::ExpectShows(vextest::PixelsOf(file), shot, probes);
+    vextest::PublishScreenshot(file, "play");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,13 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vextest::Probe;
 using vextest::Slurp;
+
+// What each screenshot must show.
+const std::map<std::string, std::vector<Probe>> kProbes = {
+};
 
 class RankingsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir = vextest::FreshTestDir("test-e2e-rankings");
-    mShots = vextest::ScreenshotDir("rankings", true);  // every screenshot of the run is new
+    mShots = mDir / "shots";
+    fs::create_directories(mShots);
   }
 
   // Script lines, with `shot NAME` standing for a screenshot into the
@@ -142,7 +149,11 @@ TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
   EXPECT_EQ(code, 0) << Slurp(mDir / "game-out.txt") << "\n" << Slurp(mDir / "game-err.txt").substr(0, 6000);
   for (const auto& name : mShotNames) {
     const fs::path shot = mShots / (name + ".png");
-    EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0u, 10000u) << name;
+    ASSERT_TRUE(fs::exists(shot)) << name;
+    const auto probes = kProbes.find(name);
+    ASSERT_NE(probes, kProbes.end()) << name;
+    vextest::ExpectShows(vextest::PixelsOf(shot), name, probes->second);
+    vextest::PublishScreenshot(shot, "rankings");
   }
 }
 
