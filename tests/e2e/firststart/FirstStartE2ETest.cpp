@@ -25,8 +25,44 @@ namespace fs = std::filesystem;
 using vextest::Probe;
 using vextest::Slurp;
 
-// What each screenshot must show.
+// What each screenshot must show: the colours of the style's palette where
+// the layouts take them from it, else those of the reviewed pictures.
 const std::map<std::string, std::vector<Probe>> kProbes = {
+    {"top",
+     {{"play button", 130, 1110, "#FF6FA5"},
+      {"ranking button", 62, 950, "#FFC861"},
+      {"history button", 190, 930, "#B79CFF"},
+      {"member button", 690, 950, "#6FD6A8"},
+      {"election plate ribbon", 180, 260, "#FF6FA5"},
+      {"sky", 10, 700, "#EFDEF6"}}},
+    {"login_bonus",
+     {{"stamp card", 375, 520, "#FFFFFF"},
+      {"OK button", 420, 1180, "#FF6FA5"},
+      {"title ribbon", 250, 180, "#FF6FA5"},
+      {"dimmed sky", 10, 700, "#9483A1"}}},
+    {"login_bonus_popup",
+     {{"popup card", 200, 870, "#FFFFFF"},
+      {"accept button", 250, 930, "#FF6FA5"},
+      {"title ribbon", 200, 400, "#FF6FA5"},
+      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+    {"heart_gift",
+     {{"popup card", 200, 870, "#FFFFFF"},
+      {"OK button", 250, 930, "#FF6FA5"},
+      {"heart", 360, 600, "#FF6FA5"},
+      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+    {"member",
+     {{"back button", 38, 171, "#B79CFF"}, {"first member row card", 600, 440, "#FFFFFF"}, {"sky", 10, 700, "#F2E1F8"}}},
+    {"top_favourite",
+     {{"play button", 130, 1110, "#FF6FA5"},
+      {"favourite heart button", 600, 770, "#FF5A7E"},
+      {"member button", 690, 950, "#6FD6A8"}}},
+    {"profile",
+     {{"back button", 38, 171, "#B79CFF"},
+      {"rename button", 320, 470, "#FF8FB1"},
+      {"favourite change button", 380, 730, "#FF6FA5"},
+      {"record card", 200, 880, "#FFFFFF"}}},
+    {"readonly_notice",
+     {{"notice card", 200, 520, "#FFFFFF"}, {"OK button", 250, 830, "#FF6FA5"}, {"dimmed sky", 10, 700, "#9281A0"}}},
 };
 
 class FirstStartE2E : public ::testing::Test {
@@ -66,10 +102,10 @@ class FirstStartE2E : public ::testing::Test {
   void ExpectShot(const std::string& name) {
     const fs::path file = mShots / (name + ".png");
     ASSERT_TRUE(fs::exists(file)) << name;
+    vextest::PublishScreenshot(file, "firststart");  // to look at, whatever it shows
     const auto probes = kProbes.find(name);
-    ASSERT_NE(probes, kProbes.end()) << name;
+    ASSERT_TRUE(probes != kProbes.end()) << "no probes for " << name;
     vextest::ExpectShows(vextest::PixelsOf(file), name, probes->second);
-    vextest::PublishScreenshot(file, "firststart");
   }
 
   // The command that runs the rest of its line in a mount namespace of its

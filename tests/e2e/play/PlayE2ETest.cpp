@@ -36,8 +36,23 @@ using nlohmann::json;
 using vextest::Probe;
 using vextest::Slurp;
 
-// What each screenshot of the play must show.
+// What each screenshot of the play must show: the colours of the style's
+// palette where the layouts take them from it, else those of the reviewed
+// pictures.
 const std::map<std::string, std::vector<Probe>> kProbes = {
+    {"01_top", {{"play button", 130, 1110, "#FF6FA5"}, {"ranking button", 62, 950, "#FFC861"}}},
+    {"02_member", {{"back button", 38, 171, "#B79CFF"}, {"first member row card", 600, 440, "#FFFFFF"}}},
+    {"03_top_favourite", {{"play button", 130, 1110, "#FF6FA5"}, {"favourite heart button", 600, 770, "#FF5A7E"}}},
+    {"04_level",
+     {{"back button", 38, 171, "#B79CFF"}, {"open first level card", 600, 390, "#FFFFFF"},
+      {"second level's lock", 650, 600, "#FFC948"}}},
+    {"05_start",
+     {{"start button", 150, 1255, "#FF6FA5"}, {"a heart", 72, 298, "#FF6688"}, {"plus button", 690, 285, "#FF6FA5"},
+      {"back button", 38, 171, "#B79CFF"}}},
+    {"gameover",
+     {{"game over card", 200, 600, "#FFFFFF"}, {"continue button", 150, 815, "#3CCB7F"},
+      {"hearts button", 600, 920, "#FF6FA5"}, {"dimmed screen", 10, 700, "#8D799A"}}},
+    {"score", {{"score card", 200, 600, "#FFFFFF"}, {"top button", 60, 1222, "#B79CFF"}, {"again button", 340, 1235, "#FF6FA5"}}},
 };
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -608,11 +623,14 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
   } catch (const std::exception&) {
     return;
   }
-  for (const auto& [shot, probes] : kProbes) {
+  for (const std::string shot : {"01_top", "02_member", "03_top_favourite", "04_level", "05_start", "gameover", "score"}) {
     const fs::path file = mShots / (shot + ".png");
-    ASSERT_TRUE(fs::exists(file)) << shot;
-    vextest::ExpectShows(vextest::PixelsOf(file), shot, probes);
-    vextest::PublishScreenshot(file, "play");
+    EXPECT_TRUE(fs::exists(file)) << shot;
+    if (!fs::exists(file)) continue;
+    vextest::PublishScreenshot(file, "play");  // to look at, whatever it shows
+    const auto probes = kProbes.find(shot);
+    EXPECT_TRUE(probes != kProbes.end()) << "no probes for " << shot;
+    if (probes != kProbes.end()) vextest::ExpectShows(vextest::PixelsOf(file), shot, probes->second);
   }
 }
 
