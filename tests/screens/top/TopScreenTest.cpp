@@ -717,6 +717,40 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   EXPECT_TRUE(Requested("Level"));
 }
 
+// The catalogue held is downloaded again only when the server's quiz-set
+// number is above the one it was downloaded as.
+TEST_F(TopScreenTest, TheCatalogueIsDownloadedAgainOnlyForANewerQuizSet) {
+  struct Case {
+    const char* what;
+    const char* serverSet;
+    std::size_t downloads;  // of the click after the check
+  };
+  const Case cases[] = {{"the same set", "3", 0}, {"an older number", "2", 0}, {"a newer set", "4", 1}};
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Tap("LevelButton"));
+  Settle();
+  ASSERT_EQ(server.RequestsFor(kGetQuiz).size(), 1u);
+  ASSERT_EQ(AppManager::localQuizUpdateId, 3);
+  int day = 24;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", c.serverSet));
+    SetNow("2026-12-" + std::to_string(day++) + " 07:00:00");
+    const auto checks = server.RequestsFor(kCheckUpdate).size();
+    const auto before = server.RequestsFor(kGetQuiz).size();
+    Visit();
+    ASSERT_EQ(server.RequestsFor(kCheckUpdate).size(), checks + 1);
+    ASSERT_TRUE(Tap("LevelButton"));
+    Settle();
+    EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), before + c.downloads);
+    EXPECT_TRUE(vexilora::QuizModel::IsQuizDataLoaded());
+  }
+  EXPECT_EQ(AppManager::localQuizUpdateId, 4);
+}
+
 TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {
   TakeTodaysBonuses();
   StoreUserId();
