@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/fixtures/TempDir.h"
+
 #ifndef VEXILORA_BIN
 #define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
 #endif
@@ -36,10 +38,7 @@ std::string Slurp(const fs::path& p) {
 class AutomationE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-automation" / info->name();
-    fs::remove_all(mDir);
-    fs::create_directories(mDir);
+    mDir = vextest::TestDir("e2e-automation");
   }
 
   fs::path WriteFile(const std::string& name, const std::string& text) {

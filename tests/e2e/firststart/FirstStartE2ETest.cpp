@@ -22,13 +22,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vextest::Probe;
 using vextest::Slurp;
+
+// What each screenshot must show: the colours of the style's palette where
+// the layouts take them from it, else those of the reviewed pictures.
+const std::map<std::string, std::vector<Probe>> kProbes = {
+    {"top",
+     {{"play button", 130, 1110, "#FF6FA5"},
+      {"ranking button", 62, 950, "#FFC861"},
+      {"history button", 190, 930, "#B79CFF"},
+      {"member button", 690, 950, "#6FD6A8"},
+      {"election plate ribbon", 180, 260, "#FF6FA5"},
+      {"sky", 10, 700, "#EFDEF6"}}},
+    {"login_bonus",
+     {{"stamp card", 375, 520, "#FFFFFF"},
+      {"OK button", 420, 1180, "#FF6FA5"},
+      {"title ribbon", 250, 180, "#FF6FA5"},
+      {"dimmed sky", 10, 700, "#9483A1"}}},
+    {"login_bonus_popup",
+     {{"popup card", 200, 870, "#FFFFFF"},
+      {"accept button", 250, 930, "#FF6FA5"},
+      {"title ribbon", 200, 400, "#FF6FA5"},
+      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+    {"heart_gift",
+     {{"popup card", 200, 870, "#FFFFFF"},
+      {"OK button", 250, 930, "#FF6FA5"},
+      {"heart", 360, 600, "#FF6FA5"},
+      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+    {"member",
+     {{"back button", 38, 171, "#B79CFF"}, {"first member row card", 600, 440, "#FFFFFF"}, {"sky", 10, 700, "#F2E1F8"}}},
+    {"top_favourite",
+     {{"play button", 130, 1110, "#FF6FA5"},
+      {"favourite heart button", 600, 770, "#FF5A7E"},
+      {"member button", 690, 950, "#6FD6A8"}}},
+    {"profile",
+     {{"back button", 38, 171, "#B79CFF"},
+      {"rename button", 320, 470, "#FF8FB1"},
+      {"favourite change button", 380, 730, "#FF6FA5"},
+      {"record card", 200, 880, "#FFFFFF"}}},
+    {"readonly_notice",
+     {{"notice card", 200, 520, "#FFFFFF"}, {"OK button", 250, 830, "#FF6FA5"}, {"dimmed sky", 10, 700, "#9281A0"}}},
+};
 
 class FirstStartE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = vextest::FreshTestDir("test-e2e-firststart");
-    mShots = vextest::ScreenshotDir("firststart");
+    mDir = vextest::FreshTestDir("e2e-firststart");
+    mShots = mDir / "shots";
+    fs::create_directories(mShots);
   }
 
   // Runs the game on the top screen with the embedded server, the phone's
@@ -56,15 +98,36 @@ class FirstStartE2E : public ::testing::Test {
     return n && n->value("active", false);
   }
 
+  // Checks what screenshot `name` shows and publishes it.
+  void ExpectShot(const std::string& name) {
+    const fs::path file = mShots / (name + ".png");
+    ASSERT_TRUE(fs::exists(file)) << name;
+    vextest::PublishScreenshot(file, "firststart");  // to look at, whatever it shows
+    const auto probes = kProbes.find(name);
+    ASSERT_TRUE(probes != kProbes.end()) << "no probes for " << name;
+    vextest::ExpectShows(vextest::PixelsOf(file), name, probes->second);
+  }
+
+  // The command that runs the rest of its line in a mount namespace of its
+  // own, where it may mount (root; another user through a user namespace
+  // that maps it to root), or "" when this process cannot make one.
+  static std::string MountNamespace() {
+    const std::string command = ::geteuid() == 0 ? "unshare -m" : "unshare -rm";
+    return std::system((command + " true >/dev/null 2>&1").c_str()) == 0 ? command : "";
+  }
+  // Every file and folder under `dir` read-only, or writable again.
+  static void MakeReadOnly(const fs::path& dir, bool readOnly) {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      fs::permissions(e.path(), e.is_directory() ? fs::perms(readOnly ? 0555 : 0755)
+                                                 : fs::perms(readOnly ? 0444 : 0644));
+    fs::permissions(dir, fs::perms(readOnly ? 0555 : 0755));
+  }
+
   fs::path mDir, mShots;
 };
 
 TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
-  // Only this test writes these screenshots; the suite's other tests may run
-  // at the same time, so they leave the folder alone.
-  for (const char* shot : {"top.png", "login_bonus.png", "login_bonus_popup.png", "heart_gift.png"})
-    fs::remove(mShots / shot);
 
   const fs::path script = mDir / "firststart.txt";
   std::ofstream(script) << "wait-scene Top 10\n"
@@ -109,8 +172,7 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   const std::string bonus = Slurp(mDir / "data" / "login_bonus.txt");
   EXPECT_NE(bonus.find("\"bonusItemId\":1"), std::string::npos) << bonus;
   EXPECT_NE(Slurp(mDir / "data" / "analytics.jsonl").find("did_receive_daily_heart_gift"), std::string::npos);
-  for (const char* shot : {"top.png", "login_bonus.png", "login_bonus_popup.png", "heart_gift.png"})
-    EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+  for (const char* shot : {"top", "login_bonus", "login_bonus_popup", "heart_gift"}) ExpectShot(shot);
 }
 
 TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
@@ -154,7 +216,6 @@ TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {
 
 TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScreens) {
   ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
-  for (const char* shot : {"member.png", "top_favourite.png", "profile.png"}) fs::remove(mShots / shot);
   const fs::path script = mDir / "favourite.txt";
   std::ofstream(script) << vextest::kCollectBonuses << "expect-text FavoriteCard/FavoriteNameText 未設定\n"
                            "tap UserMemberButton\n"
@@ -185,8 +246,7 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   // The server confirmed the choice and the game stored what it answered.
   const std::string user = Slurp(mDir / "data" / "user.txt");
   EXPECT_NE(user.find("氷室 あおい"), std::string::npos) << user;
-  for (const char* shot : {"member.png", "top_favourite.png", "profile.png"})
-    EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+  for (const char* shot : {"member", "top_favourite", "profile"}) ExpectShot(shot);
 }
 
 // A data folder the game cannot write (a read-only mount, a folder of
@@ -216,18 +276,20 @@ TEST_F(FirstStartE2E, AReadOnlyDataFolderIsNamedOnceAndKeepsPlaysClosed) {
   };
   const auto before = snapshot();
   ASSERT_TRUE(before.count("user_id.txt"));
-  // Read-only for everyone; root writes anyway, so as root the game runs as
-  // the unprivileged "nobody". Its screenshots and dumps go to a folder it
-  // may write.
-  for (const auto& e : fs::recursive_directory_iterator(data))
-    fs::permissions(e.path(), e.is_directory() ? fs::perms(0555) : fs::perms(0444));
-  fs::permissions(data, fs::perms(0555));
+  // The game sees the folder through a read-only bind mount in a mount
+  // namespace of its own (the folder itself stays as it is, and even root
+  // cannot write through such a mount); without the privilege to make one,
+  // the folder is made read-only, which holds a user other than root.
   const fs::path out = mDir / "out";
   fs::create_directories(out);
-  fs::create_directories(mDir / "cache");
-  fs::permissions(out, fs::perms::all);
-  fs::permissions(mDir / "cache", fs::perms::all);
-  const std::string launcher = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  std::string launcher = MountNamespace();
+  if (!launcher.empty()) {
+    launcher += " sh -c 'mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" && "
+               "shift && exec \"$@\"' sh '" + data.string() + "'";
+  } else {
+    ASSERT_NE(::geteuid(), 0u) << "root without the right to make a mount namespace";
+    MakeReadOnly(data, true);
+  }
 
   const fs::path script = mDir / "readonly.txt";
   std::ofstream(script) << "wait-scene Top 10\n"
@@ -252,12 +314,9 @@ TEST_F(FirstStartE2E, AReadOnlyDataFolderIsNamedOnceAndKeepsPlaysClosed) {
                            "wait 3\n"
                            "dump "
                         << (out / "start.json").string() << "\n";
-  fs::permissions(mShots, fs::perms::all, fs::perm_options::add);
   const int code = RunGame(script, "2026-12-23 10:30:00", launcher);
   const std::string err = Slurp(mDir / "game-err.txt");
-  for (const auto& e : fs::recursive_directory_iterator(data))
-    fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  fs::permissions(data, fs::perms(0755));
+  if (launcher.empty()) MakeReadOnly(data, false);
   ASSERT_EQ(code, 0) << err;
 
   const auto notice = nlohmann::json::parse(Slurp(out / "notice.json"));
@@ -270,6 +329,7 @@ TEST_F(FirstStartE2E, AReadOnlyDataFolderIsNamedOnceAndKeepsPlaysClosed) {
   EXPECT_EQ(start["scene"], "Start");
   EXPECT_NE(NodeIn(start["nodes"], "SaveFailureNotice"), nullptr);
   EXPECT_EQ(snapshot(), before);
+  ExpectShot("readonly_notice");
 }
 
 }  // namespace

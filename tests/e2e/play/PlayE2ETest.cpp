@@ -27,22 +27,33 @@
 #include <vector>
 
 #include "tests/e2e/play/GameProcess.h"
-
-#ifndef VEXILORA_BIN
-#define VEXILORA_BIN VEX_BINARY_DIR "/app/vexilora"
-#endif
+#include "tests/fixtures/GameScript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using vextest::Probe;
+using vextest::Slurp;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+// What each screenshot of the play must show: the colours of the style's
+// palette where the layouts take them from it, else those of the reviewed
+// pictures.
+const std::map<std::string, std::vector<Probe>> kProbes = {
+    {"01_top", {{"play button", 130, 1110, "#FF6FA5"}, {"ranking button", 62, 950, "#FFC861"}}},
+    {"02_member", {{"back button", 38, 171, "#B79CFF"}, {"first member row card", 600, 440, "#FFFFFF"}}},
+    {"03_top_favourite", {{"play button", 130, 1110, "#FF6FA5"}, {"favourite heart button", 600, 770, "#FF5A7E"}}},
+    {"04_level",
+     {{"back button", 38, 171, "#B79CFF"}, {"open first level card", 600, 390, "#FFFFFF"},
+      {"second level's lock", 650, 600, "#FFC948"}}},
+    {"05_start",
+     {{"start button", 150, 1255, "#FF6FA5"}, {"a heart", 72, 298, "#FF6688"}, {"plus button", 690, 285, "#FF6FA5"},
+      {"back button", 38, 171, "#B79CFF"}}},
+    {"gameover",
+     {{"game over card", 200, 600, "#FFFFFF"}, {"continue button", 150, 815, "#3CCB7F"},
+      {"hearts button", 600, 920, "#FF6FA5"}, {"dimmed screen", 10, 700, "#8D799A"}}},
+    {"score", {{"score card", 200, 600, "#FFFFFF"}, {"top button", 60, 1222, "#B79CFF"}, {"again button", 340, 1235, "#FF6FA5"}}},
+};
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> out;
@@ -135,11 +146,8 @@ enum class Outcome { Right, Wrong, Pass };
 class PlayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    mDir = fs::path(VEX_BINARY_DIR) / "test-e2e-play" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mShots = fs::path(VEX_BINARY_DIR) / "screenshots" / "play";
-    fs::remove_all(mDir);
-    fs::remove_all(mShots);
-    fs::create_directories(mDir);
+    mDir = vextest::TestDir("e2e-play");
+    mShots = mDir / "shots";
     fs::create_directories(mShots);
   }
 
@@ -615,11 +623,15 @@ TEST_F(PlayE2E, AWholePlayFromFirstStartToTheCountedVote) {
   } catch (const std::exception&) {
     return;
   }
-  for (const char* shot : {"01_top", "02_member", "03_top_favourite", "04_level", "05_start", "gameover", "score"})
-    EXPECT_GT(fs::exists(mShots / (std::string(shot) + ".png")) ? fs::file_size(mShots / (std::string(shot) + ".png"))
-                                                                 : 0u,
-              10000u)
-        << shot;
+  for (const std::string shot : {"01_top", "02_member", "03_top_favourite", "04_level", "05_start", "gameover", "score"}) {
+    const fs::path file = mShots / (shot + ".png");
+    EXPECT_TRUE(fs::exists(file)) << shot;
+    if (!fs::exists(file)) continue;
+    vextest::PublishScreenshot(file, "play");  // to look at, whatever it shows
+    const auto probes = kProbes.find(shot);
+    EXPECT_TRUE(probes != kProbes.end()) << "no probes for " << shot;
+    if (probes != kProbes.end()) vextest::ExpectShows(vextest::PixelsOf(file), shot, probes->second);
+  }
 }
 
 }  // namespace

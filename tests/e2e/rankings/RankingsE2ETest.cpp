@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,13 +22,56 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vextest::Probe;
 using vextest::Slurp;
+
+// What each screenshot must show: the colours of the style's palette where
+// the layouts take them from it, else those of the reviewed pictures.
+const std::map<std::string, std::vector<Probe>> kProbes = {
+    {"01_top", {{"play button", 130, 1110, "#FF6FA5"}, {"ranking button", 62, 950, "#FFC861"}, {"plate ribbon", 180, 260, "#FF6FA5"}}},
+    {"02_ranking_now",
+     {{"back button", 38, 171, "#B79CFF"}, {"plate ribbon", 180, 450, "#FF6FA5"}, {"first row's gold medal", 225, 840, "#E7B950"},
+      {"first row card", 600, 850, "#FFFFFF"}}},
+    {"03_ranking_now_scrolled",
+     {{"back button", 38, 171, "#B79CFF"}, {"top row's medal", 240, 605, "#C2A86C"}, {"row card", 600, 610, "#FFFFFF"}}},
+    {"04_history", {{"back button", 38, 171, "#B79CFF"}, {"plate ribbon", 180, 450, "#FF6FA5"}, {"comment card", 650, 336, "#FFFFFF"}}},
+    {"05_history_scrolled", {{"back button", 38, 171, "#B79CFF"}, {"row card", 600, 500, "#FFFFFF"}}},
+    {"06_ranking_third",
+     {{"back button", 38, 171, "#B79CFF"}, {"plate ribbon", 180, 450, "#FF6FA5"}, {"first row's gold medal", 225, 840, "#E7BA55"}}},
+    {"07_overall_history", {{"back button", 38, 171, "#B79CFF"}, {"plate ribbon", 180, 375, "#FF6FA5"}}},
+    {"08_overall", {{"back button", 38, 171, "#B79CFF"}, {"plate ribbon", 180, 375, "#FF6FA5"}, {"favourite's tag", 535, 981, "#FF84B3"}}},
+    {"09_overall_scrolled",
+     {{"back button", 38, 171, "#B79CFF"}, {"favourite's row", 560, 339, "#FDD8E6"}, {"row card", 620, 560, "#FFFFFF"}}},
+    {"10_nickname",
+     {{"dialog card", 375, 560, "#FFFFFF"}, {"decide button", 560, 825, "#FF6FA5"}, {"cancel button", 150, 825, "#B79CFF"},
+      {"dimmed sky", 10, 700, "#9483A1"}}},
+    {"11_nickname_typed",
+     {{"dialog card", 375, 560, "#FFFFFF"}, {"decide button", 560, 825, "#FF6FA5"}, {"cancel button", 150, 825, "#B79CFF"}}},
+    {"12_user_ranking_week",
+     {{"week tab, chosen", 70, 264, "#FF6FA5"}, {"month tab", 330, 264, "#FFFFFF"}, {"back button", 38, 171, "#B79CFF"}}},
+    {"13_user_ranking_month", {{"month tab, chosen", 330, 264, "#FF6FA5"}, {"week tab", 70, 264, "#FFFFFF"}}},
+    {"14_user_ranking_total", {{"total tab, chosen", 560, 264, "#FF6FA5"}, {"week tab", 70, 264, "#FFFFFF"}}},
+    {"15_user_ranking_scrolled", {{"total tab, chosen", 560, 264, "#FF6FA5"}, {"row card", 600, 380, "#FFFFFF"}}},
+    {"16_settings",
+     {{"settings card", 375, 400, "#FFFFFF"}, {"icon photo button", 180, 876, "#7CC8FF"},
+      {"favourite photo button", 480, 876, "#FF8FB1"}, {"close button", 640, 366, "#B79CFF"}, {"dimmed sky", 10, 700, "#9684A2"}}},
+    {"17_settings_name",
+     {{"name dialog card", 375, 560, "#FFFFFF"}, {"decide button", 560, 825, "#FF6FA5"}, {"cancel button", 150, 825, "#B79CFF"}}},
+    {"18_settings_renamed",
+     {{"settings card", 375, 400, "#FFFFFF"}, {"icon photo button", 180, 876, "#7CC8FF"},
+      {"favourite photo button", 480, 876, "#FF8FB1"}}},
+    {"19_user_ranking_renamed", {{"total tab, chosen", 560, 264, "#FF6FA5"}, {"back button", 38, 171, "#B79CFF"}}},
+    {"20_fans_ranking", {{"week tab, chosen", 70, 264, "#FF6FA5"}, {"back button", 38, 171, "#B79CFF"}, {"player's card", 600, 380, "#FFFFFF"}}},
+    {"21_top_again",
+     {{"play button", 130, 1110, "#FF6FA5"}, {"favourite heart button", 600, 770, "#FF5A7E"}, {"member button", 690, 950, "#6FD6A8"}}},
+};
 
 class RankingsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir = vextest::FreshTestDir("test-e2e-rankings");
-    mShots = vextest::ScreenshotDir("rankings", true);  // every screenshot of the run is new
+    mShots = mDir / "shots";
+    fs::create_directories(mShots);
   }
 
   // Script lines, with `shot NAME` standing for a screenshot into the
@@ -142,7 +186,12 @@ TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
   EXPECT_EQ(code, 0) << Slurp(mDir / "game-out.txt") << "\n" << Slurp(mDir / "game-err.txt").substr(0, 6000);
   for (const auto& name : mShotNames) {
     const fs::path shot = mShots / (name + ".png");
-    EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0u, 10000u) << name;
+    EXPECT_TRUE(fs::exists(shot)) << name;
+    if (!fs::exists(shot)) continue;
+    vextest::PublishScreenshot(shot, "rankings");  // to look at, whatever it shows
+    const auto probes = kProbes.find(name);
+    EXPECT_TRUE(probes != kProbes.end()) << "no probes for " << name;
+    if (probes != kProbes.end()) vextest::ExpectShows(vextest::PixelsOf(shot), name, probes->second);
   }
 }
 

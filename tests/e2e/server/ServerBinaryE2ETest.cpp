@@ -101,8 +101,39 @@ class RawConnection {
     }
     return answer;
   }
+  // One whole answer (its head, and its body as long as Content-Length
+  // says), however long it takes up to `limit`; what came when the server
+  // closed first or the limit passed.
+  std::string ReceiveAnswer(std::chrono::seconds limit = std::chrono::seconds(30)) {
+    std::string answer;
+    char buf[65536];
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!Whole(answer)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+    return answer;
+  }
+  // Whether the server has closed the connection or sent something on it
+  // (an answer, a refusal), without waiting.
+  bool Touched() {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
 
  private:
+  static bool Whole(const std::string& answer) {
+    const auto end = answer.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const auto length = answer.find("Content-Length: ");
+    const std::size_t body = length < end ? std::stoul(answer.substr(length + 16)) : 0;
+    return answer.size() >= end + 4 + body;
+  }
+
   int fd_;
   bool connected_ = false;
 };
@@ -331,7 +362,10 @@ TEST_F(ServerBinaryTest, SlowAndIdleClientsDoNotKeepAnotherWaiting) {
   }
   RawConnection c(port_);
   ASSERT_TRUE(c.Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
-  EXPECT_EQ(c.Receive(std::chrono::milliseconds(1000)).substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_EQ(c.ReceiveAnswer().substr(0, 15), "HTTP/1.1 200 OK");
+  // Answered while the others still hang: not after their deadlines freed
+  // the threads they held.
+  for (auto& other : idle) EXPECT_FALSE(other->Touched());
   EXPECT_EQ(StopServer(), 0);
 }
 
@@ -345,7 +379,7 @@ TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
     for (int attempt = 0; attempt < 50; ++attempt) {
       auto c = std::make_unique<RawConnection>(port_);
       c->Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n\r\n");
-      if (c->Receive(std::chrono::milliseconds(300)).rfind("HTTP/1.1 200 OK", 0) == 0) return c;
+      if (c->ReceiveAnswer().rfind("HTTP/1.1 200 OK", 0) == 0) return c;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return nullptr;

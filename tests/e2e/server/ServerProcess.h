@@ -1,7 +1,7 @@
 #pragma once
 
-// A vexilora-server process serving on a free loopback port, its output in a
-// log file, stopped with SIGTERM when the object goes.
+// A vexilora-server process serving on a loopback port of its choosing (port
+// 0), its output in a log file, stopped with SIGTERM when the object goes.
 
 #include "tests/fixtures/QueryEscape.h"
 
@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,27 +54,27 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
   ~ServerProcess() { Stop(); }
 
-  // Starts `serve` with the given options (beside --listen) on a free port;
-  // false when it never answered.
+  // Starts `serve` with the given options (beside --listen) on port 0 and
+  // takes the port it bound from the line it announces it with; false when
+  // it never answered.
   bool Start(const std::vector<std::string>& options, const std::filesystem::path& log) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      port_ = 20000 + static_cast<int>(std::random_device{}() % 30000);
-      std::vector<std::string> args = {VEXILORA_SERVER_BIN, "serve", "--listen", "127.0.0.1:" + std::to_string(port_)};
-      args.insert(args.end(), options.begin(), options.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      pid_ = ::fork();
-      if (pid_ == 0) {
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::execv(VEXILORA_SERVER_BIN, argv.data());
-        ::_exit(127);
-      }
-      if (WaitUntilAnswering()) return true;
-      Stop();
+    std::error_code ec;
+    const auto logged = std::filesystem::exists(log, ec) ? std::filesystem::file_size(log, ec) : 0;
+    std::vector<std::string> args = {VEXILORA_SERVER_BIN, "serve", "--listen", "127.0.0.1:0"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execv(VEXILORA_SERVER_BIN, argv.data());
+      ::_exit(127);
     }
+    if (AnnouncedPort(log, logged) && WaitUntilAnswering()) return true;
+    Stop();
     return false;
   }
 
@@ -81,11 +83,7 @@ class ServerProcess {
     httplib::Client client("127.0.0.1", port_);
     for (int i = 0; i < 400; ++i) {
       if (auto res = client.Get("/get_datetime.py"); res && res->status == 200) return true;
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        return false;
-      }
+      if (Exited()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
@@ -116,6 +114,32 @@ class ServerProcess {
   }
 
  private:
+  bool Exited() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    pid_ = 0;
+    return true;
+  }
+
+  // Reads the log past `from` (up to 10 s) for the line "serving
+  // http://127.0.0.1:PORT ..." and keeps PORT; false when the server exited
+  // or never said it.
+  bool AnnouncedPort(const std::filesystem::path& log, std::uintmax_t from) {
+    const std::string mark = "serving http://127.0.0.1:";
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream in(log, std::ios::binary);
+      in.seekg(static_cast<std::streamoff>(from));
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (const auto at = text.find(mark); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+        port_ = std::atoi(text.c_str() + at + mark.size());
+        return port_ > 0;
+      }
+      if (Exited()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
   pid_t pid_ = 0;
   int port_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/media/PictureCodec.h"
 #include "engine/platform/Files.h"
 #include "game/profile/IconPictures.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using engine::Picture;
 using engine::Rgba;
 
 std::filesystem::path Folder() {
-  auto dir = std::filesystem::path(VEX_BINARY_DIR) / "test-icon-pictures";
-  std::filesystem::create_directories(dir);
-  return dir;
+  return vextest::ProcessDir();
 }
 
 // Each column's red channel is its index (mod 256), each row's green

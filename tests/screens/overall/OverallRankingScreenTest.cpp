@@ -106,15 +106,17 @@ TEST_F(OverallRankingScreenTest, TheLoadingPopupClosesHoweverTheRequestEnds) {
       // The plate reads every rank before anything is shown.
       {"a rank that is no number", 200, badRank, 0, placeholder, "投票期間："},
       {"nobody ranked", 200, R"({"ret":1,"number":"2","period":"p","ranking":[]})", 0, "第2回総選挙", "投票期間：p"}};
-  answers.SetDelay(vextest::kOverallPath, 150);
   StartServer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     answers.SetAnswer(vextest::kOverallPath, c.status, c.body);
+    answers.Hold(vextest::kOverallPath);
     Load("Overall");
     Advance(0.05);
     EXPECT_TRUE(Loading());
     EXPECT_EQ(TextOf("LoadingPopup/Card/ContentText").rfind("ロード中", 0), 0u);
+    ASSERT_TRUE(answers.WaitUntilHeld(vextest::kOverallPath));
+    answers.Release(vextest::kOverallPath);
     Settle();
     EXPECT_FALSE(Loading());
     EXPECT_EQ(ContentChildren("RankingList"), 1 + c.rows);

@@ -94,11 +94,11 @@ class OverallScreenTest : public ScreenTest {
     Settle();
   }
 
-  // Opens `scene` with its request to `path` answered 300 ms late, and a
-  // face in the store, and goes back before the answer: the top screen
-  // shows, and the late answer starts no download.
+  // Opens `scene` with its request to `path` held, and a face in the store,
+  // and goes back before the answer: the top screen shows, and the answer
+  // released then starts no download.
   void LeaveBeforeTheAnswer(const std::string& scene, const std::string& path) {
-    answers.SetDelay(path, 300);
+    answers.Hold(path);
     SetFace("白石 ゆめ", Jpeg(255, 0, 0));
     StartServer();
     Load(scene);
@@ -106,7 +106,8 @@ class OverallScreenTest : public ScreenTest {
     ASSERT_TRUE(Tap("TitleBar/BackButton"));
     Advance(0.1);
     EXPECT_EQ(Scene(), "Top");
-    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(answers.WaitUntilHeld(path));
+    answers.Release(path);
     Settle();
     EXPECT_EQ(Scene(), "Top");
     EXPECT_EQ(server.RequestCount(), 1u);

@@ -274,13 +274,21 @@ TEST_F(StartScreenTest, StartingSpendsAHeartAndRestartsAFullCountdown) {
     User().heartNum = c.hearts;
     Open();
     ASSERT_TRUE(RecoverCounter().IsInitialized());
+    const auto tapped = engine::Clock::Instance().LocalNow();
     Start();
     ASSERT_EQ(Scene(), "Quiz");
     EXPECT_EQ(User().heartNum, c.hearts - 1);
     RecoverCounter counter;
     EXPECT_TRUE(counter.IsCounting());
-    EXPECT_EQ(counter.GetRemainingTimeStr(), "15:00");
-    EXPECT_EQ(vexilora::HeartCountView::CountText(User().heartNum, counter.GetRemainingTimeStr()), c.countText);
+    // Full when the heart was spent, somewhere between the tap and now: the
+    // frames that wait for the loopback answers run on virtual time too.
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(engine::Clock::Instance().LocalNow() - tapped);
+    const std::string left = counter.GetRemainingTimeStr();
+    ASSERT_EQ(left.size(), 5u) << left;
+    const int seconds = std::stoi(left.substr(0, 2)) * 60 + std::stoi(left.substr(3, 2));
+    EXPECT_LE(seconds, 15 * 60);
+    EXPECT_GE(seconds, 15 * 60 - waited.count() - 1) << left;
+    EXPECT_EQ(vexilora::HeartCountView::CountText(User().heartNum, left), c.countText == "+1" ? c.countText : left);
   }
 }
 

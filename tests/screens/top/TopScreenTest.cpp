@@ -216,10 +216,15 @@ TEST_F(TopScreenTest, FirstStartCreatesThePlayerAndStoresTheId) {
 }
 
 TEST_F(TopScreenTest, AnIdThatArrivesAfterTheTopScreenWasLeftIsStillKept) {
-  answers.SetDelay(kAddUser, 300);
+  answers.Hold(kAddUser);
   StartServer();
   Load("Top");
   ASSERT_TRUE(Find("UserMemberButton")->button()->Click());
+  // The member screen is up while the creation's answer is still held.
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "Member"; }, 2.0));
+  ASSERT_TRUE(answers.WaitUntilHeld(kAddUser));
+  EXPECT_FALSE(vexilora::UserModel().ExistId());
+  answers.Release(kAddUser);
   Settle();
   EXPECT_EQ(Scene(), "Member");
   EXPECT_EQ(vexilora::UserModel().GetId(), "u-1001");
@@ -677,11 +682,15 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
                     R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   Visit();
-  // A stalled answer: the loading popup shows meanwhile.
-  answers.SetDelay(kGetQuiz, 300);
+  // A held answer: the loading popup shows meanwhile.
+  answers.Hold(kGetQuiz);
   ASSERT_TRUE(Tap("LevelButton"));
   EXPECT_TRUE(IsActive("LoadingPopup"));
   EXPECT_EQ(TextOf("LoadingPopup/Card/ContentText"), "ロード中");
+  ASSERT_TRUE(answers.WaitUntilHeld(kGetQuiz));
+  Advance(0.2);
+  EXPECT_TRUE(IsActive("LoadingPopup"));
+  answers.Release(kGetQuiz);
   Settle();
   EXPECT_TRUE(Requested("Level"));
 
@@ -706,6 +715,40 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), 2u);
   EXPECT_EQ(AppManager::localQuizUpdateId, 4);
   EXPECT_TRUE(Requested("Level"));
+}
+
+// The catalogue held is downloaded again only when the server's quiz-set
+// number is above the one it was downloaded as.
+TEST_F(TopScreenTest, TheCatalogueIsDownloadedAgainOnlyForANewerQuizSet) {
+  struct Case {
+    const char* what;
+    const char* serverSet;
+    std::size_t downloads;  // of the click after the check
+  };
+  const Case cases[] = {{"the same set", "3", 0}, {"an older number", "2", 0}, {"a newer set", "4", 1}};
+  TakeTodaysBonuses();
+  StoreUserId();
+  StartServer();
+  Visit();
+  ASSERT_TRUE(Tap("LevelButton"));
+  Settle();
+  ASSERT_EQ(server.RequestsFor(kGetQuiz).size(), 1u);
+  ASSERT_EQ(AppManager::localQuizUpdateId, 3);
+  int day = 24;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer("0.1.0", c.serverSet));
+    SetNow("2026-12-" + std::to_string(day++) + " 07:00:00");
+    const auto checks = server.RequestsFor(kCheckUpdate).size();
+    const auto before = server.RequestsFor(kGetQuiz).size();
+    Visit();
+    ASSERT_EQ(server.RequestsFor(kCheckUpdate).size(), checks + 1);
+    ASSERT_TRUE(Tap("LevelButton"));
+    Settle();
+    EXPECT_EQ(server.RequestsFor(kGetQuiz).size(), before + c.downloads);
+    EXPECT_TRUE(vexilora::QuizModel::IsQuizDataLoaded());
+  }
+  EXPECT_EQ(AppManager::localQuizUpdateId, 4);
 }
 
 TEST_F(TopScreenTest, CatalogueRefusedOrFailedShowsTheDataFetchError) {
@@ -891,11 +934,12 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   StartServer();
   Visit();
   Screenshot("top_no_favorite");
-  answers.SetDelay(kGetQuiz, 300);
+  answers.Hold(kGetQuiz);
   ASSERT_TRUE(Tap("LevelButton"));
   Advance(0.4);
   ASSERT_TRUE(IsActive("LoadingPopup"));
   Screenshot("loading");
+  answers.Release(kGetQuiz);
   Settle();
   Advance(0.5);
   ASSERT_EQ(YesPopupText(), Popup::NoUserMemberMessage);

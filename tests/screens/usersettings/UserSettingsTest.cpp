@@ -29,6 +29,7 @@
 #include "game/profile/UserSettingsPopup.h"
 #include "game/progression/UserModel.h"
 #include "game/ui/Popup.h"
+#include "tests/fixtures/JpegFiles.h"
 #include "tests/fixtures/ReferenceServer.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/fixtures/TestPhotos.h"
@@ -396,7 +397,7 @@ TEST_F(UserSettingsTest, TheOwnIconChangesOnlyOnTheServersYes) {
   };
   Answer answer{200, R"({"ret":1,"data":"42_a"})"};
   server.Post("/upload_user_image.py", [&](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("upload");
     res.status = answer.status;
     res.set_content(answer.body, "application/json");
   });
@@ -411,10 +412,13 @@ TEST_F(UserSettingsTest, TheOwnIconChangesOnlyOnTheServersYes) {
   OpenProfile();
   EXPECT_EQ(Shown(kPanel + "/UserIconImage")->width, 64);
 
+  server.CloseGate("upload");
   PickFor(kPanel + "/UserIconButton", photo);
   Advance(0.1);
   EXPECT_TRUE(IsActive(kPanel + "/LoadingPopup"));
+  ASSERT_TRUE(server.WaitForWaiting("upload"));
   EXPECT_EQ(engine::Files::ReadBytes(icon), before) << "nothing is written before the server answers";
+  server.OpenGate("upload");
   Settle();
   EXPECT_FALSE(IsActive(kPanel + "/LoadingPopup"));
   const auto uploads = server.RequestsFor("/upload_user_image.py");
@@ -427,6 +431,11 @@ TEST_F(UserSettingsTest, TheOwnIconChangesOnlyOnTheServersYes) {
   EXPECT_EQ(uploads[0].parts[2].name, "file");
   EXPECT_EQ(uploads[0].parts[2].fileName, "vexilora_42.jpg");
   EXPECT_EQ(uploads[0].parts[2].contentType, "image/jpeg");
+  // Written at quality 75: the tables libjpeg makes for 75, not another's.
+  const auto tables = vextest::QuantTables(uploads[0].parts[2].content);
+  EXPECT_EQ(tables, vextest::QuantTables(vextest::MakeJpeg(16, 16, 75)));
+  EXPECT_NE(tables, vextest::QuantTables(vextest::MakeJpeg(16, 16, 74)));
+  EXPECT_NE(tables, vextest::QuantTables(vextest::MakeJpeg(16, 16, 76)));
   const auto after = engine::Files::ReadBytes(icon);
   ASSERT_TRUE(after);
   EXPECT_EQ(std::string(after->begin(), after->end()), uploads[0].parts[2].content);

@@ -11,20 +11,19 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace coretest {
 
 // Each test gets an empty engine on virtual time and its own assets folder
-// under the build tree, where it writes the layouts it needs.
+// (in a folder of the process), where it writes the layouts it needs.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Instance().Reset();
     engine::BehaviourRegistry::Reset();
     engine::Clock::Instance().UseVirtualTime();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    mRoot = std::filesystem::path(VEX_BINARY_DIR) / "test-core" / info->test_suite_name() / info->name();
-    std::filesystem::remove_all(mRoot);
+    mRoot = vextest::TestDir("core");
     std::filesystem::create_directories(mRoot / "layouts" / "scenes");
     std::filesystem::create_directories(mRoot / "layouts" / "templates");
     engine::Resources::SetAssetsRoot(mRoot);

@@ -269,8 +269,10 @@ TEST_F(HttpTest, TimeLimitEndsAStalledTransfer) {
 }
 
 TEST_F(HttpTest, ResultsRunInArrivalOrderNotRequestOrder) {
+  // The slow answer waits until both fast ones have run.
+  server.CloseGate("slow");
   server.Get("/slow.py", [&](const httplib::Request&, httplib::Response& res) {
-    server.Stall(400ms);
+    server.WaitAtGate("slow");
     res.set_content("slow", "text/plain");
   });
   server.Answer("/fast.py", 200, "fast", "text/plain");
@@ -279,9 +281,11 @@ TEST_F(HttpTest, ResultsRunInArrivalOrderNotRequestOrder) {
   std::vector<std::string> order;
   auto record = [&](const HttpTextResult& r) { order.push_back(r.body); };
   Http::Instance().GetText(server.BaseUrl() + "/slow.py", {}, record);
-  ASSERT_TRUE(server.WaitForRequests(1));
+  ASSERT_TRUE(server.WaitForWaiting("slow"));
   Http::Instance().GetText(server.BaseUrl() + "/fast.py", {}, record);
   Http::Instance().GetText(server.BaseUrl() + "/fast.py", {}, record);
+  ASSERT_TRUE(Frames([&] { return order.size() == 2; }));
+  server.OpenGate("slow");
   ASSERT_TRUE(Frames([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<std::string>{"fast", "fast", "slow"}));
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/platform/Files.h"
@@ -25,6 +26,22 @@ class OpenUrlTest : public ::testing::Test {
                                  (dir / "args") + "\"\n");
     ::chmod(script.c_str(), 0755);
     return script;
+  }
+
+  // Waits until every process this one started has ended (and was reaped),
+  // so that whatever an opener would write is written.
+  static bool WaitForChildren() {
+    for (int i = 0; i < 1000; ++i) {
+      bool any = false;
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        const auto children = Files::ReadText((entry.path() / "children").string());
+        any = any || (children && !children->empty());
+      }
+      if (!any) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   std::optional<std::string> WaitForArgs() {
@@ -53,7 +70,8 @@ TEST_F(OpenUrlTest, RefusesOtherSchemesAndSurvivesAMissingOpener) {
   EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
   EXPECT_FALSE(OpenUrl("--help"));
   EXPECT_FALSE(OpenUrl(""));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // No opener was started: none runs, and none ran.
+  ASSERT_TRUE(WaitForChildren());
   EXPECT_FALSE(Files::Exists(dir / "args"));
 
   SetUrlOpener(dir / "no-such-opener");

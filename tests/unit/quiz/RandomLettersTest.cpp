@@ -41,11 +41,17 @@ TEST(RandomLetters, EverySetFillsTheLargestPadAfterTheAnswerIsTakenOut) {
 }
 
 TEST(RandomLetters, LoadsOncePerProcess) {
+  // A set already present is not read again; the others are read once
+  // (the test starts with none, see main.cpp).
+  RandomLetters::LoadRandomWordFile("c", "heading\nZ");
   RandomLetters::Init();
-  const auto size = RandomLetters::Get("c").size();
+  EXPECT_EQ(RandomLetters::Get("c"), (std::vector<std::string>{"Z"}));
+  const auto hiragana = RandomLetters::Get("a");
+  EXPECT_GE(hiragana.size(), 19u);
   RandomLetters::Init();
   QuizModel::Init();
-  EXPECT_EQ(RandomLetters::Get("c").size(), size);
+  EXPECT_EQ(RandomLetters::Get("a"), hiragana);
+  EXPECT_EQ(RandomLetters::Get("c"), (std::vector<std::string>{"Z"}));
 }
 
 TEST(RandomLetters, SkipsTheFirstLineAndReadsEveryLineEnd) {

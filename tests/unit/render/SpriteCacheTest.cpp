@@ -12,6 +12,7 @@
 #include "engine/render/sdl/Painter.h"
 #include "engine/render/sdl/SpriteCache.h"
 #include "RenderFixture.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ std::vector<std::uint8_t> Solid(engine::Color c) {
 
 TEST(SpriteDecodedForm, IsDrawnOnlyWhileItWasMadeFromThePngAsItIsNow) {
   namespace fs = std::filesystem;
-  const fs::path generated = fs::path(VEX_BINARY_DIR) / "test_sprite_decoded_form";
-  fs::remove_all(generated);
+  const fs::path generated = vextest::TestDir("sprite-decoded-form");
   fs::create_directories(generated / "sprites");
   const fs::path png = generated / "sprites" / "swatch.png";
   const engine::Color red{220, 30, 30, 255}, green{30, 200, 60, 255}, blue{40, 60, 230, 255};

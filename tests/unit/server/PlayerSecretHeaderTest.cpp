@@ -17,6 +17,7 @@
 #include "game/server/ServerSettings.h"
 #include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/TempDir.h"
 
 namespace vexilora {
 namespace {
@@ -26,10 +27,7 @@ using vextest::DrainUntil;
 class PlayerSecretHeaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::path(VEX_BINARY_DIR) / "test-unit-server" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+    root = vextest::TestDir("unit-server");
     engine::Paths::SetDataDir(root.string());
     server.Answer("/refused.py", 200, R"({"ret":150,"data":""})");
     server.Get(".*", [](const httplib::Request&, httplib::Response& res) {
