@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "game/play/PlayEntity.h"
 #include "game/play/PlayModel.h"
 #include "game/progression/ChallengeModel.h"
+#include "game/progression/CreditSettlement.h"
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"
 #include "game/server/NetworUtils.h"
@@ -59,11 +61,13 @@ class ScoreViewController : public engine::Behaviour {
   // The favourite's points and rank from the stored election.
   void SetFavoriteUIs();
   // Sends the play's points as votes for the favourite member; nothing
-  // without a favourite.
+  // without a favourite. With a player, the vote is saved as pending first
+  // (an earlier one still pending is settled from the server's copy of the
+  // player before), and the server's count credits it in one commit.
   void SendVote();
-  // Credits the confirmed play, then opens the challenge bonus or the
+  // Shows what a counted vote credited: the challenge bonus, or the
   // level-up offer when one is due.
-  void DidUpdateServerDB();
+  void DidUpdateServerDB(const CreditSettlement::Credited& credit);
   // Reloads the running election and then the favourite panel.
   void LoadRankingNow();
   // Opens the level-up offer when the experience fills the level (below
@@ -73,14 +77,6 @@ class ScoreViewController : public engine::Behaviour {
   void DidTapBack();
   void DidTapRetry();
   void DidTapRanking();
-
-  // The play's reward and counters credited to the shared records (user,
-  // challenge of the play's kind); true when the play finished the current
-  // challenge step. Works on fresh model objects, so it also serves a
-  // confirmation that arrives after the screen was left.
-  static bool CreditPlay(const PlayModel::Bonus& bonus, const PlayEntity& play, bool isWeek);
-  // Pays the finished step's reward and moves to the next step.
-  static void PayChallengeStep(bool isWeek);
 
   engine::Node* canvas = nullptr;
   Header* header = nullptr;
@@ -119,8 +115,10 @@ class ScoreViewController : public engine::Behaviour {
   void SetupPopups();
   void OpenServerErrorPopup();
   void OpenExchangeCoin();
+  void SendPlayVote();
   void RequestLevelup();
-  void DidLevelup();
+  // The level-up reward shown; none when the level did not rise.
+  void DidLevelup(std::optional<int> bonusId);
   void UpdateHeader();
   bool OverlayShown() const;
 
