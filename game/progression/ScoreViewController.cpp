@@ -294,13 +294,12 @@ void ScoreViewController::SendPlayVote() {
 }
 
 void ScoreViewController::DidUpdateServerDB(const CreditSettlement::Credited& credit) {
+  UpdateHeader();
   if (credit.stepFinished && bonusScreen) {
-    // The step's reward is in the wallet already; the header shows it when
-    // the popup is done.
+    // The step's reward is in the wallet already: the popup shows it.
     bonusScreen->ScreenStart(BonusScreen::BonusType::Challenge, playModel.IsWeekChallenge(), credit.stepId);
     return;  // the level-up offer follows when the popup has closed
   }
-  UpdateHeader();
   OpenLevelupIfNeeded();
 }
 
@@ -359,16 +358,9 @@ void ScoreViewController::RequestLevelup() {
 }
 
 void ScoreViewController::DidLevelup(std::optional<int> bonusId) {
-  if (!bonusId) {
-    UpdateHeader();
-    return;
-  }
-  // Paid already; the header shows the reward when the popup is done.
-  if (bonusScreen) {
-    bonusScreen->ScreenStart(BonusScreen::BonusType::Levelup, true, *bonusId);
-  } else {
-    UpdateHeader();
-  }
+  UpdateHeader();
+  // The reward is in the wallet already: the popup shows it.
+  if (bonusId && bonusScreen) bonusScreen->ScreenStart(BonusScreen::BonusType::Levelup, true, *bonusId);
 }
 
 void ScoreViewController::OpenExchangeCoin() {

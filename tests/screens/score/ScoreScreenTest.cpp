@@ -14,6 +14,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/play/ItemTypes.h"
 #include "game/progression/BonusScreen.h"
+#include "game/progression/PendingCreditModel.h"
 #include "game/progression/ScoreViewController.h"
 #include "game/server/Election.h"
 #include "game/ui/AnalyticsClient.h"
@@ -61,12 +62,14 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(votes[0].Param("user_point"), "120");
   EXPECT_TRUE(Played("sounds/gameclear"));
 
-  // Credited: points and coins in full, experience up to the level's need.
+  // Credited: points and coins in full, experience up to the level's need,
+  // and with them the finished step's reward, before its popup shows it.
   EXPECT_EQ(user.pointNum, 620);
-  EXPECT_EQ(user.coinNum, 1300);
+  EXPECT_EQ(user.coinNum, 1800);
   EXPECT_EQ(user.expNum, 105);
-  EXPECT_EQ(Daily().sumCorrectCount, 10);
-  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1300");
+  EXPECT_EQ(user.heartNum, 4);
+  EXPECT_EQ(ItemStock(user), 1);
+  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1800");
 
   EXPECT_EQ(TextOf("ResultCard/PointText"), "120 pt");
   EXPECT_EQ(TextOf("ResultCard/CoinText"), "300");
@@ -87,7 +90,7 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_FALSE(Shown("LevelupScreen"));
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/challenge_bonus1");
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/challenge");
-  EXPECT_EQ(Daily().stepId, 0);
+  EXPECT_EQ(Daily().stepId, 1);
   EXPECT_TRUE(Played("sounds/bonus"));
   Advance(0.5);
   Screenshot("bonus_challenge");
@@ -119,12 +122,16 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(levelups[0].Param("user_id"), "42");
   EXPECT_EQ(user.levelId, 6);
   EXPECT_EQ(user.expNum, 0);
-  EXPECT_EQ(user.coinNum, 1800);
 
+  // The reward drawn with the request is paid with the level, before its
+  // popup shows it.
   ASSERT_TRUE(Shown("BonusScreen"));
   const int bonusId = Bonus()->bonusId;
   ASSERT_GE(bonusId, 0);
   ASSERT_LE(bonusId, 2);
+  EXPECT_EQ(user.gemNum, 1);
+  EXPECT_EQ(user.coinNum, bonusId == 2 ? 6800 : 1800);
+  EXPECT_FALSE(vexilora::PendingCreditModel().Entity().levelup);
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/levelup_bonus" + std::to_string(bonusId + 1));
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/levelup");
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BaseImage"), "images/stageclear/levelup_base");
@@ -253,6 +260,13 @@ TEST_P(ScoreLadderTest, ThePlaysFlagsAndCombosReachTheLadder) {
   Open();
 
   EXPECT_EQ(Shown("BonusScreen"), c.comboGoalMet);
+  if (c.comboGoalMet) {
+    // Paid with the play's credit: the next step is current and starts clean.
+    EXPECT_EQ(record->stepId, 1);
+    EXPECT_EQ(record->sumPlayCount, 0);
+    return;
+  }
+  EXPECT_EQ(record->stepId, 0);
   EXPECT_EQ(record->sumPlayCount, 1);
   EXPECT_EQ(record->sumComboCount, c.sumCombo);
   EXPECT_EQ(record->sumPerfectCount, c.perfect);
