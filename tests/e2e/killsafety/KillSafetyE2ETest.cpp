@@ -332,6 +332,7 @@ TEST_P(KillSafetyE2E, KilledAtEveryDurableStepLeavesTheStateBeforeOrAfter) {
       const fs::path dir = mDir / ("kill" + std::to_string(step));
       if (code == 0) {
         if (steps == 0) steps = step - 1;
+        fs::remove_all(dir);
         continue;
       }
       ASSERT_EQ(code, kKilled) << "step " << step << "\n" << vextest::Slurp(dir / "game-err.txt");
@@ -354,7 +355,10 @@ TEST_P(KillSafetyE2E, KilledAtEveryDurableStepLeavesTheStateBeforeOrAfter) {
           EXPECT_GE(reached, least) << mark << " was shown, then lost";
         }
       }
+      // Each run holds a copy of the server's data: only a failed one is kept.
+      if (!HasFailure()) fs::remove_all(dir);
     }
+
   }
   ASSERT_GT(steps, 0) << "the operation took more than " << kMaxSteps << " durable steps";
   std::cout << flow.name << ": killed at each of " << steps << " durable steps\n";
