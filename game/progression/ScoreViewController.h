@@ -32,11 +32,14 @@ class NetworkPopup;
 // favourite member's place in the running election, and the vote. Arriving
 // from the quiz, it sends the play's points as votes for the favourite;
 // only once the server has also counted them for this player are the
-// points, experience and coins credited and the challenge advanced. A
-// finished challenge step pays out through the bonus popup, and a full
-// experience gauge offers the paid level-up, which the server confirms
-// before the level rises and a level-up reward is drawn. Back opens "Top",
-// retry "Start" (the same level) and ranking "Ranking".
+// points, experience and coins credited and the challenge advanced, a
+// finished step's reward with them, in one commit, before the bonus popup
+// shows it. A full experience gauge offers the paid level-up: its reward is
+// drawn and saved with the request, and the server's yes pays the level and
+// the reward in one commit before the popup shows it. The vote and the
+// level-up are saved as pending before they are sent, so that a stop before
+// the answer is settled at the next start (CreditSettlement). Back opens
+// "Top", retry "Start" (the same level) and ranking "Ranking".
 //
 // Layout parts (props may name other paths): "Header", "ResultCard/..." with
 // "PointText", "PointItemText", "CoinText", "CoinItemText", "ExpText",
