@@ -154,19 +154,6 @@ TEST(RecordTransaction, JournalTextsRoundTripWhateverTheValuesHold) {
             (std::map<std::string, std::string>{}));
 }
 
-// Run as a child process by the kill test below: commits three keys over
-// their old values in the folder it is given, with the store set to stop
-// dead at a durable step.
-TEST(RecordTransaction, ChildCommitsThreeKeys) {
-  const char* dir = std::getenv("VEX_TEST_COMMIT_DIR");
-  if (!dir) GTEST_SKIP() << "run by KilledAtEveryDurableStepLeavesAllOldOrAllNew";
-  DataDirectory::Set(dir);
-  LocalFileRepository store;
-  RecordTransaction transaction;
-  for (const char* key : {"user", "challenge", "pending"}) store.SaveData(key, std::string("new ") + key);
-  transaction.Commit();
-}
-
 TEST(RecordTransaction, KilledAtEveryDurableStepLeavesAllOldOrAllNew) {
   const char* const keys[] = {"user", "challenge", "pending"};
   // The journal, three files, the folder's flush, the journal's deletion;
@@ -183,7 +170,7 @@ TEST(RecordTransaction, KilledAtEveryDurableStepLeavesAllOldOrAllNew) {
       ::setenv("VEX_TEST_COMMIT_DIR", dir.c_str(), 1);
       ::setenv("VEXILORA_KILL_AT_STEP", std::to_string(step).c_str(), 1);
       const std::string self = fs::read_symlink("/proc/self/exe").string();
-      ::execl(self.c_str(), self.c_str(), "--gtest_filter=RecordTransaction.ChildCommitsThreeKeys", nullptr);
+      ::execl(self.c_str(), self.c_str(), nullptr);
       ::_exit(127);
     }
     int status = 0;
@@ -209,3 +196,17 @@ TEST(RecordTransaction, KilledAtEveryDurableStepLeavesAllOldOrAllNew) {
 }
 
 }  // namespace
+
+namespace vextest {
+
+// The child of the kill test: commits three keys over their old values in
+// `dir`, with the store set to stop dead at one of its durable steps.
+int CommitThreeKeysIn(const char* dir) {
+  DataDirectory::Set(dir);
+  LocalFileRepository store;
+  RecordTransaction transaction;
+  for (const char* key : {"user", "challenge", "pending"}) store.SaveData(key, std::string("new ") + key);
+  return transaction.Commit() ? 0 : 1;
+}
+
+}  // namespace vextest
