@@ -16,6 +16,7 @@
 #include "engine/platform/Paths.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DebugSettings.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/server/ServerSettings.h"
 #include "game/ui/HouseRewardVideo.h"
 #include "game/ui/SaveFailureNotice.h"
@@ -68,6 +69,9 @@ GameServices::GameServices(const AppOptions& options) {
   // A save cut short by a kill leaves its temporary file behind; this process
   // has written nothing yet, so whatever temporary file is there is a leftover.
   engine::Files::RemoveLeftoverTemporaries(engine::Paths::DataDir());
+  // A commit of several records that a stop cut short is finished before
+  // any record is read.
+  RecordTransaction::Recover();
   const bool writable = DataDirectory::CheckWritable();
   if (!writable) engine::Log::Error("the data folder {} cannot be written: nothing can be saved", DataDirectory::Get());
   engine::Reachability::SetForcedOffline(options.offline);

@@ -3,6 +3,7 @@
 #include "backend/Content.h"
 #include "backend/UserSecret.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 #include <utf8proc.h>
@@ -102,6 +103,12 @@ std::optional<std::int64_t> ParseId(const std::string& text) {
   const std::int64_t v = std::stoll(text);
   if (v <= 0) return std::nullopt;
   return v;
+}
+
+// A client's vote id: 1 to 64 letters, digits, "-" and "_".
+bool IsVoteId(const std::string& text) {
+  if (text.empty() || text.size() > 64) return false;
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 // Points: a whole number from 0 to max. A play can end with no points (every
@@ -317,6 +324,8 @@ std::string Api::GetUser(const Params& p) {
   j["favorite_member"] = user->favorite;
   j["user_level"] = std::to_string(user->level);
   j["user_point"] = std::to_string(user->pointTotal);
+  // Only for players whose client sends vote ids: others get the answer as before.
+  if (!user->lastVoteId.empty()) j["last_vote_id"] = user->lastVoteId;
   return Dump(j);
 }
 
@@ -426,6 +435,10 @@ void Api::CastVote(const Params& p, const std::string& secret, Answered answered
       const auto parsed = ParsePoints(up.text, settings.maxPoints);
       if (!parsed) return refuse(ret::kBadPoints);
       vote.userPoints = *parsed;
+    }
+    if (const Value v = Get(p, "vote_id"); v.present) {
+      if (!IsVoteId(v.text)) return refuse(ret::kBadRequest);
+      vote.voteId = v.text;
     }
     // The store checks the secret with the vote: a vote naming a player it
     // may not act for is refused whole, neither the member's nor the

@@ -60,7 +60,9 @@ CREATE TABLE IF NOT EXISTS users(
   point_month BIGINT NOT NULL DEFAULT 0,
   month_key TEXT NOT NULL DEFAULT '',
   created TEXT NOT NULL,
-  secret_hash TEXT NOT NULL DEFAULT '');
+  secret_hash TEXT NOT NULL DEFAULT '',
+  last_vote_id TEXT NOT NULL DEFAULT '');
+ALTER TABLE users ADD COLUMN IF NOT EXISTS last_vote_id TEXT NOT NULL DEFAULT '';
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -105,7 +107,8 @@ ElectionInfo ReadElection(const pg::Result& r, int row) {
 }
 
 const char* kUserColumns =
-    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key";
+    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key, "
+    "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
 // week or month than now's read as 0.
@@ -120,6 +123,7 @@ User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
   u.pointTotal = r.Int(row, 6);
   u.pointWeek = r.Text(row, 8) == WeekKey(now) ? r.Int(row, 7) : 0;
   u.pointMonth = r.Text(row, 10) == MonthKey(now) ? r.Int(row, 9) : 0;
+  u.lastVoteId = r.Text(row, 11);
   return u;
 }
 
@@ -651,11 +655,13 @@ VoteResult PgStore::Vote(const VoteOrder& vote) {
          "      point_week = CASE WHEN week_key = $6::text THEN point_week + $5::bigint ELSE $5::bigint END, "
          "      week_key = $6::text, "
          "      point_month = CASE WHEN month_key = $7::text THEN point_month + $5::bigint ELSE $5::bigint END, "
-         "      month_key = $7::text "
+         "      month_key = $7::text, "
+         "      last_vote_id = CASE WHEN $10::text = '' THEN last_vote_id ELSE $10::text END "
          "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
          "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
          {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(vote.points), pg::Arg(vote.userPoints),
-          WeekKey(now), MonthKey(now), vote.userId ? pg::Arg(*vote.userId) : pg::Arg(std::nullopt), vote.appId}},
+          WeekKey(now), MonthKey(now), vote.userId ? pg::Arg(*vote.userId) : pg::Arg(std::nullopt), vote.appId,
+          vote.voteId}},
     });
     const pg::Result& r = results[1];
     if (!r.IsNull(0, 0)) {

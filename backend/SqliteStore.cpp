@@ -61,7 +61,8 @@ CREATE TABLE IF NOT EXISTS users(
   point_month INTEGER NOT NULL DEFAULT 0,
   month_key TEXT NOT NULL DEFAULT '',
   created TEXT NOT NULL,
-  secret_hash TEXT NOT NULL DEFAULT '');
+  secret_hash TEXT NOT NULL DEFAULT '',
+  last_vote_id TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -98,7 +99,8 @@ ElectionInfo ReadElection(sql::Statement& s) {
 }
 
 const char* kUserColumns =
-    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key";
+    "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key, "
+    "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
 // week or month than now's read as 0.
@@ -113,6 +115,7 @@ User ReadUser(sql::Statement& s, LocalSeconds now) {
   u.pointTotal = s.Int(6);
   u.pointWeek = s.Text(8) == WeekKey(now) ? s.Int(7) : 0;
   u.pointMonth = s.Text(10) == MonthKey(now) ? s.Int(9) : 0;
+  u.lastVoteId = s.Text(11);
   return u;
 }
 
@@ -153,15 +156,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
   std::lock_guard lock(writeMutex_);
   writer_->Exec(kSchema);
   {
-    // Files made before players had secrets gain the column; their players
-    // keep working without one.
+    // Files made before players had secrets, or vote ids, gain the columns;
+    // their players keep working without them.
     sql::Transaction tx(*writer_);
-    bool hasSecret = false;
-    {
-      Query columns(*writer_, "SELECT 1 FROM pragma_table_info('users') WHERE name = 'secret_hash'");
-      hasSecret = columns->Step();
+    for (const char* column : {"secret_hash", "last_vote_id"}) {
+      bool present = false;
+      {
+        Query columns(*writer_, "SELECT 1 FROM pragma_table_info('users') WHERE name = ?");
+        columns->Bind(1, column);
+        present = columns->Step();
+      }
+      if (!present) writer_->Exec((std::string("ALTER TABLE users ADD COLUMN ") + column + " TEXT NOT NULL DEFAULT ''").c_str());
     }
-    if (!hasSecret) writer_->Exec("ALTER TABLE users ADD COLUMN secret_hash TEXT NOT NULL DEFAULT ''");
     tx.Commit();
   }
   if (backgroundCheckpoints) {
@@ -707,6 +713,7 @@ class SqliteStore::VoteGroup {
     std::string secretHash;
     // Points added up since the last write, for the week and month of the keys.
     std::int64_t points = 0;
+    std::string voteId;  // the last vote id added up, "" for none
     bool pending = false;
     std::string weekKey;
     std::string monthKey;
@@ -794,6 +801,7 @@ VoteResult SqliteStore::VoteGroup::Add(const VoteOrder& vote) {
     player->weekKey = keys.week;
     player->monthKey = keys.month;
     player->points += vote.userPoints;
+    if (!vote.voteId.empty()) player->voteId = vote.voteId;
     player->pending = true;
     result.userCounted = true;
   }
@@ -814,15 +822,18 @@ void SqliteStore::VoteGroup::WritePlayer(Player& player) {
   Query(db_,
         "UPDATE users SET point_total = point_total + ?1, "
         "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
-        "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3 "
+        "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3, "
+        "last_vote_id = CASE WHEN ?6 = '' THEN last_vote_id ELSE ?6 END "
         "WHERE id = ?4 AND app_id = ?5")
       ->Bind(1, player.points)
       .Bind(2, player.weekKey)
       .Bind(3, player.monthKey)
       .Bind(4, player.id)
       .Bind(5, player.appId)
+      .Bind(6, player.voteId)
       .Run();
   player.points = 0;
+  player.voteId.clear();
   player.pending = false;
 }
 

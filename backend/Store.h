@@ -52,6 +52,7 @@ struct User {
   std::int64_t pointTotal = 0;
   std::int64_t pointWeek = 0;   // of the week holding the time asked about
   std::int64_t pointMonth = 0;  // of the month holding the time asked about
+  std::string lastVoteId;       // the vote id of the last vote counted for them, "" for none
 };
 
 enum class NameChange { Stored, UnknownUser, Taken };
@@ -73,6 +74,10 @@ struct VoteOrder {
   // anonymous vote.
   std::optional<std::int64_t> userId;
   std::int64_t userPoints = 0;
+  // The client's id of the vote, kept as the player's last counted vote so
+  // that a client stopped before the answer can tell whether it counted; ""
+  // for none.
+  std::string voteId;
   // A vote naming a player who exists is refused whole unless the call may
   // act for them (MayActFor): the SHA-256 of the secret it presented, and
   // whether players without a secret are refused too.

@@ -120,7 +120,7 @@ bool IsTemporaryName(std::string_view name) {
   });
 }
 
-bool Replace(const std::string& path, const char* data, size_t size) {
+bool Replace(const std::string& path, const char* data, size_t size, bool flushFolder) {
   std::string temporary;
   int fd = -1;
   // A clash of 64 random bits means a broken generator; a few tries suffice.
@@ -154,11 +154,7 @@ bool Replace(const std::string& path, const char* data, size_t size) {
     return false;
   }
   // Make the rename itself durable.
-  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  if (flushFolder) Files::SyncFolder(FolderOf(path));
   return true;
 }
 
@@ -185,11 +181,23 @@ bool Files::WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
 }
 
 bool Files::ReplaceAtomically(const std::string& path, std::string_view data) {
-  return Replace(path, data.data(), data.size());
+  return Replace(path, data.data(), data.size(), true);
 }
 
 bool Files::ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), true);
+}
+
+bool Files::ReplaceAtomicallyUnflushed(const std::string& path, std::string_view data) {
+  return Replace(path, data.data(), data.size(), false);
+}
+
+bool Files::SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool Files::Exists(const std::string& path) {

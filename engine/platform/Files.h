@@ -29,6 +29,12 @@ class Files {
   // name, so that no other writer, in this process or another, shares it.
   static bool ReplaceAtomically(const std::string& path, std::string_view data);
   static bool ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  // ReplaceAtomically without the flush of the folder: the new content is on
+  // disk, and the rename becomes durable with the next SyncFolder of that
+  // folder, so that a batch of replaces in one folder pays that flush once.
+  static bool ReplaceAtomicallyUnflushed(const std::string& path, std::string_view data);
+  // Flushes the folder's entries (renames, new and deleted names) to disk.
+  static bool SyncFolder(const std::string& folder);
 
   static bool Exists(const std::string& path);
   static bool IsFolder(const std::string& path);

@@ -3,6 +3,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DemoManager.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/ui/AnalyticsClient.h"
 
 namespace vexilora {
@@ -11,6 +12,7 @@ void ResetFoundationState() {
   AppManager::Reset();
   DemoManager::Reset();
   DataDirectory::Reset();
+  RecordTransaction::Reset();
   AnalyticsClient::Shared().Reset();
 }
 

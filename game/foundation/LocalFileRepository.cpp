@@ -1,5 +1,8 @@
 #include "game/foundation/LocalFileRepository.h"
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -8,8 +11,36 @@
 #include "engine/core/Log.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/FileUtils.h"
+#include "game/foundation/RecordTransaction.h"
 
 namespace vexilora {
+
+namespace {
+
+// Kill tests set VEXILORA_KILL_AT_STEP=N to have the process stop dead
+// (SIGKILL) before the N-th durable step of the store, read once at start;
+// unset, each step costs one comparison.
+const long gKillAtStep = [] {
+  const char* value = std::getenv("VEXILORA_KILL_AT_STEP");
+  return value ? std::strtol(value, nullptr, 10) : 0L;
+}();
+std::atomic<long> gSteps{0};
+
+}  // namespace
+
+void LocalFileRepository::DurableStep() {
+  if (gKillAtStep > 0 && ++gSteps == gKillAtStep) std::raise(SIGKILL);
+}
+
+bool LocalFileRepository::WriteValue(const std::string& dataName, const std::string& text, bool flushFolder) {
+  SetAsideIfNotAFile(dataName);
+  DurableStep();
+  const std::string path = FilePath(dataName);
+  const bool saved = flushFolder ? FileUtils::WriteTextAtomic(path, text)
+                                 : engine::Files::ReplaceAtomicallyUnflushed(path, text);
+  if (!saved) engine::Log::Warn("LocalFileRepository: could not write \"{}\"", dataName);
+  return saved;
+}
 
 bool LocalFileRepository::IsValidKey(const std::string& dataName) {
   if (dataName.empty() || dataName == "." || dataName == "..") return false;
@@ -61,16 +92,26 @@ void LocalFileRepository::SaveData(const std::string& dataName, const std::strin
     engine::Log::Error("LocalFileRepository: refused key \"{}\"", dataName);
     return;
   }
-  SetAsideIfNotAFile(dataName);
-  const bool saved = FileUtils::WriteTextAtomic(FilePath(dataName), text);
-  if (!saved) engine::Log::Warn("LocalFileRepository: could not write \"{}\"", dataName);
-  DataDirectory::NoteSave(saved);
+  if (auto* transaction = RecordTransaction::Current()) {
+    transaction->Collect(dataName, text);
+    return;
+  }
+  // A commit whose values could not all be written is finished first: a
+  // newer value saved before it would be overwritten by it later.
+  if (RecordTransaction::RecoveryPending() && !RecordTransaction::Recover()) {
+    DataDirectory::NoteSave(false);
+    return;
+  }
+  DataDirectory::NoteSave(WriteValue(dataName, text, true));
 }
 
 std::string LocalFileRepository::LoadData(const std::string& dataName) const {
   if (!IsValidKey(dataName)) {
     engine::Log::Error("LocalFileRepository: refused key \"{}\"", dataName);
     return "";
+  }
+  if (const auto* transaction = RecordTransaction::Current()) {
+    if (auto collected = transaction->Collected(dataName)) return *collected;
   }
   if (auto text = engine::Files::ReadText(FilePath(dataName))) return *text;
   SetAsideIfNotAFile(dataName);

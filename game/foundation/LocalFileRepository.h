@@ -16,7 +16,8 @@ class LocalFileRepository {
   LocalFileRepository() = default;
   virtual ~LocalFileRepository() = default;
 
-  // Replaces the whole value of `dataName` (atomically).
+  // Replaces the whole value of `dataName` (atomically); inside an open
+  // RecordTransaction, the value is collected for its commit instead.
   void SaveData(const std::string& dataName, const std::string& text) const;
   // The stored value, or "" when there is none or it cannot be read.
   std::string LoadData(const std::string& dataName) const;
@@ -35,6 +36,14 @@ class LocalFileRepository {
   // ".damaged.<n>" when one is there already), logging `reason`; returns the
   // path it now has ("" on failure).
   static std::string MoveAside(const std::string& dataName, const std::string& reason);
+
+  // Writes the value's file at once, atomically; with `flushFolder` false
+  // its new name becomes durable with the next flush of the data folder.
+  // False (logged) when it could not be written.
+  static bool WriteValue(const std::string& dataName, const std::string& text, bool flushFolder);
+  // Marks each durable step of the store (a file replaced, the folder
+  // flushed, the journal deleted), where a kill test may stop the process.
+  static void DurableStep();
 
  private:
   static void SetAsideIfNotAFile(const std::string& dataName);

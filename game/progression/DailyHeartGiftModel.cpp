@@ -1,6 +1,7 @@
 #include "game/progression/DailyHeartGiftModel.h"
 
 #include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/progression/UserModel.h"
 
 namespace vexilora {
@@ -32,10 +33,11 @@ bool DailyHeartGiftModel::CanGetBonus(const std::string& nowStr) {
 
 bool DailyHeartGiftModel::Grant(const std::string& nowStr, UserModel& user) {
   if (!CanGetBonus(nowStr)) return false;
-  // The hearts are saved before the day: a stop between the two saves gives
-  // the day's hearts again at the next start, never loses them.
+  // The hearts and the day in one commit: given once, whenever a stop comes.
+  RecordTransaction transaction;
   user.IncrementHearts(HEART_NUM);
   UpdateDate(nowStr);
+  transaction.Commit();
   return true;
 }
 

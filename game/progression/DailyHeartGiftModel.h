@@ -31,7 +31,8 @@ class DailyHeartGiftModel {
   // True when no gift is marked on the server calendar day of `nowStr`.
   // Throws std::invalid_argument for a bad date-time.
   bool CanGetBonus(const std::string& nowStr);
-  // When the gift is due: adds the hearts to `user`, then marks the day.
+  // When the gift is due: adds the hearts to `user` and marks the day, in
+  // one commit.
   // Throws std::invalid_argument, changing nothing, for a bad date-time.
   bool Grant(const std::string& nowStr, UserModel& user);
   void UpdateDate(const std::string& nowStr);

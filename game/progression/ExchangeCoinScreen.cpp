@@ -2,6 +2,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
+#include "game/foundation/RecordTransaction.h"
 
 namespace vexilora {
 
@@ -21,8 +22,10 @@ void ExchangeCoinScreen::DidTapExchange(std::size_t index) {
 
 void ExchangeCoinScreen::ExchangeCoin(std::int32_t coinNum, std::int32_t needGemNum) {
   if (!CanPay(needGemNum)) return;
+  RecordTransaction transaction;
   userModel.IncrementCoins(coinNum);
   userModel.DecrementGems(needGemNum);
+  transaction.Commit();
   RefreshCoins();
   RefreshGems();
   if (onDidExchange) onDidExchange();

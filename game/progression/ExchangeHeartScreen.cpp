@@ -2,6 +2,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/ui/DialogParts.h"
 
 namespace vexilora {
@@ -34,8 +35,10 @@ void ExchangeHeartScreen::DidTapExchange(std::size_t index) {
 
 void ExchangeHeartScreen::ExchangeHeart(std::int32_t heartNum, std::int32_t needGemNum) {
   if (!CanPay(needGemNum)) return;
+  RecordTransaction transaction;
   userModel.IncrementHearts(heartNum);
   userModel.DecrementGems(needGemNum);
+  transaction.Commit();
   RefreshGems();
   if (onDidExchange) onDidExchange();
 }

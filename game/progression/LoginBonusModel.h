@@ -13,9 +13,9 @@ namespace vexilora {
 
 // The 25-day login stamp card: one bonus per server day, restarting with
 // each calendar month. `CanGetBonus` marks the day in memory when it answers
-// true; the player's done pays the reward, then `LoginBonusNext` saves the
-// next day number with the marked day. A stop before done offers the same
-// bonus again; one between the two saves pays it twice, never loses it.
+// true; the player's done pays the reward and `LoginBonusNext` saves the
+// next day number with the marked day, both in one commit. A stop before
+// done offers the same bonus again; none pays it twice.
 //
 // Every decision takes the server's date-time text and throws
 // std::invalid_argument, changing nothing, when it is not one. A stored date

@@ -4,6 +4,7 @@
 
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/FadeAnimation.h"
 #include "game/ui/PopupAnimation.h"
@@ -45,8 +46,10 @@ void LoginBonusPopupPresenter::ScreenStart() {
 
 void LoginBonusPopupPresenter::DidTapDone() {
   if (mExiting) return;
+  RecordTransaction transaction;
   userModel.AddLoginBonus(loginBonusModel.GetBonus());
   loginBonusModel.LoginBonusNext();
+  transaction.Commit();
   ScreenExit();
 }
 

@@ -3,6 +3,7 @@
 #include "game/progression/ChallengeModel.h"
 #include "game/progression/DailyHeartGiftModel.h"
 #include "game/progression/LoginBonusModel.h"
+#include "game/progression/PendingCreditModel.h"
 #include "game/progression/RecoverCounter.h"
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"
@@ -16,6 +17,7 @@ void ResetProgressionState() {
   DailyHeartGiftModel::Reset();
   ChallengeModel::Reset();
   WeekChallengeModel::Reset();
+  PendingCreditModel::Reset();
 }
 
 }  // namespace vexilora

@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/progression/UserModel.h"
 
 namespace vexilora {
@@ -136,8 +137,10 @@ bool RecoverCounter::ReceiveServerTime(const std::string& datetimeNow, UserModel
   bool refreshed = false;
   const std::int32_t n = GetRemoteRecoveredHeartNum();
   if (n > 0) {
+    RecordTransaction transaction;
     user.RecoverHearts(n);
     SaveRemoteTime();
+    transaction.Commit();
     refreshed = true;
   }
   if (user.ShouldRecover()) StartTimer(GetRemoteElapsedDeltaTime());
@@ -150,8 +153,12 @@ bool RecoverCounter::CheckLocalRecovery(UserModel& user) {
   if (n <= 0) return false;
   const std::int32_t carried = GetElapsedDeltaTime();
   FinishTimer();
-  user.RecoverHearts(n);
-  SaveRemoteTime();
+  {
+    RecordTransaction transaction;
+    user.RecoverHearts(n);
+    SaveRemoteTime();
+    transaction.Commit();
+  }
   if (user.ShouldRecover()) StartTimer(carried);
   return true;
 }
@@ -160,24 +167,31 @@ bool RecoverCounter::CountFrame(UserModel& user) {
   if (!IsInitialized() || !IsCounting()) return false;
   if (IsFinished()) {
     FinishTimer();
+    RecordTransaction transaction;
     user.RecoverHeart();
     SaveRemoteTime();
+    transaction.Commit();
     if (user.ShouldRecover()) StartTimer(0);
   }
   return true;
 }
 
 bool RecoverCounter::SpendHeartForPlay(UserModel& user, const std::function<void()>& chargeItems) {
+  // The heart, the items the play takes and the recovery's start in one commit.
+  RecordTransaction transaction;
   user.DecrementHeart();
   if (chargeItems) chargeItems();
   SaveRemoteTime();
+  transaction.Commit();
   StartTimer(0);
   return true;
 }
 
 bool RecoverCounter::SpendHeartForContinue(UserModel& user) {
+  RecordTransaction transaction;
   user.DecrementHeart();
   SaveRemoteTime();
+  transaction.Commit();
   if (user.ShouldRecover()) StartTimer(0);
   return true;
 }

@@ -12,9 +12,11 @@
 #include "game/play/ItemTypes.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/BonusScreen.h"
+#include "game/progression/CreditSettlement.h"
 #include "game/progression/ExchangeCoinScreen.h"
 #include "game/progression/Header.h"
 #include "game/progression/LevelupScreen.h"
+#include "game/progression/PendingCreditModel.h"
 #include "game/progression/UserLevel.h"
 #include "game/progression/ViewHelpers.h"
 #include "game/server/Election.h"
@@ -92,12 +94,8 @@ void ScoreViewController::OnLoad() {
 
 void ScoreViewController::SetupPopups() {
   if (bonusScreen) {
-    bonusScreen->onTapDone = [this](BonusScreen::BonusType type) {
-      if (type == BonusScreen::BonusType::Challenge) {
-        PayChallengeStep(playModel.IsWeekChallenge());
-      } else {
-        userModel.AddLevelupBonus(bonusScreen->bonusId);
-      }
+    // Both rewards are in the wallet before their popup shows.
+    bonusScreen->onTapDone = [this](BonusScreen::BonusType) {
       UpdateHeader();
       bonusScreen->ScreenExit();
     };
@@ -196,78 +194,111 @@ void ScoreViewController::SendVote() {
   const std::string favorite = userModel.Entity().favorite;
   if (favorite.empty()) return;
   mVoteSent = true;
+  const engine::LifeToken self = Token();
+  if (!userModel.ExistId()) {
+    // Counted for the member alone: nothing comes to the player.
+    networkUtils.Request<UpdatePointsResponseData>(
+        "add_point", Endpoints::AddPoint(favorite, playModel.GetBonus().pointNum, std::nullopt),
+        [this, self](const UpdatePointsResponseData& answer) {
+          if (engine::IsExpired(self)) return;
+          if (answer.ret != 1) {
+            OpenServerErrorPopup();
+            return;
+          }
+          LoadRankingNow();
+        },
+        [this, self] {
+          if (!engine::IsExpired(self)) OpenServerErrorPopup();
+        });
+    return;
+  }
+  if (PendingCreditModel().Entity().vote) {
+    // An earlier play's vote is still unsettled, and the server keeps only
+    // the last vote id it counted: its copy of the player settles the
+    // earlier one first.
+    networkUtils.Request<UserInfoResponseData>(
+        "get_user", Endpoints::GetUser(userModel.GetId()),
+        [this, self](const UserInfoResponseData& answer) {
+          if (answer.ret == 1) {
+            UserModel user;
+            CreditSettlement::ApplyServerCopy(user, answer.user_name, answer.favorite_member,
+                                              ParseServerInt(answer.user_level, "user_level"),
+                                              ParseServerInt(answer.user_point, "user_point"), answer.last_vote_id);
+          }
+          if (engine::IsExpired(self)) return;
+          if (PendingCreditModel().Entity().vote) {
+            OpenServerErrorPopup();
+            return;
+          }
+          UpdateHeader();
+          SendPlayVote();
+        },
+        [this, self] {
+          if (!engine::IsExpired(self)) OpenServerErrorPopup();
+        });
+    return;
+  }
+  SendPlayVote();
+}
 
-  const PlayModel::Bonus bonus = playModel.GetBonus();
-  const PlayEntity play = playModel.Entity();
-  const bool isWeek = playModel.IsWeekChallenge();
-  std::optional<std::string> userId;
-  if (userModel.ExistId()) userId = userModel.GetId();
+void ScoreViewController::SendPlayVote() {
+  const PlayModel::Bonus& bonus = playModel.GetBonus();
+  const PlayEntity& play = playModel.Entity();
+  PendingVote vote;
+  vote.voteId = PendingCreditModel::NewVoteId();
+  vote.member = userModel.Entity().favorite;
+  vote.isWeek = playModel.IsWeekChallenge();
+  vote.pointNum = bonus.pointNum;
+  vote.expNum = bonus.expNum;
+  vote.coinNum = bonus.coinNum;
+  vote.correctCount = play.correctCount;
+  vote.wrongCount = play.wrongCount;
+  vote.passCount = play.passCount;
+  vote.excellentCount = play.excellentCount;
+  vote.sumComboCount = play.sumComboCount;
+  vote.maxComboCount = play.maxComboCount;
+  // Saved before the request goes: whatever the server counts is credited,
+  // on its answer or from its copy of the player at the next start.
+  PendingCreditModel().SetVote(vote);
+  PendingCreditModel::voteInFlight = true;
 
   // Not bound to the screen: once the server has counted the points for
   // this player they belong in the record, even when the player has left
   // the screen meanwhile (the popups are then skipped, their rewards paid).
   const engine::LifeToken self = Token();
   networkUtils.Request<UpdatePointsResponseData>(
-      "add_point", Endpoints::AddPoint(favorite, bonus.pointNum, userId),
-      [this, self, bonus, play, isWeek](const UpdatePointsResponseData& answer) {
+      "add_point", Endpoints::AddPoint(vote.member, vote.pointNum, userModel.GetId(), vote.voteId),
+      [this, self, vote](const UpdatePointsResponseData& answer) {
+        PendingCreditModel::voteInFlight = false;
         const bool onScreen = !engine::IsExpired(self);
         if (answer.ret != 1) {
+          // Refused whole: nothing was counted.
+          PendingCreditModel().ClearVote();
           if (onScreen) OpenServerErrorPopup();
           return;
         }
         if (answer.ret_user == 1) {
-          if (onScreen)
-            DidUpdateServerDB();
-          else if (CreditPlay(bonus, play, isWeek))
-            PayChallengeStep(isWeek);
+          const CreditSettlement::Credited credit = CreditSettlement::CreditVote(vote, true);
+          if (onScreen && credit.credited) DidUpdateServerDB(credit);
+        } else {
+          PendingCreditModel().ClearVote();
         }
         if (onScreen) LoadRankingNow();
       },
       [this, self] {
+        // The server may have counted it: its copy of the player tells at
+        // the next start.
+        PendingCreditModel::voteInFlight = false;
         if (!engine::IsExpired(self)) OpenServerErrorPopup();
       });
 }
 
-bool ScoreViewController::CreditPlay(const PlayModel::Bonus& bonus, const PlayEntity& play, bool isWeek) {
-  UserModel().AddPlayBonus(bonus);
-  const std::int32_t perfect = play.correctCount == PlayModel::QUIZ_STEP_NUM ? 1 : 0;
-  const std::int32_t noWrong = play.wrongCount <= 0 ? 1 : 0;
-  const std::int32_t noPass = play.passCount <= 0 ? 1 : 0;
-  if (isWeek) {
-    return WeekChallengeModel().ChallengeFinish(play.correctCount, bonus.coinNum, play.sumComboCount,
-                                                play.excellentCount, bonus.expNum, bonus.pointNum, 1,
-                                                perfect, noWrong, noPass);
-  }
-  return ChallengeModel().ChallengeFinish(play.correctCount, bonus.coinNum, play.maxComboCount,
-                                          play.sumComboCount, play.excellentCount, bonus.expNum,
-                                          bonus.pointNum, 1, perfect, noWrong, noPass);
-}
-
-void ScoreViewController::PayChallengeStep(bool isWeek) {
-  UserModel user;
-  if (isWeek) {
-    WeekChallengeModel model;
-    user.AddWeekChallengeBonus(model.GetBonus());
-    model.ChallengeNext();
-  } else {
-    ChallengeModel model;
-    user.AddChallengeBonus(model.GetBonus());
-    model.ChallengeNext();
-  }
-}
-
-void ScoreViewController::DidUpdateServerDB() {
-  const bool isWeek = playModel.IsWeekChallenge();
-  const bool stepFinished = CreditPlay(playModel.GetBonus(), playModel.Entity(), isWeek);
+void ScoreViewController::DidUpdateServerDB(const CreditSettlement::Credited& credit) {
   UpdateHeader();
-  if (stepFinished) {
-    const int stepId = isWeek ? weekChallengeModel.CurrentStepId() : challengeModel.CurrentStepId();
-    if (bonusScreen) {
-      bonusScreen->ScreenStart(BonusScreen::BonusType::Challenge, isWeek, stepId);
-      return;  // the level-up offer follows when the popup has closed
-    }
-    PayChallengeStep(isWeek);
-    UpdateHeader();
+  if (credit.stepFinished && bonusScreen) {
+    // The step's reward is in the wallet already: the popup shows it.
+    bonusScreen->ScreenStart(BonusScreen::BonusType::Challenge, playModel.IsWeekChallenge(), credit.stepId);
+    return;  // the level-up offer follows when the popup has closed
   }
   OpenLevelupIfNeeded();
 }
@@ -296,48 +327,40 @@ void ScoreViewController::OpenLevelupIfNeeded() {
 
 void ScoreViewController::RequestLevelup() {
   if (!userModel.ExistId()) return;
+  // The reward is drawn and saved with the request: the server's yes pays
+  // the level and this reward together, on its answer or at the next start.
+  PendingCreditModel().SetLevelup(
+      PendingLevelup{userModel.Entity().levelId, engine::Random::Shared().Range(0, 3)});
+  PendingCreditModel::levelupInFlight = true;
   // Like the vote, the server's yes is kept when the screen was left
-  // meanwhile: the level is paid and raised and its reward drawn and paid.
+  // meanwhile: the level is paid and raised and its reward paid.
   const engine::LifeToken self = Token();
   networkUtils.Request<ResponseData>(
       "add_level", Endpoints::AddLevel(userModel.GetId()),
       [this, self](const ResponseData& answer) {
+        PendingCreditModel::levelupInFlight = false;
         const bool onScreen = !engine::IsExpired(self);
-        if (answer.ret != 1) {
-          if (onScreen) OpenServerErrorPopup();
+        if (answer.ret != 1 || answer.data != "1") {
+          // Refused, or not made: the level stays and nothing is paid.
+          PendingCreditModel().ClearLevelup();
+          if (answer.ret != 1 && onScreen) OpenServerErrorPopup();
           return;
         }
-        if (answer.data != "1") return;
-        if (onScreen) {
-          DidLevelup();
-          return;
-        }
-        UserModel user;
-        const std::int32_t before = user.Entity().levelId;
-        user.IncrementLevel();
-        if (user.Entity().levelId != before) user.AddLevelupBonus(engine::Random::Shared().Range(0, 3));
+        const std::optional<int> bonusId = CreditSettlement::PayLevelup();
+        if (onScreen) DidLevelup(bonusId);
       },
       [this, self] {
+        // The server may have made it: its copy of the player tells at the
+        // next start.
+        PendingCreditModel::levelupInFlight = false;
         if (!engine::IsExpired(self)) OpenServerErrorPopup();
       });
 }
 
-void ScoreViewController::DidLevelup() {
-  const std::int32_t before = userModel.Entity().levelId;
-  userModel.IncrementLevel();
+void ScoreViewController::DidLevelup(std::optional<int> bonusId) {
   UpdateHeader();
-  if (userModel.Entity().levelId == before) {
-    // The coins no longer pay for the level: no level, so no reward.
-    engine::Log::Warn("add_level: accepted, but the coins held do not pay for level {}", before + 1);
-    return;
-  }
-  const int bonusId = engine::Random::Shared().Range(0, 3);
-  if (bonusScreen)
-    bonusScreen->ScreenStart(BonusScreen::BonusType::Levelup, true, bonusId);
-  else {
-    userModel.AddLevelupBonus(bonusId);
-    UpdateHeader();
-  }
+  // The reward is in the wallet already: the popup shows it.
+  if (bonusId && bonusScreen) bonusScreen->ScreenStart(BonusScreen::BonusType::Levelup, true, *bonusId);
 }
 
 void ScoreViewController::OpenExchangeCoin() {

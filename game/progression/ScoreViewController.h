@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "game/play/PlayEntity.h"
 #include "game/play/PlayModel.h"
 #include "game/progression/ChallengeModel.h"
+#include "game/progression/CreditSettlement.h"
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"
 #include "game/server/NetworUtils.h"
@@ -30,11 +32,14 @@ class NetworkPopup;
 // favourite member's place in the running election, and the vote. Arriving
 // from the quiz, it sends the play's points as votes for the favourite;
 // only once the server has also counted them for this player are the
-// points, experience and coins credited and the challenge advanced. A
-// finished challenge step pays out through the bonus popup, and a full
-// experience gauge offers the paid level-up, which the server confirms
-// before the level rises and a level-up reward is drawn. Back opens "Top",
-// retry "Start" (the same level) and ranking "Ranking".
+// points, experience and coins credited and the challenge advanced, a
+// finished step's reward with them, in one commit, before the bonus popup
+// shows it. A full experience gauge offers the paid level-up: its reward is
+// drawn and saved with the request, and the server's yes pays the level and
+// the reward in one commit before the popup shows it. The vote and the
+// level-up are saved as pending before they are sent, so that a stop before
+// the answer is settled at the next start (CreditSettlement). Back opens
+// "Top", retry "Start" (the same level) and ranking "Ranking".
 //
 // Layout parts (props may name other paths): "Header", "ResultCard/..." with
 // "PointText", "PointItemText", "CoinText", "CoinItemText", "ExpText",
@@ -59,11 +64,13 @@ class ScoreViewController : public engine::Behaviour {
   // The favourite's points and rank from the stored election.
   void SetFavoriteUIs();
   // Sends the play's points as votes for the favourite member; nothing
-  // without a favourite.
+  // without a favourite. With a player, the vote is saved as pending first
+  // (an earlier one still pending is settled from the server's copy of the
+  // player before), and the server's count credits it in one commit.
   void SendVote();
-  // Credits the confirmed play, then opens the challenge bonus or the
+  // Shows what a counted vote credited: the challenge bonus, or the
   // level-up offer when one is due.
-  void DidUpdateServerDB();
+  void DidUpdateServerDB(const CreditSettlement::Credited& credit);
   // Reloads the running election and then the favourite panel.
   void LoadRankingNow();
   // Opens the level-up offer when the experience fills the level (below
@@ -73,14 +80,6 @@ class ScoreViewController : public engine::Behaviour {
   void DidTapBack();
   void DidTapRetry();
   void DidTapRanking();
-
-  // The play's reward and counters credited to the shared records (user,
-  // challenge of the play's kind); true when the play finished the current
-  // challenge step. Works on fresh model objects, so it also serves a
-  // confirmation that arrives after the screen was left.
-  static bool CreditPlay(const PlayModel::Bonus& bonus, const PlayEntity& play, bool isWeek);
-  // Pays the finished step's reward and moves to the next step.
-  static void PayChallengeStep(bool isWeek);
 
   engine::Node* canvas = nullptr;
   Header* header = nullptr;
@@ -119,8 +118,10 @@ class ScoreViewController : public engine::Behaviour {
   void SetupPopups();
   void OpenServerErrorPopup();
   void OpenExchangeCoin();
+  void SendPlayVote();
   void RequestLevelup();
-  void DidLevelup();
+  // The level-up reward shown; none when the level did not rise.
+  void DidLevelup(std::optional<int> bonusId);
   void UpdateHeader();
   bool OverlayShown() const;
 

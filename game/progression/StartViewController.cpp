@@ -10,6 +10,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DateTimeUtils.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/play/ItemValue.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/AppReviewRequest.h"
@@ -387,8 +388,12 @@ void StartViewController::BuyNoAdAndStart() {
           Popup::OpenNoGemPopup(*canvas, nullptr);
           return;
         }
-        userModel.SetNoAd(data.datetime_now);
-        userModel.DecrementGems(NO_AD_GEM_NUM);
+        {
+          RecordTransaction transaction;
+          userModel.SetNoAd(data.datetime_now);
+          userModel.DecrementGems(NO_AD_GEM_NUM);
+          transaction.Commit();
+        }
         playModel.SetItemSelected(ITEM_NO_AD, false);
         UpdateNoAdView();
         WillStartPlay();

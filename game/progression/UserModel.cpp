@@ -67,8 +67,8 @@ void UserModel::SetFavorite(const std::string& value) {
   Save();
 }
 
-void UserModel::Update(const std::string& name, const std::string& favorite,
-                       std::int32_t levelId, std::int32_t point) {
+void UserModel::CheckServerCopy(const std::string& name, const std::string& favorite, std::int32_t levelId,
+                                std::int32_t point) {
   const auto& members = AppSettings::kMemberNames;
   if (levelId < 1 || levelId > UserLevel::MAX_USER_LEVEL)
     throw std::invalid_argument("level " + std::to_string(levelId) + " is outside 1 … " +
@@ -78,12 +78,30 @@ void UserModel::Update(const std::string& name, const std::string& favorite,
     throw std::invalid_argument("the favourite is not a member");
   if (engine::utf8::Length(name) > MAX_NAME_LENGTH)
     throw std::invalid_argument("a nickname of " + std::to_string(name.size()) + " bytes is too long");
+}
+
+void UserModel::Update(const std::string& name, const std::string& favorite,
+                       std::int32_t levelId, std::int32_t point) {
+  CheckServerCopy(name, favorite, levelId, point);
   auto& e = Entity();
   e.name = name;
   e.favorite = favorite;
   e.levelId = levelId;
   e.pointNum = point;
   Save();
+}
+
+bool UserModel::PayLevelup(const PendingLevelup& levelup) {
+  const std::int32_t before = Entity().levelId;
+  if (before != levelup.fromLevel) return false;
+  IncrementLevel();
+  if (Entity().levelId == before) {
+    // The coins no longer pay for the level: no level, so no reward.
+    engine::Log::Warn("level-up: made by the server, but the coins held do not pay for level {}", before + 1);
+    return false;
+  }
+  AddLevelupBonus(levelup.bonusId);
+  return true;
 }
 
 void UserModel::IncrementHeart() {

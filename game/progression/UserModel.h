@@ -9,6 +9,7 @@
 #include "game/foundation/UserSecretRepository.h"
 #include "game/progression/ItemBonus.h"
 #include "game/progression/LevelInfo.h"
+#include "game/progression/PendingCreditRecord.h"
 #include "game/progression/UserEntity.h"
 #include "game/progression/UserLevel.h"
 #include "game/progression/UserRepository.h"
@@ -54,6 +55,9 @@ class UserModel {
   // std::invalid_argument and change nothing.
   void Update(const std::string& name, const std::string& favorite, std::int32_t levelId,
               std::int32_t point);
+  // Throws as Update does for a copy the record cannot hold.
+  static void CheckServerCopy(const std::string& name, const std::string& favorite, std::int32_t levelId,
+                              std::int32_t point);
 
   // Hearts.
   bool IsNoHeart() { return Entity().heartNum <= 0; }
@@ -95,6 +99,10 @@ class UserModel {
   bool IsLevelup();
   bool IsMaxLevel() { return Entity().levelId == UserLevel::MAX_USER_LEVEL; }
   void IncrementLevel();
+  // Pays a level-up the server has made from `levelup.fromLevel`: its coins
+  // taken, the level raised and the drawn reward added. False, changing
+  // nothing, when the record is on another level or the coins no longer pay.
+  bool PayLevelup(const PendingLevelup& levelup);
   std::int64_t GetTotalExpNum();
   void ResetHeartGemCoinItems();
 

@@ -69,10 +69,14 @@ std::string ElectionOverallHistories() {
   return kElectionOverallHistoriesEndpoint() + "?app_type=" + kOverallRankingType;
 }
 
-std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId) {
+std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId,
+                     const std::string& voteId) {
   const std::string p = std::to_string(points);
   std::string url = WithApp(kVoteUrl()) + Param("name", member) + Param("point", p);
-  if (userId) url += Param("user_id", *userId) + Param("user_point", p);
+  if (userId) {
+    url += Param("user_id", *userId) + Param("user_point", p);
+    if (!voteId.empty()) url += Param("vote_id", voteId);
+  }
   return url;
 }
 

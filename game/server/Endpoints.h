@@ -20,8 +20,12 @@ std::string ElectionByNumber(const std::string& number);
 std::string ElectionHistory();
 std::string ElectionOverall(const std::string& number);
 std::string ElectionOverallHistories();
-// The user id and its points are added only when an id is stored.
-std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId);
+// The user id and its points are added only when an id is stored, and with
+// them the vote's id when there is one (a token of letters and digits): the
+// server counts one vote id once, so that a vote sent again after a stop is
+// not counted twice.
+std::string AddPoint(const std::string& member, int points, const std::optional<std::string>& userId,
+                     const std::string& voteId = "");
 std::string AddLevel(const std::string& userId);
 std::string DateTime();
 std::string Ref();

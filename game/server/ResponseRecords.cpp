@@ -91,6 +91,7 @@ void from_json(const json& j, UserInfoResponseData& r) {
   Read(j, "favorite_member", r.favorite_member);
   Read(j, "user_level", r.user_level);
   Read(j, "user_point", r.user_point);
+  Read(j, "last_vote_id", r.last_vote_id);
 }
 
 void from_json(const json& j, UpdatePointsResponseData& r) {

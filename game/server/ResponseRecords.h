@@ -62,6 +62,9 @@ struct UserInfoResponseData {
   std::string favorite_member;
   std::string user_level;
   std::string user_point;
+  // The vote id of the player's last vote the server counted for them; ""
+  // from a server that keeps none.
+  std::string last_vote_id;
 };
 
 struct UpdatePointsResponseData {

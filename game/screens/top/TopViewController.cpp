@@ -24,6 +24,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/progression/ViewHelpers.h"
 #include "game/profile/EditUserPopup.h"
+#include "game/progression/CreditSettlement.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/FavoriteSettingButton.h"
 #include "game/progression/Header.h"
@@ -227,7 +228,9 @@ void TopViewController::RefreshUser() {
         // its failure branch and the record stays as it was.
         const int level = ParseServerInt(answer.user_level, "user_level");
         const int point = ParseServerInt(answer.user_point, "user_point");
-        userModel.Update(answer.user_name, answer.favorite_member, level, point);
+        // Settles, with the copy, what a stop cut short on the server's side.
+        CreditSettlement::ApplyServerCopy(userModel, answer.user_name, answer.favorite_member, level, point,
+                                          answer.last_vote_id);
         if (header) header->UpdateParams();
         ShowFavorite();
       },

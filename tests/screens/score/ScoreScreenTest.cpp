@@ -14,6 +14,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/play/ItemTypes.h"
 #include "game/progression/BonusScreen.h"
+#include "game/progression/PendingCreditModel.h"
 #include "game/progression/ScoreViewController.h"
 #include "game/server/Election.h"
 #include "game/ui/AnalyticsClient.h"
@@ -61,12 +62,14 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(votes[0].Param("user_point"), "120");
   EXPECT_TRUE(Played("sounds/gameclear"));
 
-  // Credited: points and coins in full, experience up to the level's need.
+  // Credited: points and coins in full, experience up to the level's need,
+  // and with them the finished step's reward, before its popup shows it.
   EXPECT_EQ(user.pointNum, 620);
-  EXPECT_EQ(user.coinNum, 1300);
+  EXPECT_EQ(user.coinNum, 1800);
   EXPECT_EQ(user.expNum, 105);
-  EXPECT_EQ(Daily().sumCorrectCount, 10);
-  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1300");
+  EXPECT_EQ(user.heartNum, 4);
+  EXPECT_EQ(ItemStock(user), 1);
+  EXPECT_EQ(TextOf("Header/Coin/CoinText"), "1800");
 
   EXPECT_EQ(TextOf("ResultCard/PointText"), "120 pt");
   EXPECT_EQ(TextOf("ResultCard/CoinText"), "300");
@@ -87,7 +90,7 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_FALSE(Shown("LevelupScreen"));
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/challenge_bonus1");
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/challenge");
-  EXPECT_EQ(Daily().stepId, 0);
+  EXPECT_EQ(Daily().stepId, 1);
   EXPECT_TRUE(Played("sounds/bonus"));
   Advance(0.5);
   Screenshot("bonus_challenge");
@@ -119,12 +122,16 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(levelups[0].Param("user_id"), "42");
   EXPECT_EQ(user.levelId, 6);
   EXPECT_EQ(user.expNum, 0);
-  EXPECT_EQ(user.coinNum, 1800);
 
+  // The reward drawn with the request is paid with the level, before its
+  // popup shows it.
   ASSERT_TRUE(Shown("BonusScreen"));
   const int bonusId = Bonus()->bonusId;
   ASSERT_GE(bonusId, 0);
   ASSERT_LE(bonusId, 2);
+  EXPECT_EQ(user.gemNum, 1);
+  EXPECT_EQ(user.coinNum, bonusId == 2 ? 6800 : 1800);
+  EXPECT_FALSE(vexilora::PendingCreditModel().Entity().levelup);
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BonusImage"), "images/stageclear/levelup_bonus" + std::to_string(bonusId + 1));
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/TitleImage"), "images/stageclear/levelup");
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BaseImage"), "images/stageclear/levelup_base");
@@ -212,6 +219,19 @@ TEST_P(ScoreVoteFailureTest, ShowsTheServerErrorAndCreditsNothing) {
   EXPECT_EQ(Daily().sumPlayCount, 0);
   EXPECT_EQ(Requests("/get_election_now.py"), 0u);
   EXPECT_FALSE(Shown("BonusScreen"));
+  // A refusal counted nothing; without an answer the server may have counted
+  // it, and the vote stays pending, under the id it was sent with, for the
+  // next start to settle.
+  const auto& pending = vexilora::PendingCreditModel().Entity().vote;
+  const std::string sentId = server.RequestsFor("/add_point.py")[0].Param("vote_id");
+  EXPECT_EQ(sentId.size(), 32u);
+  if (std::string(GetParam().second).find("\"ret\":0") != std::string::npos) {
+    EXPECT_FALSE(pending);
+  } else {
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->voteId, sentId);
+    EXPECT_EQ(pending->coinNum, 300);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScoreVoteFailureTest,
@@ -253,6 +273,13 @@ TEST_P(ScoreLadderTest, ThePlaysFlagsAndCombosReachTheLadder) {
   Open();
 
   EXPECT_EQ(Shown("BonusScreen"), c.comboGoalMet);
+  if (c.comboGoalMet) {
+    // Paid with the play's credit: the next step is current and starts clean.
+    EXPECT_EQ(record->stepId, 1);
+    EXPECT_EQ(record->sumPlayCount, 0);
+    return;
+  }
+  EXPECT_EQ(record->stepId, 0);
   EXPECT_EQ(record->sumPlayCount, 1);
   EXPECT_EQ(record->sumComboCount, c.sumCombo);
   EXPECT_EQ(record->sumPerfectCount, c.perfect);
@@ -491,6 +518,40 @@ TEST_F(ScoreScreenTest, ConfirmationAfterLeavingIsStillCredited) {
   EXPECT_EQ(user.coinNum, 1000 + 300 + 500);  // the play and the finished step's reward
   EXPECT_EQ(Daily().stepId, 1);
   EXPECT_EQ(Requests("/get_election_now.py"), 0u);
+}
+
+// An earlier play's vote still pending (its answer never came): the
+// server's copy of the player settles it before this play's vote goes out,
+// since the server keeps only the last vote id it counted.
+TEST_F(ScoreScreenTest, AnEarlierPendingVoteIsSettledFromTheServersCopyFirst) {
+  vexilora::UserModel().SetId("42");
+  auto& user = User();
+  user.favorite = kFavorite;
+  user.coinNum = 1000;
+  user.pointNum = 500;
+  Daily().steps = {1, 6, 8};
+  vexilora::PendingVote earlier;
+  earlier.voteId = "e0";
+  earlier.member = kFavorite;
+  earlier.pointNum = 50;
+  earlier.coinNum = 200;
+  vexilora::PendingCreditModel().SetVote(earlier);
+  Answer copy{200, R"({"ret":1,"user_id":"42","user_name":"","favorite_member":")" + kFavorite +
+                       R"(","user_level":"1","user_point":"550","last_vote_id":"e0"})"};
+  Route("/get_user.py", &copy);
+  SetPlay(120, 40, 300, 6, 2, 2);
+
+  Open();
+
+  ASSERT_EQ(Requests("/get_user.py"), 1u);
+  const auto votes = server.RequestsFor("/add_point.py");
+  ASSERT_EQ(votes.size(), 1u);
+  EXPECT_NE(votes[0].Param("vote_id"), "e0");
+  // The earlier play's coins, its points from the copy, then this play's.
+  EXPECT_EQ(user.coinNum, 1000 + 200 + 300);
+  EXPECT_EQ(user.pointNum, 550 + 120);
+  EXPECT_EQ(Daily().sumPlayCount, 2);
+  EXPECT_FALSE(vexilora::PendingCreditModel().Entity().vote);
 }
 
 TEST_F(ScoreScreenTest, ButtonsLeaveForTopStartAndRanking) {

@@ -98,5 +98,30 @@ TEST_P(PlayersTest, LevelRisesByOneUpToNinetyNine) {
   EXPECT_EQ(server.Ret("/add_level.py?app_id=vexilora&user_id=31337"), 110);
 }
 
+// A vote's id is kept as the player's last counted vote, and get_user.py
+// names it, so that a client stopped before the vote's answer can tell
+// whether it counted; a player who never sent one gets the answer as before.
+TEST_P(PlayersTest, GetUserNamesTheLastVoteIdCountedForThePlayer) {
+  const std::string me = server.NewUser();
+  const std::string vote = "/add_point.py?app_id=vexilora&name=" + Escape("柚木 ななせ") + "&point=7&user_id=" + me +
+                           "&user_point=7";
+  const auto user = [&] { return server.Get("/get_user.py?app_id=vexilora&user_id=" + me); };
+  const json counted = json::parse(R"({"ret":1,"ret_user":1})");
+  EXPECT_EQ(server.Get(vote), counted);
+  EXPECT_FALSE(user().contains("last_vote_id"));
+  EXPECT_EQ(server.Get(vote + "&vote_id=3f9a-01_b"), counted);
+  EXPECT_EQ(user()["last_vote_id"], "3f9a-01_b");
+  EXPECT_EQ(server.Get(vote + "&vote_id=c0ffee"), counted);
+  EXPECT_EQ(server.Get(vote), counted);  // one without an id leaves the last id
+  EXPECT_EQ(user()["last_vote_id"], "c0ffee");
+  EXPECT_EQ(user()["user_point"], "28");
+  // An id that is not a plain token is refused with the vote.
+  for (const std::string& bad : {std::string(""), std::string("a%20b"), std::string("x%26y"), std::string(65, 'a')}) {
+    EXPECT_EQ(server.Ret(vote + "&vote_id=" + bad), 100) << bad;
+  }
+  EXPECT_EQ(user()["user_point"], "28");
+  EXPECT_EQ(user()["last_vote_id"], "c0ffee");
+}
+
 }  // namespace
 }  // namespace backendtest

@@ -12,6 +12,7 @@
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/FileUtils.h"
 #include "game/foundation/LocalFileRepository.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/progression/ChallengeModel.h"
 #include "game/progression/DailyHeartGiftModel.h"
 #include "game/progression/LoginBonusModel.h"
@@ -131,29 +132,34 @@ class SaveOrder {
   std::vector<std::string> mSaved;
 };
 
-// A stop between the saves of a grant may give a day's reward twice, never
-// lose it: the reward is saved first, the day's mark after it.
-TEST(GrantOrder, TheRewardIsSavedBeforeItsDay) {
+// A grant's reward and its day's mark are one commit: the journal holding
+// both lands first, then the two records, so that a stop anywhere gives the
+// day's reward once or not yet, never twice.
+TEST(GrantOrder, TheRewardAndItsDayAreOneCommit) {
   UserModel user;
   user.Load();
   LoginBonusModel login;
   login.Load();
   DailyHeartGiftModel gift;
   gift.Load();
+  const std::vector<std::string> commit = {RecordTransaction::JOURNAL_NAME, "daily_heart_gift.txt", "user.txt"};
   {
     SaveOrder order;
     ASSERT_TRUE(gift.Grant(kToday, user));
-    EXPECT_EQ(order.Saved(), (std::vector<std::string>{"user.txt", "daily_heart_gift.txt"}));
+    EXPECT_EQ(order.Saved(), commit);
   }
   {
     // Nothing is saved when the card is shown; the player's done saves the
-    // reward, then the day.
+    // reward and the day, as the stamp card's popup does.
     SaveOrder order;
     ASSERT_TRUE(login.CanGetBonus(kToday));
     EXPECT_TRUE(order.Saved().empty());
+    RecordTransaction transaction;
     user.AddLoginBonus(login.GetBonus());
     login.LoginBonusNext();
-    EXPECT_EQ(order.Saved(), (std::vector<std::string>{"user.txt", "login_bonus.txt"}));
+    EXPECT_TRUE(transaction.Commit());
+    EXPECT_EQ(order.Saved(),
+              (std::vector<std::string>{RecordTransaction::JOURNAL_NAME, "login_bonus.txt", "user.txt"}));
   }
   // Shown and left without done: the next start offers the same bonus.
   ResetProgressionState();
