@@ -72,8 +72,20 @@ std::string LocalFileRepository::LoadData(const std::string& dataName) const {
     engine::Log::Error("LocalFileRepository: refused key \"{}\"", dataName);
     return "";
   }
-  if (auto text = engine::Files::ReadText(FilePath(dataName))) return *text;
-  SetAsideIfNotAFile(dataName);
+  using Status = engine::Files::BoundedText::Status;
+  auto read = engine::Files::ReadTextBounded(FilePath(dataName), MAX_VALUE_BYTES);
+  switch (read.status) {
+    case Status::Read: return std::move(read.text);
+    // Nothing this store writes looks like these: another file, a link put
+    // in the value's place, or one grown past any record. Set aside, they
+    // are neither read nor sent anywhere, and the value starts afresh.
+    case Status::NotAFile: MoveAside(dataName, "not a regular file"); break;
+    case Status::TooLarge:
+      MoveAside(dataName, "longer than " + std::to_string(MAX_VALUE_BYTES) + " bytes");
+      break;
+    case Status::Missing:
+    case Status::Unreadable: break;
+  }
   return "";
 }
 

@@ -192,10 +192,11 @@ void TopViewController::ShowFavorite() {
 // --- player on the server ---
 
 void TopViewController::CreateUser() {
-  // The id is kept whatever screen is shown when it arrives: a player who
-  // left the top screen first would otherwise be created again on the next
-  // visit. Only the error popup needs this screen. An id that is not a plain
-  // token is refused by SetId, which ends the call in its failure branch.
+  // The id is kept whatever screen is shown when it arrives, before anything
+  // else is done with the answer: a player who left the top screen first
+  // would otherwise be created again on the next visit. Only the error popup
+  // needs this screen. An id that is not one the server issues is refused by
+  // SetId, which ends the call in its failure branch.
   const engine::LifeToken screen = Token();
   auto shown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
   networkUtils.Request<UserResponseData>(
