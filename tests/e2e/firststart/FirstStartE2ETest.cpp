@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -187,6 +188,52 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   EXPECT_NE(user.find("氷室 あおい"), std::string::npos) << user;
   for (const char* shot : {"member.png", "top_favourite.png", "profile.png"})
     EXPECT_GT(fs::exists(mShots / shot) ? fs::file_size(mShots / shot) : 0u, 10000u) << shot;
+}
+
+// The player is kept when "user_id" is lost, as a stop right after the
+// server's answer was saved leaves it (the secret's record first, the id
+// after it), or when a link stands in its place: the game takes the id back
+// from the secret's record and creates no second player, which the server's
+// next id, given only once both files are gone, shows.
+TEST_F(FirstStartE2E, ALostIdIsTakenBackInsteadOfMakingANewPlayer) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  const fs::path data = mDir / "data";
+  const fs::path collect = mDir / "collect.txt";
+  std::ofstream(collect) << vextest::kCollectBonuses << "key back\n";
+  ASSERT_EQ(RunGame(collect), 0) << Slurp(mDir / "game-err.txt");
+  const std::string id = Slurp(data / "user_id.txt");
+  ASSERT_FALSE(id.empty());
+  const auto record = nlohmann::json::parse(Slurp(data / "user_secret.txt"));
+  EXPECT_EQ(record["user_id"], id);
+
+  const fs::path visit = mDir / "visit.txt";
+  std::ofstream(visit) << "wait-scene Top 10\nwait 5\nkey back\n";
+  struct Step {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Step steps[] = {
+      {"stopped before the id was saved", [&] { fs::remove(data / "user_id.txt"); }},
+      {"a link in the id's place",
+       [&] {
+         std::ofstream(mDir / "elsewhere.txt") << "1";
+         fs::remove(data / "user_id.txt");
+         fs::create_symlink(mDir / "elsewhere.txt", data / "user_id.txt");
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.damage();
+    ASSERT_EQ(RunGame(visit, "2026-12-23 12:00:00"), 0) << Slurp(mDir / "game-err.txt");
+    EXPECT_FALSE(fs::is_symlink(data / "user_id.txt"));
+    EXPECT_EQ(Slurp(data / "user_id.txt"), id);
+    EXPECT_NE(Slurp(data / "user.txt").find("\"coinNum\":1000"), std::string::npos);
+  }
+
+  fs::remove(data / "user_id.txt");
+  fs::remove(data / "user_secret.txt");
+  ASSERT_EQ(RunGame(visit, "2026-12-23 13:00:00"), 0) << Slurp(mDir / "game-err.txt");
+  EXPECT_EQ(Slurp(data / "user_id.txt"), std::to_string(std::stoll(id) + 1));
 }
 
 // A data folder the game cannot write (a read-only mount, a folder of
