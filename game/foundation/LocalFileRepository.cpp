@@ -83,8 +83,9 @@ std::string LocalFileRepository::LoadData(const std::string& dataName) const {
     case Status::TooLarge:
       MoveAside(dataName, "longer than " + std::to_string(MAX_VALUE_BYTES) + " bytes");
       break;
-    case Status::Missing:
-    case Status::Unreadable: break;
+    // A socket cannot even be opened.
+    case Status::Unreadable: SetAsideIfNotAFile(dataName); break;
+    case Status::Missing: break;
   }
   return "";
 }
