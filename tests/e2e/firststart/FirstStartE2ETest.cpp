@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -234,6 +235,61 @@ TEST_F(FirstStartE2E, ALostIdIsTakenBackInsteadOfMakingANewPlayer) {
   fs::remove(data / "user_secret.txt");
   ASSERT_EQ(RunGame(visit, "2026-12-23 13:00:00"), 0) << Slurp(mDir / "game-err.txt");
   EXPECT_EQ(Slurp(data / "user_id.txt"), std::to_string(std::stoll(id) + 1));
+}
+
+// The game killed at every durable step of a first start (the N-th fsync,
+// by strace's fault injection; the embedded server's included), then
+// started again: it always ends with one kept player whose secret's record
+// names it. Whenever the killed run had saved that record the restart kept
+// its player. The answer is saved as soon as it is read, so only a kill in
+// that save, or in a save another thread makes at that moment, leaves the
+// server a player nobody holds. The players made are counted by the id the
+// server gives next.
+TEST_F(FirstStartE2E, AKillAtAnyStepOfTheFirstStartKeepsOnePlayer) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const fs::path data = mDir / "data";
+  const fs::path visit = mDir / "visit.txt";
+  std::ofstream(visit) << "wait-scene Top 10\nwait 5\nkey back\n";
+  auto fresh = [&] {
+    fs::remove_all(data);
+    fs::remove_all(mDir / "cache");
+  };
+  auto recordedId = [&]() -> std::string {
+    const auto record = nlohmann::json::parse(Slurp(data / "user_secret.txt"), nullptr, false);
+    return record.is_object() && record.value("user_id", nlohmann::json()).is_string() ? record["user_id"] : "";
+  };
+  auto nextId = [&] {
+    fs::remove(data / "user_id.txt");
+    fs::remove(data / "user_secret.txt");
+    EXPECT_EQ(RunGame(visit, "2026-12-23 11:00:00"), 0) << Slurp(mDir / "game-err.txt");
+    return std::stoll(Slurp(data / "user_id.txt"));
+  };
+  fresh();
+  const long long firstId = nextId();
+
+  int killedRuns = 0;
+  for (int step = 1; step <= 100; ++step) {
+    SCOPED_TRACE("killed at fsync " + std::to_string(step));
+    fresh();
+    const std::string inject = "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=" +
+                               std::to_string(step);
+    if (RunGame(visit, "2026-12-23 10:00:00", inject) == 0) break;  // fewer steps than this
+    ++killedRuns;
+    const std::string saved = recordedId();
+
+    ASSERT_EQ(RunGame(visit, "2026-12-23 10:30:00"), 0) << Slurp(mDir / "game-err.txt");
+    const std::string id = Slurp(data / "user_id.txt");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(recordedId(), id);
+    if (!saved.empty()) {
+      EXPECT_EQ(id, saved);
+    }
+    const long long made = nextId() - firstId;  // players before the counting one
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, saved.empty() ? 2 : 1);
+  }
+  EXPECT_GT(killedRuns, 5);
 }
 
 // A data folder the game cannot write (a read-only mount, a folder of
