@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -274,7 +275,10 @@ TEST_F(FirstStartE2E, AKillAtAnyStepOfTheFirstStartKeepsOnePlayer) {
     fresh();
     const std::string inject = "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=" +
                                std::to_string(step);
-    if (RunGame(visit, "2026-12-23 10:00:00", inject) == 0) break;  // fewer steps than this
+    const int code = RunGame(visit, "2026-12-23 10:00:00", inject);
+    if (code == 0) break;  // fewer steps than this
+    // strace ends as its traced game did.
+    ASSERT_EQ(code, 128 + SIGKILL) << Slurp(mDir / "game-err.txt");
     ++killedRuns;
     const std::string saved = recordedId();
 
