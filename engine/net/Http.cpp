@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -60,10 +59,6 @@ struct Http::Request {
   size_t received = 0;       // body bytes seen, kept or not
   bool tooLarge = false;     // the body went past MAX_BODY_BYTES
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  // A picture decoded ahead of Deliver, alongside the others that finished
-  // with it (DecodeTogether).
-  std::optional<Picture> picture;
-  bool decoded = false;
 
   ~Request() {
     if (mime) curl_mime_free(mime);
@@ -178,8 +173,31 @@ bool Prepare(Http::Request& request) {
   return true;
 }
 
-// Turns a finished transfer into its result and posts the continuation.
-void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
+// A picture that arrived, on its way to a decode worker: the decode and the
+// post of its continuation happen there, not on the network thread, where a
+// picture made to decode slowly would hold up every other transfer.
+struct PictureDelivery {
+  HttpPictureResult result;
+  Http::PictureDone done;
+  LifeToken owner;
+
+  void Decode() {
+    result.picture = PictureCodec::Decode(result.body);
+    if (!result.picture) {
+      result.success = false;
+      result.error = "the answer is not a picture of at most " + std::to_string(PictureCodec::MAX_PIXELS) +
+                     " pixels that can be decoded in time";
+    }
+  }
+  void Post() {
+    MainThreadQueue::Instance().Post(
+        [done = std::move(done), result = std::move(result)]() mutable { done(result); }, owner);
+  }
+};
+
+// Turns a finished transfer into its result and posts the continuation; a
+// picture to decode is handed back instead.
+std::unique_ptr<PictureDelivery> Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
   long status = 0;
   if (request->easy) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
 
@@ -197,24 +215,17 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
 
   const LifeToken owner = request->options.owner;
   if (request->kind == HttpKind::GetPicture) {
-    HttpPictureResult result;
-    result.status = status;
-    if (success) {
-      result.picture = request->decoded ? std::move(request->picture) : PictureCodec::Decode(request->body);
-      result.body.assign(request->body.begin(), request->body.end());
-      if (!result.picture) {
-        success = false;
-        error = "the answer is not a picture of at most " +
-                std::to_string(PictureCodec::MAX_PIXELS) + " pixels that can be decoded";
-      }
-    }
-    result.success = success;
-    result.error = std::move(error);
-    auto done = std::move(request->pictureDone);
+    auto delivery = std::make_unique<PictureDelivery>();
+    delivery->result.status = status;
+    delivery->result.success = success;
+    delivery->result.error = std::move(error);
+    if (success) delivery->result.body.assign(request->body.begin(), request->body.end());
+    delivery->done = std::move(request->pictureDone);
+    delivery->owner = owner;
     request.reset();
-    if (!done) return;
-    MainThreadQueue::Instance().Post(
-        [done = std::move(done), result = std::move(result)]() mutable { done(result); }, owner);
+    if (!delivery->done) return nullptr;
+    if (success) return delivery;
+    delivery->Post();
   } else if (request->kind == HttpKind::GetBytes) {
     HttpBytesResult result;
     result.success = success;
@@ -223,7 +234,7 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
     if (success) result.body.assign(request->body.begin(), request->body.end());
     auto done = std::move(request->bytesDone);
     request.reset();
-    if (!done) return;
+    if (!done) return nullptr;
     MainThreadQueue::Instance().Post(
         [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
   } else {
@@ -242,36 +253,11 @@ void Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
     if (success) result.body = std::move(request->body);
     auto done = std::move(request->textDone);
     request.reset();
-    if (!done) return;
+    if (!done) return nullptr;
     MainThreadQueue::Instance().Post(
         [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
   }
-}
-
-// Decodes the pictures of the transfers that finished together, several at
-// once: the network thread would otherwise decode a burst of them one after
-// the other before handing out the first.
-void DecodeTogether(std::vector<std::pair<std::unique_ptr<Http::Request>, CURLcode>>& finished) {
-  std::vector<Http::Request*> pictures;
-  for (auto& [request, code] : finished) {
-    long status = 0;
-    if (request->easy) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (request->kind == HttpKind::GetPicture && code == CURLE_OK && !request->tooLarge && status < 400)
-      pictures.push_back(request.get());
-  }
-  if (pictures.size() < 2) return;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < pictures.size(); i = next++) {
-      pictures[i]->picture = PictureCodec::Decode(pictures[i]->body);
-      pictures[i]->decoded = true;
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t i = 1; i < std::min<std::size_t>(pictures.size(), Http::DECODE_THREADS); ++i)
-    helpers.emplace_back(work);
-  work();
-  for (auto& t : helpers) t.join();
+  return nullptr;
 }
 
 }  // namespace
@@ -281,7 +267,7 @@ Http& Http::Instance() {
   return instance;
 }
 
-Http::Http() {
+Http::Http() : mDecoders(DECODE_THREADS) {
   // The queue must outlive this client, which posts to it until it stops.
   MainThreadQueue::Instance();
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -373,6 +359,8 @@ void Http::Shutdown() {
       curl_multi_wakeup(static_cast<CURLM*>(mMulti));
     }
     mThread.join();
+    // Decodes under way end (within their time bound) without posting.
+    mDecoders.Stop();
     curl_multi_cleanup(static_cast<CURLM*>(mMulti));
     mMulti = nullptr;
     std::lock_guard lock(mMutex);
@@ -397,7 +385,7 @@ void Http::Run() {
     }
     for (auto& request : incoming) {
       if (!Prepare(*request)) {
-        Deliver(std::move(request), CURLE_FAILED_INIT);
+        Deliver(std::move(request), CURLE_FAILED_INIT);  // a failure: nothing to decode
         std::lock_guard lock(mMutex);
         --mPending;
         continue;
@@ -422,9 +410,17 @@ void Http::Run() {
       finished.emplace_back(std::move(found->second), code);
       active.erase(found);
     }
-    DecodeTogether(finished);
     for (auto& [request, code] : finished) {
-      Deliver(std::move(request), code);
+      if (auto picture = Deliver(std::move(request), code)) {
+        // Still pending until its continuation is posted.
+        mDecoders.Submit([this, picture = std::shared_ptr<PictureDelivery>(std::move(picture))] {
+          picture->Decode();
+          std::lock_guard lock(mMutex);
+          if (!mStopping) picture->Post();
+          --mPending;
+        });
+        continue;
+      }
       std::lock_guard lock(mMutex);
       --mPending;
     }

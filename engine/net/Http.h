@@ -14,6 +14,7 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/media/Picture.h"
+#include "engine/media/PictureDecodeWorkers.h"
 
 namespace engine {
 
@@ -41,9 +42,10 @@ using HttpTextResult = HttpResultOf<std::string>;
 using HttpBytesResult = HttpResultOf<std::vector<std::uint8_t>>;
 
 // A picture download: the raw bytes (for a file cache) and the picture
-// decoded from them on the background thread. success also needs the bytes
-// to decode (JPEG or PNG, at most PictureCodec::MAX_PIXELS pixels); when they
-// do not, the bytes are still handed out, picture is empty and error says so.
+// decoded from them on a decode worker. success also needs the bytes to
+// decode within PictureCodec's bounds (JPEG or PNG, at most
+// PictureCodec::MAX_PIXELS pixels, scans and time); when they do not, the
+// bytes are still handed out, picture is empty and error says so.
 struct HttpPictureResult : HttpBytesResult {
   std::optional<Picture> picture;
 };
@@ -78,9 +80,11 @@ struct FormPart {
 // The HTTP client: every transfer runs on one background thread driving
 // libcurl's multi interface; every result comes back through the main-thread
 // queue, so continuations run at the start of a later frame, in the order the
-// transfers ended. Redirects are not followed and proxies from the
-// environment are not used. The thread starts with the first request and
-// stops when the process exits (or on Shutdown/Reset).
+// transfers ended, except that a picture's continuation follows its decode
+// on a decode worker (DECODE_THREADS of them): no picture, however slow to
+// decode, holds up another transfer. Redirects are not followed and proxies
+// from the environment are not used. The thread starts with the first
+// request and stops when the process exits (or on Shutdown/Reset).
 class Http {
  public:
   using TextDone = std::function<void(const HttpTextResult&)>;
@@ -103,7 +107,7 @@ class Http {
   // 200,000 quizzes); a longer answer is cut off and its request fails, so
   // that a server cannot make the game hold gigabytes.
   static constexpr size_t MAX_BODY_BYTES = 64u << 20;
-  // Pictures of transfers that end together are decoded this many at once.
+  // Pictures are decoded this many at once, away from the network thread.
   static constexpr std::size_t DECODE_THREADS = 4;
 
   Http();
@@ -123,11 +127,13 @@ class Http {
   void PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
                      TextDone done);
 
-  // Requests queued or under way (not yet handed to the main-thread queue).
+  // Requests queued, under way or being decoded (not yet handed to the
+  // main-thread queue).
   int Pending() const;
 
-  // Stops the background thread. Transfers under way are abandoned and their
-  // continuations never run. A later request starts the thread again.
+  // Stops the background thread and the decode workers. Transfers under way
+  // are abandoned and their continuations never run; a decode under way is
+  // waited for (it is bounded in time). A later request starts again.
   void Shutdown();
   // For tests: Shutdown, leaving the client as new.
   void Reset() { Shutdown(); }
@@ -147,6 +153,7 @@ class Http {
   int mPending = 0;                                // guarded by mMutex
   void* mMulti = nullptr;  // CURLM*, created and used on the background thread only
   std::thread mThread;
+  PictureDecodeWorkers mDecoders;
   std::mutex mLifecycle;  // serialises thread start and stop
 };
 

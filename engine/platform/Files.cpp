@@ -166,6 +166,49 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
   return text;
 }
 
+Files::BoundedText Files::ReadTextBounded(const std::string& path, std::size_t maxBytes) {
+  using Status = BoundedText::Status;
+  BoundedText result;
+  // O_NOFOLLOW refuses a link in the last place of the path (ELOOP).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing
+                    : errno == ELOOP                    ? Status::NotAFile
+                                                        : Status::Unreadable;
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    result.status = Status::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    result.status = Status::NotAFile;
+  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    result.status = Status::TooLarge;
+  } else {
+    // The file may grow while it is read: one byte past the bound is
+    // enough to tell.
+    result.status = Status::Read;
+    result.text.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
+    std::size_t got = 0;
+    while (result.status == Status::Read && got < maxBytes + 1) {
+      if (got == result.text.size()) result.text.resize(std::min(maxBytes + 1, got * 2 + 64));
+      const ssize_t n = ::read(fd, result.text.data() + got, result.text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result.status = Status::Unreadable;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got > maxBytes) result.status = Status::TooLarge;
+    if (result.status == Status::Read) {
+      result.text.resize(got);
+    } else {
+      std::string().swap(result.text);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   if (!ReadAll(path, bytes)) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,22 @@ class Files {
  public:
   static std::optional<std::string> ReadText(const std::string& path);
   static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path);
+
+  // A small file's text, read with a bound, for values that outside hands
+  // may have replaced: no more than `maxBytes` + 1 bytes are ever read or
+  // held, and a symbolic link in the file's place is not followed.
+  struct BoundedText {
+    enum class Status {
+      Read,        // `text` holds the whole file
+      Missing,     // no file there
+      NotAFile,    // a symbolic link, a folder, a FIFO, a device...
+      TooLarge,    // longer than the bound
+      Unreadable,  // any other failure (permissions, I/O)
+    };
+    Status status = Status::Missing;
+    std::string text;
+  };
+  static BoundedText ReadTextBounded(const std::string& path, std::size_t maxBytes);
 
   // Creates or truncates the file and writes the data. A crash part-way can
   // leave a truncated file; use ReplaceAtomically where that matters.

@@ -113,8 +113,21 @@ std::string LocalFileRepository::LoadData(const std::string& dataName) const {
   if (const auto* transaction = RecordTransaction::Current()) {
     if (auto collected = transaction->Collected(dataName)) return *collected;
   }
-  if (auto text = engine::Files::ReadText(FilePath(dataName))) return *text;
-  SetAsideIfNotAFile(dataName);
+  using Status = engine::Files::BoundedText::Status;
+  auto read = engine::Files::ReadTextBounded(FilePath(dataName), MAX_VALUE_BYTES);
+  switch (read.status) {
+    case Status::Read: return std::move(read.text);
+    // Nothing this store writes looks like these: another file, a link put
+    // in the value's place, or one grown past any record. Set aside, they
+    // are neither read nor sent anywhere, and the value starts afresh.
+    case Status::NotAFile: MoveAside(dataName, "not a regular file"); break;
+    case Status::TooLarge:
+      MoveAside(dataName, "longer than " + std::to_string(MAX_VALUE_BYTES) + " bytes");
+      break;
+    // A socket cannot even be opened.
+    case Status::Unreadable: SetAsideIfNotAFile(dataName); break;
+    case Status::Missing: break;
+  }
   return "";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vexilora {
@@ -7,12 +8,18 @@ namespace vexilora {
 // The phone's key-value store: one "<key>.txt" file per key in the data
 // directory, holding the value text exactly (UTF-8, no BOM, no trailing
 // newline). A missing or unreadable file reads as "", the store's empty value;
-// anything but a regular file in a value's place (a folder, a FIFO) is moved
-// aside as "<key>.txt.damaged" when the value is read or saved.
+// anything but a regular file in a value's place (a folder, a FIFO, and when
+// read, a symbolic link) and a file longer than MAX_VALUE_BYTES are moved
+// aside as "<key>.txt.damaged" when the value is read (the first also when
+// it is saved).
 // Base of the typed repositories and the `repository` of every model that
 // keeps a record.
 class LocalFileRepository {
  public:
+  // The longest value read: records are a few hundred bytes, so a file of
+  // a megabyte is damage, not data, and is never read into memory whole.
+  static constexpr std::size_t MAX_VALUE_BYTES = 1u << 20;
+
   LocalFileRepository() = default;
   virtual ~LocalFileRepository() = default;
 

@@ -27,8 +27,9 @@ void DailyHeartGiftModel::UpdateDate(const std::string& nowStr) {
 bool DailyHeartGiftModel::CanGetBonus(const std::string& nowStr) {
   const auto now = DateTimeUtils::Parse(nowStr);
   const auto updated = DateTimeUtils::TryParse(Entity().updatedDate);
-  // A day after the server's today was marked by a wrong clock: not given.
-  return !updated || DateTimeUtils::DaysBetween(*updated, now) != 0;
+  // Only a later server day gives: a server clock set back to a day at or
+  // before the marked one gives nothing and leaves the mark where it is.
+  return !updated || DateTimeUtils::DaysBetween(*updated, now) > 0;
 }
 
 bool DailyHeartGiftModel::Grant(const std::string& nowStr, UserModel& user) {

@@ -28,7 +28,8 @@ class DailyHeartGiftModel {
   void Load();
   void Save();
   DailyHeartGiftEntity& Entity();
-  // True when no gift is marked on the server calendar day of `nowStr`.
+  // True when the server calendar day of `nowStr` is later than the day of
+  // the last gift (or no gift is marked, or its date does not read).
   // Throws std::invalid_argument for a bad date-time.
   bool CanGetBonus(const std::string& nowStr);
   // When the gift is due: adds the hearts to `user` and marks the day, in

@@ -108,10 +108,14 @@ bool LoginBonusModel::CanGetBonus(const std::string& nowStr) {
   auto& e = Entity();
   const auto updated = DateTimeUtils::TryParse(e.updatedDate);
   if (updated) {
+    // Only a later server day is taken. A server clock set back to a day
+    // before the marked one decides nothing: no day, and no month restart
+    // or restart date that a later, right clock would take as a new month.
+    const auto days = DateTimeUtils::DaysBetween(*updated, now);
+    if (days < 0) return false;
     CanMonthReset(nowStr);
     if (e.bonusItemId > MAX_LOGIN_BONUS_NUM - 1) return false;
-    // A day after the server's today was marked by a wrong clock: not taken.
-    if (DateTimeUtils::DaysBetween(*updated, now) == 0) return false;
+    if (days == 0) return false;
   }
   // Marked for this process only; LoginBonusNext saves it with the paid day.
   e.updatedDate = nowStr;

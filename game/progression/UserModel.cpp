@@ -31,24 +31,18 @@ void UserModel::Reset() {
 }
 
 void UserModel::SetId(const std::string& value, const std::string& secret) const {
-  const auto plain = [](unsigned char c) {
+  const auto secretChar = [](unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_';
+           c == '_' || c == '.' || c == '~' || c == '+' || c == '/' || c == '=';
   };
-  const auto secretChar = [&](unsigned char c) {
-    return plain(c) || c == '.' || c == '~' || c == '+' || c == '/' || c == '=';
-  };
-  if (value.empty() || value.size() > MAX_ID_LENGTH || !std::all_of(value.begin(), value.end(), plain))
-    throw std::invalid_argument("the user id is not a plain token");
+  if (!UserRepository::IsServerId(value)) throw std::invalid_argument("the user id is not a server id");
   if (secret.size() > MAX_SECRET_LENGTH || !std::all_of(secret.begin(), secret.end(), secretChar))
     throw std::invalid_argument("the user secret is not a plain token");
-  // The secret first: an id stored without its secret would have every call
-  // refused, while a secret without its id is replaced on the next start.
-  if (secret.empty()) {
-    secretRepository.SaveData(UserSecretRepository::key, "");
-  } else {
-    secretRepository.Set(value, secret);
-  }
+  // The secret's record holds the id and its secret (none from a server that
+  // issues none) in one atomic save: once it is written the player is kept,
+  // whenever the game stops. "user_id", which older versions read, is saved
+  // after it and taken back from it when it is lost (UserRepository::GetId).
+  secretRepository.Set(value, secret);
   idRepository.SetId(value);
 }
 

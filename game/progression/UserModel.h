@@ -24,7 +24,6 @@ class UserModel {
   static constexpr const char* storeName = "user";
   // The longest nickname the server accepts, in letters.
   static constexpr std::size_t MAX_NAME_LENGTH = 40;
-  static constexpr std::size_t MAX_ID_LENGTH = 64;
   static constexpr std::size_t MAX_SECRET_LENGTH = 256;
 
   UserModel() = default;
@@ -38,10 +37,10 @@ class UserModel {
   std::string GetId() const { return idRepository.GetId(); }
   // Stores the id the server issued, and the secret issued with it (none
   // from a server that issues no secrets). The id goes into every request,
-  // so only a plain token is kept: 1 … MAX_ID_LENGTH of A-Z, a-z, 0-9, "-"
-  // and "_"; the secret goes into a request header, so it is a token of
-  // up to MAX_SECRET_LENGTH of those and ".", "~", "+", "/", "=". Anything
-  // else throws std::invalid_argument and stores nothing.
+  // so only an id as the server issues them is kept (UserRepository::
+  // IsServerId); the secret goes into a request header, so it is a token of
+  // up to MAX_SECRET_LENGTH of A-Z, a-z, 0-9 and "-", "_", ".", "~", "+",
+  // "/", "=". Anything else throws std::invalid_argument and stores nothing.
   void SetId(const std::string& value, const std::string& secret = "") const;
   // The secret issued with the stored id; "" when there is none.
   std::string GetSecret() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 #include <exception>
 #include <utility>
@@ -193,22 +194,33 @@ void TopViewController::ShowFavorite() {
 // --- player on the server ---
 
 void TopViewController::CreateUser() {
-  // The id is kept whatever screen is shown when it arrives: a player who
-  // left the top screen first would otherwise be created again on the next
-  // visit. Only the error popup needs this screen. An id that is not a plain
-  // token is refused by SetId, which ends the call in its failure branch.
+  // The answer is stored on the network worker as soon as it is read, not
+  // after it has waited in the main-thread queue behind other answers whose
+  // saves a stop could fall between: once the server has made the player,
+  // keeping it comes first. An id that is not one the server issues is
+  // refused by SetId, which fails the call. The id is kept whatever screen
+  // is shown when it arrives; only the error popup needs this screen.
   const engine::LifeToken screen = Token();
   auto shown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
-  networkUtils.Request<UserResponseData>(
-      "add_user", Endpoints::AddUser(),
-      [this, shown](const UserResponseData& answer) {
-        if (answer.ret == 1)
-          UserModel().SetId(answer.user_id, answer.user_secret);
-        else if (shown())
-          ShowCreateUserError(answer.ret);
+  // Written on the worker before the continuation is posted, read by the
+  // continuation after it: the main-thread queue orders the two.
+  auto answered = std::make_shared<std::int32_t>(0);
+  networkUtils.Get(
+      Endpoints::AddUser(),
+      [this, shown, answered](const std::string&) {
+        if (*answered == 1) return;
+        engine::Log::Warn("add_user failed: ret = {}", *answered);
+        if (shown()) ShowCreateUserError(*answered);
       },
-      [this, shown] {
+      [this, shown](const std::string& error) {
+        engine::Log::Warn("add_user failed: {}", error);
         if (shown()) ShowCreateUserError(-1);
+      },
+      {},
+      [answered](std::string& body) {
+        const auto answer = NetworUtils::ReadAnswer<UserResponseData>(body);
+        if (answer.ret == 1) UserModel().SetId(answer.user_id, answer.user_secret);
+        *answered = answer.ret;
       });
 }
 

@@ -10,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -247,6 +250,110 @@ TEST_F(FirstStartE2E, ANewPlayerChoosesAFavouriteAndSeesItOnTheTopAndProfileScre
   const std::string user = Slurp(mDir / "data" / "user.txt");
   EXPECT_NE(user.find("氷室 あおい"), std::string::npos) << user;
   for (const char* shot : {"member", "top_favourite", "profile"}) ExpectShot(shot);
+}
+
+// The player is kept when "user_id" is lost, as a stop right after the
+// server's answer was saved leaves it (the secret's record first, the id
+// after it), or when a link stands in its place: the game takes the id back
+// from the secret's record and creates no second player, which the server's
+// next id, given only once both files are gone, shows.
+TEST_F(FirstStartE2E, ALostIdIsTakenBackInsteadOfMakingANewPlayer) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  const fs::path data = mDir / "data";
+  const fs::path collect = mDir / "collect.txt";
+  std::ofstream(collect) << vextest::kCollectBonuses << "key back\n";
+  ASSERT_EQ(RunGame(collect), 0) << Slurp(mDir / "game-err.txt");
+  const std::string id = Slurp(data / "user_id.txt");
+  ASSERT_FALSE(id.empty());
+  const auto record = nlohmann::json::parse(Slurp(data / "user_secret.txt"));
+  EXPECT_EQ(record["user_id"], id);
+
+  const fs::path visit = mDir / "visit.txt";
+  std::ofstream(visit) << "wait-scene Top 10\nwait 5\nkey back\n";
+  struct Step {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Step steps[] = {
+      {"stopped before the id was saved", [&] { fs::remove(data / "user_id.txt"); }},
+      {"a link in the id's place",
+       [&] {
+         std::ofstream(mDir / "elsewhere.txt") << "1";
+         fs::remove(data / "user_id.txt");
+         fs::create_symlink(mDir / "elsewhere.txt", data / "user_id.txt");
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.damage();
+    ASSERT_EQ(RunGame(visit, "2026-12-23 12:00:00"), 0) << Slurp(mDir / "game-err.txt");
+    EXPECT_FALSE(fs::is_symlink(data / "user_id.txt"));
+    EXPECT_EQ(Slurp(data / "user_id.txt"), id);
+    EXPECT_NE(Slurp(data / "user.txt").find("\"coinNum\":1000"), std::string::npos);
+  }
+
+  fs::remove(data / "user_id.txt");
+  fs::remove(data / "user_secret.txt");
+  ASSERT_EQ(RunGame(visit, "2026-12-23 13:00:00"), 0) << Slurp(mDir / "game-err.txt");
+  EXPECT_EQ(Slurp(data / "user_id.txt"), std::to_string(std::stoll(id) + 1));
+}
+
+// The game killed at every durable step of a first start (the N-th fsync,
+// by strace's fault injection; the embedded server's included), then
+// started again: it always ends with one kept player whose secret's record
+// names it. Whenever the killed run had saved that record the restart kept
+// its player. The answer is saved as soon as it is read, so only a kill in
+// that save, or in a save another thread makes at that moment, leaves the
+// server a player nobody holds. The players made are counted by the id the
+// server gives next.
+TEST_F(FirstStartE2E, AKillAtAnyStepOfTheFirstStartKeepsOnePlayer) {
+  ASSERT_TRUE(fs::exists(VEXILORA_BIN)) << VEXILORA_BIN;
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const fs::path data = mDir / "data";
+  const fs::path visit = mDir / "visit.txt";
+  std::ofstream(visit) << "wait-scene Top 10\nwait 5\nkey back\n";
+  auto fresh = [&] {
+    fs::remove_all(data);
+    fs::remove_all(mDir / "cache");
+  };
+  auto recordedId = [&]() -> std::string {
+    const auto record = nlohmann::json::parse(Slurp(data / "user_secret.txt"), nullptr, false);
+    return record.is_object() && record.value("user_id", nlohmann::json()).is_string() ? record["user_id"] : "";
+  };
+  auto nextId = [&] {
+    fs::remove(data / "user_id.txt");
+    fs::remove(data / "user_secret.txt");
+    EXPECT_EQ(RunGame(visit, "2026-12-23 11:00:00"), 0) << Slurp(mDir / "game-err.txt");
+    return std::stoll(Slurp(data / "user_id.txt"));
+  };
+  fresh();
+  const long long firstId = nextId();
+
+  int killedRuns = 0;
+  for (int step = 1; step <= 100; ++step) {
+    SCOPED_TRACE("killed at fsync " + std::to_string(step));
+    fresh();
+    const std::string inject = "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGKILL:when=" +
+                               std::to_string(step);
+    const int code = RunGame(visit, "2026-12-23 10:00:00", inject);
+    if (code == 0) break;  // fewer steps than this
+    // strace ends as its traced game did.
+    ASSERT_EQ(code, 128 + SIGKILL) << Slurp(mDir / "game-err.txt");
+    ++killedRuns;
+    const std::string saved = recordedId();
+
+    ASSERT_EQ(RunGame(visit, "2026-12-23 10:30:00"), 0) << Slurp(mDir / "game-err.txt");
+    const std::string id = Slurp(data / "user_id.txt");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(recordedId(), id);
+    if (!saved.empty()) {
+      EXPECT_EQ(id, saved);
+    }
+    const long long made = nextId() - firstId;  // players before the counting one
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, saved.empty() ? 2 : 1);
+  }
+  EXPECT_GT(killedRuns, 5);
 }
 
 // A data folder the game cannot write (a read-only mount, a folder of

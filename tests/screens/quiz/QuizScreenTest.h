@@ -67,7 +67,7 @@ class QuizScreenTest : public vextest::ScreenTest {
     StartServer();
 
     vexilora::UserModel user;
-    user.SetId("u42");
+    user.SetId("42");
     auto question = engine::MakeTestPicture(500, 256);
     vexilora::QuizImages::textures["q"] = question;
     auto answer = std::make_shared<engine::Texture>(*question);

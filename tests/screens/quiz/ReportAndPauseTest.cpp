@@ -27,7 +27,7 @@ TEST_F(ReportAndPauseTest, EveryReportSendsTheQuizAndThanksThePlayer) {
   ASSERT_EQ(Reports(), 1u);
   const auto request = server.RequestsFor("/report_mistake.py").front();
   EXPECT_EQ(request.Param("app_id"), "vexilora");
-  EXPECT_EQ(request.Param("user_id"), "u42");
+  EXPECT_EQ(request.Param("user_id"), "42");
   EXPECT_EQ(request.Param("quiz_id"), std::to_string(quizId));
   EXPECT_EQ(Thanks(), "間違い報告ありがとうございました！");
   CloseThanks();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <chrono>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -68,6 +69,11 @@ const std::string kQuizAnswer =
     R"({"id":"1","type":"1","question":"ひよりの誕生日は？","question_ext":"","choice_id":"c1","answer":"4月1日","question_image":"","answer_image":"","group":"1"}],)"
     R"("choice":[{"choice_id":"c1","choice":"4月1日"},{"choice_id":"c1","choice":"5月2日"}]})";
 
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class TopScreenTest : public vextest::ScreenTest {
  protected:
   void SetUp() override {
@@ -78,9 +84,9 @@ class TopScreenTest : public vextest::ScreenTest {
     vexilora::AnalyticsClient::Shared().Reset();
 
     answers.SetAnswer(kCheckUpdate, 200, CheckUpdateAnswer());
-    answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-1001","user_member":""})");
+    answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"1001","user_member":""})");
     answers.SetAnswer(kGetUser, 200,
-                      R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
+                      R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
     answers.SetAnswer(kElection, 200, kElection12);
     answers.SetAnswer(kGetQuiz, 200, kQuizAnswer);
     for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) answers.Serve(path);
@@ -126,7 +132,7 @@ class TopScreenTest : public vextest::ScreenTest {
   }
 
   // A player who already has an id (the refresh runs instead of creation).
-  void StoreUserId(const std::string& id = "u-1001") { LocalStorageUtils::Save("user_id", id); }
+  void StoreUserId(const std::string& id = "1001") { LocalStorageUtils::Save("user_id", id); }
 
   // Loads the top screen and lets every request of the visit finish. On a
   // machine without a network the notice is closed first.
@@ -205,7 +211,7 @@ class TopScreenTest : public vextest::ScreenTest {
 TEST_F(TopScreenTest, FirstStartCreatesThePlayerAndStoresTheId) {
   StartServer();
   Visit();
-  EXPECT_EQ(vexilora::UserModel().GetId(), "u-1001");
+  EXPECT_EQ(vexilora::UserModel().GetId(), "1001");
   auto created = server.RequestsFor(kAddUser);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].query, "app_id=vexilora&point=0");
@@ -227,7 +233,7 @@ TEST_F(TopScreenTest, AnIdThatArrivesAfterTheTopScreenWasLeftIsStillKept) {
   answers.Release(kAddUser);
   Settle();
   EXPECT_EQ(Scene(), "Member");
-  EXPECT_EQ(vexilora::UserModel().GetId(), "u-1001");
+  EXPECT_EQ(vexilora::UserModel().GetId(), "1001");
   // The next visit refreshes that player instead of making another.
   Visit();
   EXPECT_EQ(server.RequestsFor(kAddUser).size(), 1u);
@@ -241,16 +247,16 @@ TEST_F(TopScreenTest, RefusedCreationShowsItsCodeAndClosingRetries) {
   EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = 7");
   EXPECT_FALSE(vexilora::UserModel().ExistId());
 
-  answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"u-2002","user_member":""})");
+  answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_id":"2002","user_member":""})");
   CloseYesPopup();
   Settle();
   EXPECT_EQ(server.RequestsFor(kAddUser).size(), 2u);
-  EXPECT_EQ(vexilora::UserModel().GetId(), "u-2002");
+  EXPECT_EQ(vexilora::UserModel().GetId(), "2002");
   EXPECT_EQ(YesPopupText(), "");
 }
 
-TEST_F(TopScreenTest, AnIdThatIsNotAPlainTokenIsRefusedAndClosingRetries) {
-  const char* const refused[] = {"", "12 34", "1&user_id=2", "../7"};
+TEST_F(TopScreenTest, AnIdThatIsNotAServerIdIsRefusedAndClosingRetries) {
+  const char* const refused[] = {"", "12 34", "1&user_id=2", "../7", "u-1001", "0"};
   answers.SetAnswer(kAddUser, 200, std::string(R"({"ret":1,"user_member":"","user_id":")") + refused[0] + "\"}");
   StartServer();
   Visit();
@@ -258,14 +264,74 @@ TEST_F(TopScreenTest, AnIdThatIsNotAPlainTokenIsRefusedAndClosingRetries) {
     SCOPED_TRACE(refused[i - 1]);
     EXPECT_EQ(YesPopupText(), Popup::CreateUserError + "\ncode = -1");
     EXPECT_FALSE(vexilora::UserModel().ExistId());
-    const std::string next = i < std::size(refused) ? refused[i] : "u-3003";
+    const std::string next = i < std::size(refused) ? refused[i] : "3003";
     answers.SetAnswer(kAddUser, 200, R"({"ret":1,"user_member":"","user_id":")" + next + "\"}");
     CloseYesPopup();
     Settle();
   }
   EXPECT_EQ(server.RequestsFor(kAddUser).size(), std::size(refused) + 1);
-  EXPECT_EQ(vexilora::UserModel().GetId(), "u-3003");
+  EXPECT_EQ(vexilora::UserModel().GetId(), "3003");
   EXPECT_EQ(YesPopupText(), "");
+}
+
+// What names the player when "user_id" is lost or damaged: the secret's
+// record, written before it when the player was created (a stop between the
+// two leaves just this). A value in the id's place that is not an id (a
+// link, a huge file, text) is set aside, never read out or sent.
+TEST_F(TopScreenTest, ALostOrDamagedIdIsTakenBackFromTheSecretsRecord) {
+  namespace fs = std::filesystem;
+  const fs::path data = root / "data";
+  const std::string record = R"({"user_id":"808","user_secret":"5ec2e7"})";
+  struct Case {
+    const char* name;
+    std::function<void()> damage;  // what is in the id's place
+    bool withRecord;
+    bool setAside;  // the id's file is found as user_id.txt.damaged
+  };
+  const Case cases[] = {
+      {"no id file (stopped after the record)", [] {}, true, false},
+      {"empty id file", [&] { std::ofstream(data / "user_id.txt"); }, true, false},
+      {"not an id", [&] { std::ofstream(data / "user_id.txt") << "<html>"; }, true, true},
+      {"id with a trailing line break", [&] { std::ofstream(data / "user_id.txt") << "808\n"; }, true, true},
+      {"a link to another file",
+       [&] {
+         std::ofstream(data / "elsewhere.txt") << "4242";
+         fs::create_symlink(data / "elsewhere.txt", data / "user_id.txt");
+       },
+       true, true},
+      {"a file of 2 MB",
+       [&] { std::ofstream(data / "user_id.txt") << std::string(2u << 20, '7'); }, true, true},
+      {"a link and no record: a new player",
+       [&] {
+         std::ofstream(data / "elsewhere.txt") << "4242";
+         fs::create_symlink(data / "elsewhere.txt", data / "user_id.txt");
+       },
+       false, true},
+  };
+  StartServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearRequests();
+    Restart();
+    for (const auto& entry : fs::directory_iterator(data)) fs::remove_all(entry.path());
+    TakeTodaysBonuses();
+    c.damage();
+    if (c.withRecord) std::ofstream(data / "user_secret.txt") << record;
+
+    Visit();
+    const std::string id = c.withRecord ? "808" : "1001";
+    EXPECT_EQ(server.RequestsFor(kAddUser).size(), c.withRecord ? 0u : 1u);
+    EXPECT_EQ(server.RequestsFor(kGetUser).size(), c.withRecord ? 1u : 0u);
+    for (const auto& request : server.RequestsFor(kGetUser)) EXPECT_EQ(request.Param("user_id"), "808");
+    EXPECT_EQ(vexilora::UserModel().GetId(), id);
+    EXPECT_FALSE(fs::is_symlink(data / "user_id.txt"));
+    EXPECT_EQ(Slurp(data / "user_id.txt"), id);
+    EXPECT_EQ(fs::exists(fs::symlink_status(data / "user_id.txt.damaged")), c.setAside);
+    if (fs::exists(data / "elsewhere.txt")) {
+      EXPECT_EQ(Slurp(data / "elsewhere.txt"), "4242");
+    }
+    EXPECT_EQ(YesPopupText(), "");
+  }
 }
 
 TEST_F(TopScreenTest, FirstStartWithoutNetworkShowsTheNoticeAndRetriesEveryClose) {
@@ -318,12 +384,12 @@ TEST_F(TopScreenTest, OfflineFirstDayShowsTheNetworkNoticeBeforeTheBonuses) {
 TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
   StoreUserId();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"4","user_point":"560"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":"氷室 あおい","user_level":"4","user_point":"560"})");
   StartServer();
   Visit();
   EXPECT_TRUE(server.RequestsFor(kAddUser).empty());
   ASSERT_EQ(server.RequestsFor(kGetUser).size(), 1u);
-  EXPECT_EQ(server.RequestsFor(kGetUser)[0].Param("user_id"), "u-1001");
+  EXPECT_EQ(server.RequestsFor(kGetUser)[0].Param("user_id"), "1001");
   const auto& user = vexilora::UserModel().Entity();
   EXPECT_EQ(user.name, "みか");
   EXPECT_EQ(user.favorite, "氷室 あおい");
@@ -336,7 +402,7 @@ TEST_F(TopScreenTest, StoredIdRefreshesTheRecordFromTheServer) {
 TEST_F(TopScreenTest, RefreshWithValuesTheRecordCannotHoldKeepsTheRecord) {
   const auto answer = [](const std::string& name, const std::string& favorite, const std::string& level,
                          const std::string& point) {
-    return R"({"ret":1,"user_id":"u-1001","user_name":")" + name + R"(","favorite_member":")" + favorite +
+    return R"({"ret":1,"user_id":"1001","user_name":")" + name + R"(","favorite_member":")" + favorite +
            R"(","user_level":")" + level + R"(","user_point":")" + point + R"("})";
   };
   const struct {
@@ -587,7 +653,7 @@ TEST_F(TopScreenTest, ElectionTwelveNamesThirteenAsRunning) {
 TEST_F(TopScreenTest, ElectionTextsWithAFavouriteCheerItOn) {
   StoreUserId();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"夏目 りんか","user_level":"1","user_point":"0"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"","favorite_member":"夏目 りんか","user_level":"1","user_point":"0"})");
   // Answer the election only after the refresh so that the favourite is known.
   answers.SetAnswer(kElection, 500, "");
   StartServer();
@@ -679,7 +745,7 @@ TEST_F(TopScreenTest, PlayWithFavouriteOpensLevelAndReusesTheCatalogue) {
   TakeTodaysBonuses();
   StoreUserId();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   Visit();
   // A held answer: the loading popup shows meanwhile.
@@ -917,7 +983,7 @@ TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
   StoreUserId();
   TakeTodaysBonuses();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"柚木 ななせ","user_level":"7","user_point":"3400"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":"柚木 ななせ","user_level":"7","user_point":"3400"})");
   StartServer();
   Visit();
   auto* board = Find("Board")->Get<vexilora::Board>();
@@ -978,7 +1044,7 @@ TEST_F(TopScreenTest, RankingButtonsLogTheirEventAndOpenTheirScreen) {
   TakeTodaysBonuses();
   StoreUserId();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"みか","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -1013,7 +1079,7 @@ TEST_F(TopScreenTest, PlayerRankingWithoutANicknameAsksForOne) {
   TakeTodaysBonuses();
   StoreUserId();
   answers.SetAnswer(kGetUser, 200,
-                    R"({"ret":1,"user_id":"u-1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
+                    R"({"ret":1,"user_id":"1001","user_name":"","favorite_member":"朝凪 ひより","user_level":"1","user_point":"0"})");
   StartServer();
   Visit();
   ASSERT_TRUE(Find("RankingButtons/UserMemberRankingButton")->button()->Click());

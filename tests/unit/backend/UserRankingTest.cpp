@@ -35,6 +35,9 @@ TEST_P(UserRankingTest, PeriodsMemberFilterAndSharedRanks) {
   const std::string b = Player("べる", "月見里 しずく");
   const std::string c = Player("しー", "朝凪 ひより");
   const std::string idle = Player("ねむ", "朝凪 ひより");
+  // Players created and never used (a game stopped before it kept the id)
+  // have no points in any period, so no ranking counts them.
+  for (int i = 0; i < 3; ++i) server.NewUser();
   server.Vote("朝凪 ひより", 300, a);
   server.Vote("月見里 しずく", 100, b);
   server.Vote("朝凪 ひより", 100, c);

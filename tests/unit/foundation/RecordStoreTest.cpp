@@ -60,6 +60,22 @@ TEST(RecordStore, DamagedDataFolderCasesStartFreshAndSaveAgain) {
       {"an int just past its range", text(R"({"count":2147483648})")},
       {"an int below its range", text(R"({"count":-2147483649})")},
       {"a huge float for an int", text(R"({"count":1e300})")},
+      // A link is not followed: what it points at is neither read nor
+      // replaced.
+      {"a link to another file",
+       [&] {
+         ASSERT_TRUE(FileUtils::WriteTextAtomic(vextest::DataFile("other"), R"({"count":9})"));
+         fs::create_symlink(vextest::DataFile("other"), file);
+       }},
+      {"a dangling link", [&] { fs::create_symlink(vextest::DataFile("nowhere"), file); }},
+      // Never read whole: a record is a few hundred bytes.
+      {"a file of 100 MB",
+       [&] {
+         ASSERT_TRUE(FileUtils::WriteTextAtomic(file, R"({"count":9})"));
+         fs::resize_file(file, 100u << 20);
+       }},
+      {"a record one byte past the bound",
+       text(R"({"count":9})" + std::string(LocalFileRepository::MAX_VALUE_BYTES - 10, ' '))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,7 +87,17 @@ TEST(RecordStore, DamagedDataFolderCasesStartFreshAndSaveAgain) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(vextest::DataFile("sample.txt.damaged"))));
     RecordStore::Save(repository, "sample", Sample{7, "saved"});
     EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 7);
+    if (fs::exists(vextest::DataFile("other"))) {
+      EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("other")), R"({"count":9})");
+    }
   }
+}
+
+TEST(RecordStore, ARecordUpToTheBoundIsRead) {
+  LocalFileRepository repository;
+  repository.SaveData("sample", R"({"count":9})" + std::string(LocalFileRepository::MAX_VALUE_BYTES - 11, ' '));
+  EXPECT_EQ(RecordStore::Load<Sample>(repository, "sample").count, 9);
+  EXPECT_FALSE(fs::exists(vextest::DataFile("sample.txt.damaged")));
 }
 
 // A data folder that cannot be written (here: one whose path runs through a

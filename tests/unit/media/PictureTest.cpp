@@ -9,6 +9,7 @@
 #include "engine/media/PictureCodec.h"
 #include "engine/media/PictureTransform.h"
 #include "tests/fixtures/TestPhotos.h"
+#include "tests/unit/media/ProgressiveJpeg.h"
 
 namespace engine {
 namespace {
@@ -151,6 +152,73 @@ TEST(PictureCodec, PicturesAboveThePixelLimitAreRefused) {
   const auto declared = vextest::PngDeclaring(20000, 20000);
   EXPECT_EQ(PictureCodec::Size(declared), (std::pair{20000, 20000}));
   EXPECT_FALSE(PictureCodec::Decode(declared));
+}
+
+// A progressive JPEG decodes with up to MAX_JPEG_SCANS scans; past that it is
+// refused, however small the file: 100,000 repeated scans would otherwise
+// keep a decoder busy for tens of seconds.
+TEST(PictureCodec, JpegsWithMoreScansThanTheBoundAreRefused) {
+  ASSERT_EQ(PictureCodec::MAX_JPEG_SCANS, 64);
+  struct Case {
+    int scans;
+    bool decodes;
+  };
+  for (const Case c : {Case{2, true}, Case{64, true}, Case{65, false}, Case{100000, false}}) {
+    SCOPED_TRACE(c.scans);
+    const auto jpeg = vextest::ProgressiveJpegOfScans(1024, 1024, c.scans);
+    const auto decoded = PictureCodec::Decode(jpeg);
+    ASSERT_EQ(decoded.has_value(), c.decodes);
+    if (decoded) {
+      ASSERT_EQ((std::pair{decoded->width, decoded->height}), (std::pair{1024, 1024}));
+      EXPECT_EQ(decoded->At(512, 700), (Rgba{128, 128, 128, 255}));
+    }
+  }
+  EXPECT_LT(vextest::ProgressiveJpegOfScans(1024, 1024, 100000).size(), 2u << 20);
+}
+
+// What encoders write decodes as before: the standard progressive script of
+// a colour picture, and a grey picture, each to opaque RGBA.
+TEST(PictureCodec, ProgressiveAndGreyJpegsDecodeToRgba) {
+  Picture p(64, 48, {200, 40, 90, 255});
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 64; ++x) p.Set(x, y, {20, 160, 230, 255});
+  std::vector<std::uint8_t> progressive;
+  {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 64;
+    info.image_height = 48;
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+      JSAMPROW row = &p.pixels[info.next_scanline * 64 * 4];
+      jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    progressive.assign(out, out + size);
+    std::free(out);
+  }
+  const auto decoded = PictureCodec::Decode(progressive);
+  ASSERT_TRUE(decoded);
+  auto near = [](Rgba a, Rgba b) {
+    return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6 && a.a == b.a;
+  };
+  EXPECT_TRUE(near(decoded->At(10, 5), {20, 160, 230, 255}));
+  EXPECT_TRUE(near(decoded->At(50, 40), {200, 40, 90, 255}));
+
+  const auto grey = PictureCodec::Decode(vextest::ProgressiveJpegOfScans(16, 8, 2));
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->At(15, 7), (Rgba{128, 128, 128, 255}));
 }
 
 TEST(PictureTransform, CropCutsToTheSource) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/MainThreadQueue.h"
@@ -17,6 +18,7 @@
 #include "tests/fixtures/DrainUntil.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/fixtures/TestPhotos.h"
+#include "tests/unit/media/ProgressiveJpeg.h"
 
 namespace engine {
 namespace {
@@ -467,6 +469,46 @@ TEST_F(HttpTest, AnswersAboveTheSizeLimitsFail) {
       EXPECT_TRUE(got->body.empty());
     }
   }
+}
+
+// Pictures made to stall a decoder (100,000 tiny scans, a small file) are
+// decoded within their bounds on the decode workers: each fails through its
+// request's failure path, bytes handed out, while an answer and a picture
+// asked for after them, with every worker given a hostile one, still arrive.
+TEST_F(HttpTest, HostilePicturesFailWithoutHoldingUpOtherRequests) {
+  const auto hostile = vextest::ProgressiveJpegOfScans(1024, 1024, 100000);
+  const auto fine = PictureCodec::EncodeJpeg(Picture(8, 8, {0, 0, 255, 255}));
+  server.Answer("/vexilora/photos/hostile.jpg", 200, std::string(hostile.begin(), hostile.end()), "image/jpeg");
+  server.Answer("/vexilora/photos/fine.jpg", 200, std::string(fine.begin(), fine.end()), "image/jpeg");
+  server.Answer("/get_user.py", 200, R"({"ret":1})", "application/json");
+  server.Start();
+
+  constexpr std::size_t kHostile = Http::DECODE_THREADS + 1;
+  std::vector<HttpPictureResult> refused;
+  std::optional<HttpTextResult> text;
+  std::optional<HttpPictureResult> picture;
+  for (std::size_t i = 0; i < kHostile; ++i)
+    Http::Instance().GetPicture(server.BaseUrl() + "/vexilora/photos/hostile.jpg", {},
+                                [&](HttpPictureResult& r) { refused.push_back(std::move(r)); });
+  ASSERT_TRUE(server.WaitForRequests(kHostile));
+  Http::Instance().GetText(server.BaseUrl() + "/get_user.py", {}, [&](const HttpTextResult& r) { text = r; });
+  Http::Instance().GetPicture(server.BaseUrl() + "/vexilora/photos/fine.jpg", {},
+                              [&](HttpPictureResult& r) { picture = std::move(r); });
+  ASSERT_TRUE(Frames([&] { return text && picture && refused.size() == kHostile; }));
+
+  EXPECT_TRUE(text->success) << text->error;
+  EXPECT_EQ(text->body, R"({"ret":1})");
+  EXPECT_TRUE(picture->success) << picture->error;
+  ASSERT_TRUE(picture->picture);
+  EXPECT_EQ(picture->picture->width, 8);
+  for (const auto& r : refused) {
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_FALSE(r.picture);
+    EXPECT_NE(r.error.find("picture"), std::string::npos) << r.error;
+    EXPECT_EQ(r.body, hostile);
+  }
+  EXPECT_TRUE(Settled());
 }
 
 // A screen full of icons asks for them all at once. A server with a few

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "game/foundation/FileUtils.h"
@@ -39,6 +40,12 @@ Visit Launch(const std::string& now) {
   }
   visit.heartGift = gift.Grant(now, user);
   return visit;
+}
+
+// A new phone: every stored record gone.
+void ClearDataFolder() {
+  for (const auto& entry : std::filesystem::directory_iterator(vextest::CurrentDataDir()))
+    std::filesystem::remove_all(entry.path());
 }
 
 LoginBonusEntity StoredCard() {
@@ -97,6 +104,67 @@ TEST(DailyBonus, NewMonthRestartsAHalfFullCard) {
   EXPECT_EQ(visit.day, 0);
   EXPECT_EQ(UserModel().Entity().coinNum, 1000);
   EXPECT_EQ(StoredCard().didMonthResetDate, "2026-12-01 07:00:00");
+}
+
+// Only a later server day grants, each bonus against its own stored day; a
+// day at or before the stored one grants nothing and changes nothing stored.
+TEST(DailyBonus, OnlyALaterServerDayGrants) {
+  struct Case {
+    const char* name;
+    const char* storedDay;  // both records' last day; nullptr: never stored
+    const char* now;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"later day", "2026-12-10 20:00:00", "2026-12-11 00:00:05", true},
+      {"same day", "2026-12-10 20:00:00", "2026-12-10 23:59:59", false},
+      {"earlier day", "2026-12-10 20:00:00", "2026-12-09 23:00:00", false},
+      {"server clock at 2000", "2026-12-10 20:00:00", "2000-01-01 00:00:00", false},
+      {"earlier month", "2026-12-10 20:00:00", "2026-11-30 08:00:00", false},
+      {"unreadable stored day", "12/10 20:00", "2026-12-11 00:00:05", true},
+      {"first ever", nullptr, "2026-12-11 00:00:05", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDataFolder();
+    const std::string card =
+        c.storedDay ? std::string("{\"bonusItemId\":5,\"updatedDate\":\"") + c.storedDay +
+                          "\",\"didMonthResetDate\":\"2026-12-01 08:00:00\"}"
+                    : "";
+    const std::string gift = c.storedDay ? std::string("{\"updatedDate\":\"") + c.storedDay + "\"}" : "";
+    if (c.storedDay) {
+      LocalFileRepository().SaveData("login_bonus", card);
+      LocalFileRepository().SaveData("daily_heart_gift", gift);
+    }
+    const Visit visit = Launch(c.now);
+    EXPECT_EQ(visit.loginBonus, c.granted);
+    EXPECT_EQ(visit.heartGift, c.granted);
+    if (c.granted) {
+      EXPECT_EQ(visit.day, c.storedDay ? 5 : 0);  // the card goes on where it was
+      EXPECT_EQ(StoredCard().updatedDate, c.now);
+      EXPECT_EQ(DailyHeartGiftModel().Entity().updatedDate, c.now);
+    } else {
+      EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("login_bonus.txt")), card);
+      EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("daily_heart_gift.txt")), gift);
+      EXPECT_EQ(UserModel().Entity().heartNum, 5);
+      EXPECT_EQ(UserModel().Entity().coinNum, 0);
+    }
+  }
+}
+
+// A server clock that once reads 2000-01-01 neither restarts the card then
+// nor leaves a restart date that the right clock takes for a new month.
+TEST(DailyBonus, AClockSetBackDoesNotRestartTheCard) {
+  ASSERT_TRUE(Launch("2026-12-05 09:00:00").loginBonus);  // day 0; no restart date yet
+  const Visit wrong = Launch("2000-01-01 00:00:00");
+  EXPECT_FALSE(wrong.loginBonus);
+  EXPECT_FALSE(wrong.heartGift);
+  EXPECT_EQ(StoredCard().didMonthResetDate, "");
+  const Visit right = Launch("2026-12-06 09:00:00");
+  EXPECT_TRUE(right.loginBonus);
+  EXPECT_EQ(right.day, 1);
+  EXPECT_EQ(StoredCard().bonusItemId, 2);
+  EXPECT_EQ(UserModel().Entity().coinNum, 1000);  // day 0 paid once; day 1 is tickets
 }
 
 TEST(DailyBonus, DayTable) {

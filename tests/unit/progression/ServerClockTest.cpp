@@ -49,27 +49,46 @@ std::string Records() {
   return all;
 }
 
-// A day a wrong clock stored, whether after today or in a year that does not
-// read, switches nothing off and restarts nothing: each daily reward is
-// given again once, the card keeps its day, the heart anchor restarts now.
-TEST(ServerClock, AStoredDayAfterTodayCountsAsNotTaken) {
-  for (const char* stored : {"2026-12-24 12:00:00", "2150-01-01 00:00:00", "9999-12-31 23:59:59",
-                             "10000-01-01 00:00:09", "1970-01-01 09:00:00"}) {
-    SCOPED_TRACE(stored);
+// A day a wrong clock stored after today. The daily bonuses only go
+// forward: a stored day that reads gives nothing until the server's day is
+// later, and nothing of it moves back; one in a year that does not read
+// counts as never stored, so each is given again once and the card keeps
+// its day. The other records switch nothing off and restart nothing: the
+// challenges reset, the heart anchor restarts now, the no-ad item ends.
+TEST(ServerClock, AStoredDayAfterTodayGivesNoBonusUntilItIsPassed) {
+  const struct {
+    const char* stored;
+    bool readsAsADay;
+    const char* nextDay;  // the first day after both the stored one and today
+  } cases[] = {
+      {"2026-12-24 12:00:00", true, "2026-12-25 08:00:00"},
+      {"2150-01-01 00:00:00", true, "2150-01-02 08:00:00"},
+      {"9999-12-31 23:59:59", false, "2026-12-24 08:00:00"},
+      {"10000-01-01 00:00:09", false, "2026-12-24 08:00:00"},
+      {"1970-01-01 09:00:00", false, "2026-12-24 08:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
     ResetProgressionState();
-    StoreEveryDate(stored);
+    StoreEveryDate(c.stored);
     UserModel user;
     LoginBonusModel login;
     DailyHeartGiftModel gift;
     RecoverCounter counter;
 
-    ASSERT_TRUE(login.CanGetBonus(kToday));
+    const bool given = !c.readsAsADay;
+    ASSERT_EQ(login.CanGetBonus(kToday), given);
     EXPECT_EQ(login.Entity().bonusItemId, 3);
-    login.LoginBonusNext();
+    if (given) login.LoginBonusNext();
     EXPECT_FALSE(login.CanGetBonus("2026-12-23 23:00:00"));
-    EXPECT_TRUE(gift.Grant(kToday, user));
+    EXPECT_EQ(gift.Grant(kToday, user), given);
     EXPECT_FALSE(gift.Grant("2026-12-23 23:00:00", user));
-    EXPECT_EQ(user.Entity().heartNum, 12);
+    EXPECT_EQ(user.Entity().heartNum, given ? 12 : 2);
+    if (!given) {
+      EXPECT_EQ(login.Entity().updatedDate, c.stored);
+      EXPECT_EQ(login.Entity().didMonthResetDate, c.stored);
+      EXPECT_EQ(gift.Entity().updatedDate, c.stored);
+    }
     EXPECT_TRUE(ChallengeModel().CanReset(kToday));
     EXPECT_FALSE(ChallengeModel().CanReset("2026-12-23 23:00:00"));
     EXPECT_TRUE(WeekChallengeModel().CanReset(kToday));
@@ -78,10 +97,10 @@ TEST(ServerClock, AStoredDayAfterTodayCountsAsNotTaken) {
     user.UpdateNoAd(kToday);
     EXPECT_FALSE(user.IsNoAd());
 
-    // The next right day carries on as usual.
+    // The first day after both: the card carries on where it was.
     ResetProgressionState();
-    EXPECT_TRUE(LoginBonusModel().CanGetBonus("2026-12-24 08:00:00"));
-    EXPECT_EQ(LoginBonusModel().Entity().bonusItemId, 4);
+    EXPECT_TRUE(LoginBonusModel().CanGetBonus(c.nextDay));
+    EXPECT_EQ(LoginBonusModel().Entity().bonusItemId, given ? 4 : 3);
   }
 }
 

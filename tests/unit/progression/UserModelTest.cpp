@@ -84,24 +84,30 @@ TEST(UserRecord, SharedByEveryInstanceAndLoadedOnce) {
 TEST(UserRecord, UserIdIsStoredApart) {
   UserModel user;
   EXPECT_FALSE(user.ExistId());
-  user.SetId("u-8812");
+  user.SetId("8812");
   EXPECT_TRUE(user.ExistId());
-  EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("user_id.txt")), "u-8812");
+  EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("user_id.txt")), "8812");
   user.Update("サーバー名", "柚木 ななせ", 12, 3400);
   EXPECT_EQ(user.Entity().levelId, 12);
   EXPECT_EQ(user.Entity().pointNum, 3400);
   EXPECT_EQ(Restart().Entity().name, "サーバー名");
 }
 
-TEST(UserRecord, OnlyAPlainTokenIsStoredAsTheUserId) {
+TEST(UserRecord, OnlyAnIdAsTheServerIssuesThemIsStored) {
   const struct {
     std::string id;
     bool kept;
   } cases[] = {
-      {"u-8812", true},
-      {"Az09_-", true},
-      {std::string(64, '7'), true},
-      {std::string(65, '7'), false},
+      {"8812", true},
+      {"1", true},
+      {std::string(18, '9'), true},
+      {std::string(19, '7'), false},
+      {"0", false},
+      {"000", false},
+      {"-5", false},
+      {"+5", false},
+      {"u-8812", false},
+      {"Az09_-", false},
       {"", false},
       {"12 34", false},
       {"1&user_id=2", false},
@@ -112,14 +118,60 @@ TEST(UserRecord, OnlyAPlainTokenIsStoredAsTheUserId) {
   };
   for (const auto& c : cases) {
     UserModel user;
-    LocalFileRepository().SaveData(UserRepository::keyId, "old-id");
+    LocalFileRepository().SaveData(UserRepository::keyId, "4711");
     if (c.kept) {
       user.SetId(c.id);
     } else {
       EXPECT_THROW(user.SetId(c.id), std::invalid_argument) << c.id;
     }
-    EXPECT_EQ(user.GetId(), c.kept ? c.id : "old-id") << c.id;
+    EXPECT_EQ(user.GetId(), c.kept ? c.id : "4711") << c.id;
   }
+}
+
+// The secret's record is the one save that keeps a new player: it names the
+// id, with or without a secret, and is what a lost "user_id" is taken back
+// from. Records of earlier versions still read.
+TEST(UserRecord, TheSecretsRecordNamesTheIdAndKeepsThePlayer) {
+  const struct {
+    const char* what;
+    std::string secret;  // what the server issued
+  } issued[] = {{"with a secret", "5ec2e7"}, {"from a server without secrets", ""}};
+  for (const auto& c : issued) {
+    SCOPED_TRACE(c.what);
+    UserModel().SetId("77", c.secret);
+    EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("user_secret.txt")),
+              R"({"user_id":"77","user_secret":")" + c.secret + R"("})");
+    EXPECT_EQ(std::filesystem::status(vextest::DataFile("user_secret.txt")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A stop right after the record: the next start finds the player.
+    std::filesystem::remove(vextest::DataFile("user_id.txt"));
+    EXPECT_EQ(Restart().GetId(), "77");
+    EXPECT_EQ(UserModel().GetSecret(), c.secret);
+    EXPECT_EQ(FileUtils::ReadText(vextest::DataFile("user_id.txt")), "77");
+  }
+
+  const struct {
+    const char* what;
+    const char* record;
+  } namesNoPlayer[] = {
+      {"an emptied record", ""},
+      {"no id in it", R"({"user_secret":"5ec2e7"})"},
+      {"an id the server never issues", R"({"user_id":"../7","user_secret":"5ec2e7"})"},
+  };
+  for (const auto& c : namesNoPlayer) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(vextest::DataFile("user_id.txt"));
+    LocalFileRepository().SaveData("user_secret", c.record);
+    EXPECT_FALSE(Restart().ExistId());
+    EXPECT_FALSE(std::filesystem::exists(vextest::DataFile("user_id.txt")));
+  }
+  // A stored id and a record of another player: the id's own file decides,
+  // and the other player's secret is not sent for it.
+  LocalFileRepository().SaveData("user_id", "12");
+  LocalFileRepository().SaveData("user_secret", R"({"user_id":"77","user_secret":"5ec2e7"})");
+  EXPECT_EQ(Restart().GetId(), "12");
+  EXPECT_EQ(UserModel().GetSecret(), "");
 }
 
 TEST(UserRecord, ServerCopyOutsideTheRecordsRulesChangesNothing) {
