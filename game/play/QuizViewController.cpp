@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
+#include "game/foundation/RecordTransaction.h"
 #include "game/play/AnswerScreen.h"
 #include "game/play/GameOverScreen.h"
 #include "game/play/LifesView.h"
@@ -348,8 +349,13 @@ void QuizViewController::FinishPlay() {
   if (mFinished) return;
   mFinished = true;
   playModel.PlayFinish(userModel.Entity().levelId);
-  userModel.IncrementPlayCount();
-  UnlockNextQuizLevel(playModel.GetPlayLevel());
+  {
+    // The play count and the levels it unlocks land together.
+    RecordTransaction transaction;
+    userModel.IncrementPlayCount();
+    UnlockNextQuizLevel(playModel.GetPlayLevel());
+    transaction.Commit();
+  }
   if (auto* sound = SoundManager::Instance()) sound->StopBgm();
   AppManager::SetPrevSceneName("Quiz");
   engine::SceneManager::Load("Score");
