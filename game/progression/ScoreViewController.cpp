@@ -327,6 +327,42 @@ void ScoreViewController::OpenLevelupIfNeeded() {
 
 void ScoreViewController::RequestLevelup() {
   if (!userModel.ExistId()) return;
+  const std::optional<PendingLevelup> earlier = PendingCreditModel().Entity().levelup;
+  if (!earlier || PendingCreditModel::levelupInFlight) {
+    SendLevelup();
+    return;
+  }
+  // An earlier request got no answer and the server may have raised the
+  // level all the same: its copy of the player settles that one before
+  // another is sent, so that one offer never raises two levels.
+  const engine::LifeToken self = Token();
+  networkUtils.Request<UserInfoResponseData>(
+      "get_user", Endpoints::GetUser(userModel.GetId()),
+      [this, self, earlier](const UserInfoResponseData& answer) {
+        if (answer.ret == 1) {
+          UserModel user;
+          CreditSettlement::ApplyServerCopy(user, answer.user_name, answer.favorite_member,
+                                            ParseServerInt(answer.user_level, "user_level"),
+                                            ParseServerInt(answer.user_point, "user_point"), answer.last_vote_id);
+        }
+        if (engine::IsExpired(self)) return;
+        if (PendingCreditModel().Entity().levelup) {
+          OpenServerErrorPopup();
+          return;
+        }
+        if (userModel.Entity().levelId > earlier->fromLevel) {
+          // The earlier request was made: that level-up is this one.
+          DidLevelup(earlier->bonusId);
+          return;
+        }
+        SendLevelup();
+      },
+      [this, self] {
+        if (!engine::IsExpired(self)) OpenServerErrorPopup();
+      });
+}
+
+void ScoreViewController::SendLevelup() {
   // The reward is drawn and saved with the request: the server's yes pays
   // the level and this reward together, on its answer or at the next start.
   PendingCreditModel().SetLevelup(

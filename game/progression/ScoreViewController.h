@@ -120,6 +120,7 @@ class ScoreViewController : public engine::Behaviour {
   void OpenExchangeCoin();
   void SendPlayVote();
   void RequestLevelup();
+  void SendLevelup();
   // The level-up reward shown; none when the level did not rise.
   void DidLevelup(std::optional<int> bonusId);
   void UpdateHeader();

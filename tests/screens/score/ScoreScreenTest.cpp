@@ -366,6 +366,42 @@ TEST_F(ScoreLevelupTest, ExactlyTheCoinsOfTheLevelUpPayForIt) {
   EXPECT_EQ(User().coinNum, 0);
 }
 
+// An earlier level-up request that got no answer may have been made: the
+// server's copy of the player settles it before another one is sent.
+TEST_F(ScoreLevelupTest, AnUnansweredEarlierLevelupIsSettledBeforeAnotherIsSent) {
+  struct Case {
+    const char* serverLevel;
+    std::size_t levelRequests;
+  };
+  for (const Case& c : {Case{"7", 0u}, Case{"6", 1u}}) {
+    SCOPED_TRACE(c.serverLevel);
+    SetUpLevelSix(1000);
+    // The earlier offer's reward: ten hearts and a gem.
+    vexilora::PendingCreditModel().SetLevelup(vexilora::PendingLevelup{6, 0});
+    const int gemsBefore = User().gemNum;
+    Answer copy{200, R"({"ret":1,"user_id":"42","user_name":"","favorite_member":")" + kFavorite +
+                         R"(","user_level":")" + c.serverLevel + R"(","user_point":"120"})"};
+    Route("/get_user.py", &copy);
+    if (!server.Port()) StartServer();
+    const std::size_t levelsBefore = Requests("/add_level.py");
+    Load("Score");
+    Settle();
+    ASSERT_TRUE(Shown("LevelupScreen"));
+    Advance(0.5);
+    ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
+    Advance(0.5);
+    Settle();
+    EXPECT_EQ(Requests("/add_level.py") - levelsBefore, c.levelRequests);
+    // One level paid for, and one reward (each gives a gem; a new offer's
+    // reward may be 5,000 coins).
+    EXPECT_EQ(User().levelId, 7);
+    EXPECT_EQ(User().gemNum, gemsBefore + 1);
+    EXPECT_TRUE(User().coinNum == 800 || (c.levelRequests == 1 && User().coinNum == 5800)) << User().coinNum;
+    EXPECT_FALSE(vexilora::PendingCreditModel().Entity().levelup);
+    EXPECT_TRUE(Shown("BonusScreen"));
+  }
+}
+
 TEST_F(ScoreLevelupTest, TooFewCoinsKeepsTheOfferAndLeadsToTheCoinExchange) {
   UseRenderer();
   SetUpLevelSix(100);  // 400 after the play, 500 needed
