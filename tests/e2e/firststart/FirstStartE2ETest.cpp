@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -144,6 +145,9 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
                            "screenshot "
                         << (mShots / "login_bonus.png").string()
                         << "\n"
+                           "dump "
+                        << (mDir / "card.json").string()
+                        << "\n"
                            "tap LoginBonusScreen/Card/DoneButton\n"
                            "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
                            "wait 1\n"
@@ -174,6 +178,26 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   EXPECT_NE(bonus.find("\"bonusItemId\":1"), std::string::npos) << bonus;
   EXPECT_NE(Slurp(mDir / "data" / "analytics.jsonl").find("did_receive_daily_heart_gift"), std::string::npos);
   for (const char* shot : {"top", "login_bonus", "login_bonus_popup", "heart_gift"}) ExpectShot(shot);
+
+  // The dump places every node of the card on the canvas and gives each
+  // text its drawn lines: everything of the card lies inside it.
+  const auto dump = nlohmann::json::parse(Slurp(mDir / "card.json"));
+  const auto* card = NodeIn(dump, "Card");
+  ASSERT_TRUE(card && card->contains("rect")) << dump.dump().substr(0, 400);
+  const auto outer = (*card)["rect"];
+  std::function<void(const nlohmann::json&)> inside = [&](const nlohmann::json& node) {
+    const auto r = node["rect"];
+    EXPECT_GE(r[0].get<double>(), outer[0].get<double>()) << node["path"];
+    EXPECT_GE(r[1].get<double>(), outer[1].get<double>()) << node["path"];
+    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), outer[0].get<double>() + outer[2].get<double>()) << node["path"];
+    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), outer[1].get<double>() + outer[3].get<double>()) << node["path"];
+    EXPECT_EQ(node.contains("text"), node.contains("lines")) << node["path"];
+    for (const auto& child : node.value("children", nlohmann::json::array()))
+      if (child.value("active", false)) inside(child);
+  };
+  for (const auto& child : (*card)["children"]) inside(child);
+  EXPECT_EQ(NodeIn(dump, "EndDateText")->at("lines"), nlohmann::json::array({"期間：12/31 (木) まで"}));
+  EXPECT_EQ(NodeIn(dump, "DoneButton")->at("rect"), nlohmann::json::array({215, 1039, 320, 96}));
 }
 
 TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {

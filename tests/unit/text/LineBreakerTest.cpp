@@ -95,6 +95,7 @@ TEST(LineBreakerTest, PrefersWordBoundariesAndKeepsNamesWhole) {
 }
 
 TEST(LineBreakerTest, WrapsWholeWordsAndBalancesTwoLines) {
+  LineBreaker::KeepWhole("氷室 あおい");
   struct Case {
     const char* text;
     float width;
