@@ -1,6 +1,8 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LineBreaker.h"
+#include "game/foundation/AppSettings.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/FoundationState.h"
 #include "game/foundation/LocalStorage.h"
@@ -143,6 +145,8 @@ void RegisterBehaviours() {
   VEX_REGISTER_BEHAVIOUR(HouseRewardVideo);
   VEX_REGISTER_BEHAVIOUR(RewardMovie);
   VEX_REGISTER_BEHAVIOUR(TopViewController);
+  // No line breaks inside a member's name.
+  for (const auto& name : AppSettings::kMemberNames) engine::LineBreaker::KeepWhole(name);
 }
 
 void ResetAllState() {

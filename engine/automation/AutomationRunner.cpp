@@ -10,12 +10,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/LineBreaker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/TextEngine.h"
 
 namespace engine {
 
@@ -140,6 +142,23 @@ const std::string* ShownText(const Node& n) {
   return nullptr;
 }
 
+// A canvas coordinate rounded to a tenth, so that dumps stay readable.
+double Tenths(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+
+// The lines a text is drawn as: laid out with the real fonts as the renderer
+// draws it, or, without the fonts, broken as the engine's estimate measures it.
+std::vector<std::string> DrawnLines(const Text& text) {
+  TextEngine& engine = TextEngine::Instance();
+  if (engine.Available()) return engine.Fit(text).lines;
+  const std::vector<char32_t> cps = utf8::Decode(text.LaidOutValue());
+  const float size = text.fontSize;
+  std::vector<std::string> lines;
+  for (const auto& line : LineBreaker::Wrap(cps, text.EffectiveWrapWidth(),
+                                            [size](char32_t cp) { return cp < 0x80 ? size * 0.5f : size; }))
+    lines.push_back(utf8::Encode({cps.begin() + static_cast<long>(line.begin), cps.begin() + static_cast<long>(line.end)}));
+  return lines;
+}
+
 }  // namespace
 
 AutomationRunner::AutomationRunner() = default;
@@ -152,11 +171,15 @@ ojson AutomationRunner::Dump(const Node& root) {
     j["name"] = n.name();
     j["path"] = PathOf(n);
     j["active"] = n.ActiveInHierarchy();
+    const Rect rect = n.CanvasRect();
+    j["rect"] = {Tenths(rect.x), Tenths(rect.y), Tenths(rect.w), Tenths(rect.h)};
     if (n.textInput()) {
       j["text"] = n.textInput()->text();
       if (n.textInput()->composing()) j["composition"] = n.textInput()->composition();
-    } else if (n.text())
+    } else if (n.text()) {
       j["text"] = n.text()->value;
+      j["lines"] = DrawnLines(*n.text());
+    }
     if (n.image() && !n.image()->sprite.empty()) j["sprite"] = n.image()->sprite;
     if (n.button()) j["interactable"] = n.button()->interactable;
     if (n.toggle()) {

@@ -54,8 +54,11 @@ class AutomationRunner {
   // input. Returns 0, or 1 when the last command failed.
   int RunControl(std::istream& in, std::ostream& out);
 
-  // The node tree under `root` as JSON: name, path, active, and where
-  // present text, sprite, interactable, isOn, children.
+  // The node tree under `root` as JSON: name, path, active, `rect` (the
+  // node's rectangle on the 750 × 1334 canvas after every transform:
+  // [x, y, width, height], top-left origin, y down), and where present text,
+  // `lines` (the text's lines as drawn: wrapped, fitted and cut), sprite,
+  // interactable, isOn, children.
   static nlohmann::ordered_json Dump(const class Node& root);
 };
 

@@ -5,6 +5,7 @@
 #include "game/ui/DialogParts.h"
 #include "game/ui/FadeAnimation.h"
 #include "game/ui/PopupAnimation.h"
+#include "game/ui/PopupStack.h"
 
 namespace vexilora {
 
@@ -28,14 +29,20 @@ void DailyHeartGiftPopupPresenter::OnLoad() {
 void DailyHeartGiftPopupPresenter::ScreenStart() {
   node().SetActive(true);
   DialogParts::PlaySe(bonusClip);
+  // Over the stamp card the card steps back and this dim takes over at once.
+  const bool under = PopupStack::Enter(Token(), nullptr, nullptr);
   DialogParts::OpenAnimated(popupAnim, bgImageAnim);
+  if (under) DialogParts::SetDimAtOnce(bgImageAnim, true);
 }
 
 void DailyHeartGiftPopupPresenter::ScreenExit() {
   if (mExiting) return;
   mExiting = true;
   if (doneButton && doneButton->button()) doneButton->button()->interactable = false;
-  DialogParts::CloseAnimated(*this, popupAnim, bgImageAnim, [this] {
+  // The card that stepped back comes back with its own dim.
+  const bool cameBack = PopupStack::Leave(Token());
+  if (cameBack) DialogParts::SetDimAtOnce(bgImageAnim, false);
+  DialogParts::CloseAnimated(*this, popupAnim, cameBack ? nullptr : bgImageAnim, [this] {
     if (onExitComplete) onExitComplete();
   });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Components.h"
 #include "engine/core/Layout.h"
+#include "engine/core/LineBreaker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -154,6 +155,7 @@ void UserRankingViewController::OnBackKey() { OnBackButtonClicked(); }
 void UserRankingViewController::SetupUserPanel() {
   if (userNameText) {
     userNameText->value = userModel.Entity().name;
+    engine::LineBreaker::KeepWhole(userNameText->value);
     FitLongText(userNameText, mUserNameSize);
   }
   views::ShowTexture(userIconImage, AppManager::GetUserIconImage());
@@ -224,6 +226,7 @@ void UserRankingViewController::AddRow(const UserRankingData& entry, bool own, R
   if (!panel) return;
   if (engine::Text* name = views::TextAt(*panel, "NameText")) {
     name->value = DisplayName(entry);
+    engine::LineBreaker::KeepWhole(name->value);
     FitLongText(name, name->fontSize);
   }
   views::SetText(views::TextAt(*panel, "PointText"), RowPointText(entry, mRankingType));

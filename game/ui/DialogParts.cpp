@@ -1,6 +1,8 @@
 #include "game/ui/DialogParts.h"
 
 #include "engine/core/Components.h"
+#include "engine/core/Node.h"
+#include "engine/core/Tween.h"
 #include "engine/media/AudioSource.h"
 #include "game/foundation/AppConfig.h"
 #include "game/profile/SoundManager.h"
@@ -65,6 +67,12 @@ void OpenAnimated(PopupAnimation* panel, FadeAnimation* background, std::functio
   } else if (onOpened) {
     onOpened();
   }
+}
+
+void SetDimAtOnce(FadeAnimation* background, bool shown) {
+  if (!background) return;
+  engine::Tweens::KillOn(background->node());
+  background->node().SetOpacity(shown ? 1.0f : 0.0f);
 }
 
 void CloseAnimated(engine::Behaviour& dialog, PopupAnimation* panel, FadeAnimation* background,

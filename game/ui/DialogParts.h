@@ -42,6 +42,10 @@ void PlaySe(const engine::AudioClip& clip);
 // when there is no panel animation.
 void OpenAnimated(PopupAnimation* panel, FadeAnimation* background, std::function<void()> onOpened = {});
 
+// Shows (`shown`) or hides a dialog's dimmed background at once, stopping its
+// fade: for a dim that takes over from another dialog's.
+void SetDimAtOnce(FadeAnimation* background, bool shown);
+
 // The close animation of a dialog: the background fades out while the panel
 // shrinks away; then `onClosed` (may be empty) runs and the dialog's node is
 // destroyed. At once when there is no panel animation. Callers close once.

@@ -409,16 +409,25 @@ void AddAnswerScreen(Catalogue& c) {
 }
 
 void AddLoginBonus(Catalogue& c) {
-  Add(c, "images/login/loginbonus_base", 690, 1000,
-      "login bonus stamp card: 25 numbered slots in 5 rows (slot centres x = 105 + 120 i, y = 260 + 120 j)",
+  Add(c, "images/login/loginbonus_base", 690, 1120,
+      "login bonus stamp card: 25 numbered slots in 5 rows (slot centres x = 105 + 120 i, y = 260 + 120 j), each "
+      "showing its reward; the coin days ringed in gold with the bigger amounts",
       [](Svg& s) {
         PanelBase(s, kPrimary, "ログインボーナス");
         for (int day = 0; day < 25; ++day) {
           double cx = 105 + 120 * (day % 5), cy = 260 + 120 * (day / 5);
-          bool coins = day == 0 || day == 4 || day == 8 || day == 12 || day == 16 || day == 20 || day == 24;
-          s.Circle(cx, cy, 50, coins ? "#FFF6DC" : "#F7F1FC",
-                   "stroke=\"" + std::string(coins ? kGold : "#E6DAF0") + "\" stroke-width=\"4\"");
-          s.Text(cx, cy + 12, std::to_string(day + 1), Label(34, coins ? Shade(kGold, -0.3) : kTextSub));
+          // The day table: coins every fourth day from the first, growing
+          // through the month; tickets, hearts and gems between.
+          const Reward kinds[] = {Reward::Coin, Reward::Ticket, Reward::Heart, Reward::Gem};
+          const Reward kind = kinds[day % 4];
+          const bool coins = kind == Reward::Coin;
+          const std::string amount = coins ? std::to_string(1000 * (1 + day / 8)) : "×3";
+          s.Rect(cx - 54, cy - 54, 108, 108, 24, coins ? "#FFF6DC" : "#F7F1FC",
+                 "stroke=\"" + std::string(coins ? kGold : "#E6DAF0") + "\" stroke-width=\"" + (coins ? "5" : "3") + "\"");
+          s.Text(cx, cy - 29, std::to_string(day + 1), Label(22, coins ? Shade(kGold, -0.35) : kTextSub));
+          RewardIcon(s, kind, cx, cy + 4, 34);
+          s.Text(cx, cy + 45, amount, Label(coins ? 21 : 20, coins ? Shade(kGold, -0.45) : kText, 900));
+          if (coins) Sparkle(s, cx + 38, cy - 38, 9, kGold, 1);
         }
         s.Rect(60, 858, 570, 56, 28, "#FFF2F8");
       });

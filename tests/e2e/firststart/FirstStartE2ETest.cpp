@@ -40,19 +40,20 @@ const std::map<std::string, std::vector<Probe>> kProbes = {
       {"sky", 10, 700, "#EFDEF6"}}},
     {"login_bonus",
      {{"stamp card", 375, 520, "#FFFFFF"},
-      {"OK button", 420, 1180, "#FF6FA5"},
+      {"OK button, inside the card", 420, 1100, "#FF6FA5"},
+      {"card below the button", 420, 1160, "#FFFFFF"},
       {"title ribbon", 250, 180, "#FF6FA5"},
       {"dimmed sky", 10, 700, "#9483A1"}}},
     {"login_bonus_popup",
      {{"popup card", 200, 870, "#FFFFFF"},
       {"accept button", 250, 930, "#FF6FA5"},
       {"title ribbon", 200, 400, "#FF6FA5"},
-      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+      {"sky dimmed once: one dim at a time", 10, 700, "#9483A1"}}},
     {"heart_gift",
      {{"popup card", 200, 870, "#FFFFFF"},
       {"OK button", 250, 930, "#FF6FA5"},
       {"heart", 360, 600, "#FF6FA5"},
-      {"sky dimmed twice", 10, 700, "#6B5A7B"}}},
+      {"sky dimmed once: one dim at a time", 10, 700, "#9483A1"}}},
     {"member",
      {{"back button", 38, 171, "#B79CFF"}, {"first member row card", 600, 440, "#FFFFFF"}, {"sky", 10, 700, "#F2E1F8"}}},
     {"top_favourite",
@@ -146,6 +147,9 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
                            "screenshot "
                         << (mShots / "login_bonus.png").string()
                         << "\n"
+                           "dump "
+                        << (mDir / "card.json").string()
+                        << "\n"
                            "tap LoginBonusScreen/Card/DoneButton\n"
                            "wait-for LoginBonusPopup/Panel/DoneButton 10\n"
                            "wait 1\n"
@@ -176,6 +180,26 @@ TEST_F(FirstStartE2E, FirstStartGrantsBothBonusesAndTheBackKeyQuits) {
   EXPECT_NE(bonus.find("\"bonusItemId\":1"), std::string::npos) << bonus;
   EXPECT_NE(Slurp(mDir / "data" / "analytics.jsonl").find("did_receive_daily_heart_gift"), std::string::npos);
   for (const char* shot : {"top", "login_bonus", "login_bonus_popup", "heart_gift"}) ExpectShot(shot);
+
+  // The dump places every node of the card on the canvas and gives each
+  // text its drawn lines: everything of the card lies inside it.
+  const auto dump = nlohmann::json::parse(Slurp(mDir / "card.json"));
+  const auto* card = NodeIn(dump, "Card");
+  ASSERT_TRUE(card && card->contains("rect")) << dump.dump().substr(0, 400);
+  const auto outer = (*card)["rect"];
+  std::function<void(const nlohmann::json&)> inside = [&](const nlohmann::json& node) {
+    const auto r = node["rect"];
+    EXPECT_GE(r[0].get<double>(), outer[0].get<double>()) << node["path"];
+    EXPECT_GE(r[1].get<double>(), outer[1].get<double>()) << node["path"];
+    EXPECT_LE(r[0].get<double>() + r[2].get<double>(), outer[0].get<double>() + outer[2].get<double>()) << node["path"];
+    EXPECT_LE(r[1].get<double>() + r[3].get<double>(), outer[1].get<double>() + outer[3].get<double>()) << node["path"];
+    EXPECT_EQ(node.contains("text"), node.contains("lines")) << node["path"];
+    for (const auto& child : node.value("children", nlohmann::json::array()))
+      if (child.value("active", false)) inside(child);
+  };
+  for (const auto& child : (*card)["children"]) inside(child);
+  EXPECT_EQ(NodeIn(dump, "EndDateText")->at("lines"), nlohmann::json::array({"期間：12/31 (木) まで"}));
+  EXPECT_EQ(NodeIn(dump, "DoneButton")->at("rect"), nlohmann::json::array({215, 1039, 320, 96}));
 }
 
 TEST_F(FirstStartE2E, ALaterStartTheSameDayPaysNothingTheNextDayPaysAgain) {

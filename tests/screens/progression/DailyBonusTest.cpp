@@ -199,6 +199,60 @@ TEST_F(LoginBonusTest, TheReportedPeriodEndsOnTheLastDayOfTheLocalMonth) {
   EXPECT_EQ(TextOf("LoginBonusScreen/Card/EndDateText"), "期間：02/28 (日) まで");
 }
 
+TEST_F(LoginBonusTest, AHeartGiftOverTheCardShowsAloneUnderOneDimAndTheCardComesBack) {
+  ASSERT_TRUE(GrantAt("2026-12-23 09:00:00"));
+  auto opacity = [this](const std::string& path) { return Find(path)->opacity(); };
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Card"), 1.0f);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Background"), 1.0f);
+
+  // The gift opens over the card: the card steps back and its dim gives way
+  // at once to the gift's, which shows from the first frame.
+  vexilora::DailyHeartGiftPopupPresenter::Show(engine::SceneManager::Canvas());
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Background"), 0.0f);
+  EXPECT_FLOAT_EQ(opacity("DailyHeartGiftPopup/Background"), 1.0f);
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Card"), 0.0f);
+  EXPECT_FALSE(Tap("LoginBonusScreen/Card/DoneButton"));  // put aside: not tappable
+
+  // Closed, the gift hands the dim back and the card returns.
+  ASSERT_TRUE(Tap("DailyHeartGiftPopup/Panel/DoneButton"));
+  EXPECT_FLOAT_EQ(opacity("DailyHeartGiftPopup/Background"), 0.0f);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Background"), 1.0f);
+  Advance(0.5);
+  EXPECT_EQ(Find("DailyHeartGiftPopup"), nullptr);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Card"), 1.0f);
+
+  // The card's done: the card steps back for its reward, one dim throughout.
+  ASSERT_TRUE(Tap("LoginBonusScreen/Card/DoneButton"));
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Background"), 0.0f);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusPopup/Background"), 1.0f);
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(opacity("LoginBonusScreen/Card"), 0.0f);
+  ASSERT_TRUE(Tap("LoginBonusPopup/Panel/DoneButton"));
+  Advance(0.5);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(user().coinNum, 1000);
+}
+
+TEST_F(LoginBonusTest, TodaysStampLandsOnTheDayOnOfferOnceTheCardIsOpen) {
+  card().bonusItemId = 5;
+  card().updatedDate = "2026-12-20 08:00:00";
+  card().didMonthResetDate = "2026-12-02 08:00:00";
+  LoginBonusModel model;
+  ASSERT_TRUE(model.CanGetBonus("2026-12-23 09:00:00"));
+  screen->ScreenStart(model.Entity());
+  engine::Node* stamp = Find("LoginBonusScreen/Card/TodayStamp");
+  ASSERT_TRUE(stamp && stamp->active());
+  EXPECT_EQ(stamp->position(), Find("LoginBonusScreen/Card/SealRoot/Image6")->position());
+  EXPECT_GT(stamp->scale(), 1.5f);  // lifted
+  EXPECT_FLOAT_EQ(stamp->opacity(), 0.0f);
+  Advance(1.0);
+  EXPECT_FLOAT_EQ(stamp->scale(), 1.0f);  // pressed down
+  EXPECT_FLOAT_EQ(stamp->opacity(), 1.0f);
+  // It is the look of today only: the collected days are still 1 to 5.
+  EXPECT_EQ(StampsShown(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 class HeartGiftPopupTest : public vextest::WidgetScreenTest {};
 
 TEST_F(HeartGiftPopupTest, AnnouncesTheGiftAndClosesOnDone) {

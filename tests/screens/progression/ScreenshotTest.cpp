@@ -13,6 +13,7 @@
 #include "game/progression/LoginBonusScreen.h"
 #include "game/progression/UserLevel.h"
 #include "game/progression/UserModel.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/screens/progression/WidgetScreenTest.h"
 
 namespace {
@@ -82,12 +83,25 @@ TEST_F(ProgressionScreenshotTest, LoginBonusCardAndPopup) {
   card.Get<LoginBonusScreen>()->ScreenStart(model.Entity());
   Advance(0.6);
   Screenshot("login_bonus_card");
-  // The stamp on day 1 (slot centre 105, 260 of the card at 30, 107).
-  const engine::Color stamp = Pixel(30 + 105, 107 + 260);
-  EXPECT_GT(stamp.r, 200);
+  // Slot centres are 105 + 120 c, 260 + 120 r from the card's top left, at
+  // (30, 87) on the canvas.
+  renderer->Render(engine::SceneManager::World());
+  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "login_bonus_card",
+                       {{"day 1 stamped", 30 + 105, 87 + 260 + 20, "#FF6FA5", 40},
+                        {"day 8, today, stamped once it landed", 30 + 345, 87 + 380 + 20, "#FF6FA5", 40},
+                        {"day 13's coin", 30 + 345, 87 + 500 + 4, "#FFC53D", 40},
+                        {"day 9's gold ring", 30 + 465 - 53, 87 + 380, "#FFC53D", 40},
+                        {"day 10's ticket", 30 + 585, 87 + 384, "#B79CFF", 40},
+                        {"OK button inside the card", 375 + 110, 1087, "#FF6FA5"},
+                        {"card below the OK button", 375, 1160, "#FFFFFF"}});
   ASSERT_TRUE(Tap("LoginBonusScreen/Card/DoneButton"));
   Advance(0.6);
   Screenshot("login_bonus_popup");
+  // The card stepped back and one dim stays: the sky at the edge is dimmed
+  // once, as under the card.
+  renderer->Render(engine::SceneManager::World());
+  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "login_bonus_popup",
+                       {{"reward card", 200, 870, "#FFFFFF"}, {"card gone from its corner", 60, 1150, "#9483A1", 40}});
 }
 
 TEST_F(ProgressionScreenshotTest, DailyHeartGiftPopup) {

@@ -52,11 +52,12 @@ TEST_F(TextTest, BreaksKeepWordsAndPunctuationInPlace) {
   ASSERT_EQ(words.lines.size(), 2u);
   EXPECT_EQ(words.lines[0], "Hello");
   EXPECT_EQ(words.lines[1], "wonderful");
-  // A closing mark never starts a line: the character before it goes along.
+  // A closing mark never starts a line: the word before it goes along.
   float three = te.LineWidth("あいう", 30, false);
   engine::TextLayout kin = te.Layout("あいう。えお", 30, false, three + 1, 1.0f);
   ASSERT_GE(kin.lines.size(), 2u);
-  EXPECT_EQ(kin.lines[1].rfind("う。", 0), 0u) << kin.lines[1];
+  EXPECT_NE(kin.lines[1].rfind("。", 0), 0u) << kin.lines[1];
+  EXPECT_NE(kin.lines[1].find("う。"), std::string::npos) << kin.lines[1];
 }
 
 TEST_F(TextTest, OneFaceOfEachFontServesEverySize) {

@@ -1,6 +1,6 @@
-// Where lines may break (UAX #14 with the strict Japanese rules) and how
-// texts wrap at those places, with a width of one unit per character so
-// that the cases read at a glance.
+// Where lines may break (UAX #14 with the strict Japanese rules, then word
+// boundaries and names) and how texts wrap at those places, with a width of
+// one unit per character so that the cases read at a glance.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +13,11 @@ namespace {
 
 using engine::LineBreaker;
 
-// The text with "|" at every place a line may break.
-std::string Marked(const std::string& text) {
+// The text with "|" at every place in `cuts`.
+std::string Marked(const std::string& text,
+                   std::vector<std::size_t> (*breaks)(const std::vector<char32_t>&) = LineBreaker::Opportunities) {
   const std::vector<char32_t> cps = engine::utf8::Decode(text);
-  const std::vector<std::size_t> cuts = LineBreaker::Opportunities(cps);
+  const std::vector<std::size_t> cuts = breaks(cps);
   std::string out;
   std::size_t next = 0;
   for (std::size_t i = 0; i < cps.size(); ++i) {
@@ -27,6 +28,13 @@ std::string Marked(const std::string& text) {
     engine::utf8::Append(out, cps[i]);
   }
   return out;
+}
+
+std::string Plain(const char* marked) {
+  std::string plain;
+  for (const char* p = marked; *p; ++p)
+    if (*p != '|') plain += *p;
+  return plain;
 }
 
 std::vector<std::string> Wrapped(const std::string& text, float width) {
@@ -57,18 +65,62 @@ TEST(LineBreakerTest, BreaksOnlyWhereTheJapaneseRulesAllow) {
       {"朝|凪　|ひ|よ|り", "the ideographic space ends a line rather than starting one"},
       {"こ|ん|に|ち|は！|元|気？", "exclamation and question marks stay with the word before them"},
   };
-  for (const Case& c : cases) {
-    std::string plain;
-    for (const char* p = c.marked; *p; ++p)
-      if (*p != '|') plain += *p;
-    EXPECT_EQ(Marked(plain), c.marked) << c.why;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Marked(Plain(c.marked)), c.marked) << c.why;
 }
 
-TEST(LineBreakerTest, WrapsGreedilyAtTheAllowedBreaks) {
-  // As much as fits on each line; a unit that does not fit moves whole.
-  EXPECT_EQ(Wrapped("ちょっと待ってね。", 5), (std::vector<std::string>{"ちょっと", "待ってね。"}));
-  EXPECT_EQ(Wrapped("ちょっとまってね。", 3), (std::vector<std::string>{"ちょっ", "とまっ", "てね。"}));
+TEST(LineBreakerTest, PrefersWordBoundariesAndKeepsNamesWhole) {
+  LineBreaker::KeepWhole("氷室 あおい");
+  LineBreaker::KeepWhole("朝凪 ひより");
+  struct Case {
+    const char* marked;  // the text with "|" at every word break, and only there
+    const char* why;
+  };
+  const Case cases[] = {
+      {"全て|選んでね", "an inflection stays with its kanji stem"},
+      {"回答を|全て|選んでね", "a particle stays with the word before it"},
+      {"ファースト|フラッグ", "a katakana compound breaks between its words only"},
+      {"半角|数字で", "kanji compounds break between their words"},
+      {"ヴェクシローラ", "an unknown katakana word is one word"},
+      {"ヴェクシローラの|メンバーは|5人で|ある。", "a number stays with its counter"},
+      {"データの|取得に|失敗しました。", "a verb keeps its endings and the full stop"},
+      {"内容を|ご確認ください", "the polite prefix stays with its kanji, a phrase ends after a particle"},
+      {"「正解」は|「ああ」", "a particle stays with the bracket before it"},
+      {"氷室 あおい", "a registered name is never broken"},
+      {"氷室 あおいさんに|投票", "nor inside a longer text, where it keeps its honorific"},
+      {"朝凪 ひより|氷室 あおい", "two names side by side break between them"},
+      {"Hello |wonderful |world", "Latin words break after their spaces"},
+      {"1st|アルバム", "a Latin word stays whole"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Marked(Plain(c.marked), LineBreaker::WordBreaks), c.marked) << c.why;
+}
+
+TEST(LineBreakerTest, WrapsWholeWordsAndBalancesTwoLines) {
+  LineBreaker::KeepWhole("氷室 あおい");
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"正解を全て選んでね", 5, {"正解を全て", "選んでね"}, "the verb is not split"},
+      {"ファーストフラッグを獲得", 8, {"ファースト", "フラッグを獲得"}, "nor the katakana word"},
+      {"半角数字で入力してね", 6, {"半角数字で", "入力してね"}, "nor the kanji compound"},
+      {"ようこそヴェクシローラの世界へ", 9, {"ようこそ", "ヴェクシローラの", "世界へ"}, "nor the group's name"},
+      {"氷室 あおいさんに投票しました", 9, {"氷室 あおいさんに", "投票しました"}, "nor a member's name"},
+      {"ヴェクシローラのメンバーは5人である。", 17, {"ヴェクシローラの", "メンバーは5人である。"},
+       "two lines are balanced, not one full and one short"},
+      {"データの取得に失敗しました。", 12, {"データの取得に", "失敗しました。"}, "of equal lines, the break between"},
+      {"ちょっと待ってね。", 5, {"ちょっと", "待ってね。"}, "what fits a line moves whole"},
+      {"通信に失敗しました。電波の良い場所でもう一度お試しください。", 12,
+       {"通信に失敗しました。", "電波の良い場所で", "もう一度お試しください。"}, "three lines fill greedily"},
+      {"Hello wonderful world", 10, {"Hello", "wonderful", "world"}, "the spaces at a break hang and are dropped"},
+      {"一行目\n\n三行目", 10, {"一行目", "", "三行目"}, "\"\\n\" always breaks, keeping an empty line"},
+      {"ながいぎょう", -1, {"ながいぎょう"}, "without a width only \"\\n\" breaks"},
+      {"", 5, {""}, "an empty text is one empty line"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text, c.width), c.lines) << c.text << ": " << c.why;
+
   // No line ends on an opening bracket, none starts with a closing one.
   for (float width = 3; width <= 8; ++width)
     for (const std::string& line : Wrapped("「初のホールツアー「パステルロード」」→「主催フェス」", width)) {
@@ -76,20 +128,20 @@ TEST(LineBreakerTest, WrapsGreedilyAtTheAllowedBreaks) {
       ASSERT_GE(line.size(), 3u);
       EXPECT_NE(line.substr(line.size() - 3), "「") << line << " at " << width;
     }
-  // A paragraph does not end on one or two letters when the line above can
-  // give it a piece: "…であ" / "る。" becomes "…で" / "ある。".
-  EXPECT_EQ(Wrapped("ヴェクシローラのメンバーは5人である。", 17),
-            (std::vector<std::string>{"ヴェクシローラのメンバーは5人で", "ある。"}));
-  EXPECT_EQ(Wrapped("データの取得に失敗しました。", 12),
-            (std::vector<std::string>{"データの取得に失敗しま", "した。"}));
-  // ... but not when the longer last line would not fit: then it stays.
-  EXPECT_EQ(Wrapped("あいう。えお", 3), (std::vector<std::string>{"あい", "う。え", "お"}));
-  // The spaces at a break hang and are dropped; "\n" always breaks, keeping an
-  // empty line; without a width only "\n" breaks.
-  EXPECT_EQ(Wrapped("Hello wonderful world", 10), (std::vector<std::string>{"Hello", "wonderful", "world"}));
-  EXPECT_EQ(Wrapped("一行目\n\n三行目", 10), (std::vector<std::string>{"一行目", "", "三行目"}));
-  EXPECT_EQ(Wrapped("ながいぎょう", -1), (std::vector<std::string>{"ながいぎょう"}));
-  EXPECT_EQ(Wrapped("", 5), (std::vector<std::string>{""}));
+}
+
+TEST(LineBreakerTest, ALongParagraphDoesNotEndOnOneOrTwoLetters) {
+  // "…であ" / "る。" would leave two letters: the last line takes a word of
+  // the line above when it fits, and stays as it is when it does not.
+  EXPECT_EQ(Wrapped("今日は 良い 天気 です ね", 6), (std::vector<std::string>{"今日は 良い", "天気", "です ね"}));
+  EXPECT_EQ(Wrapped("今日は 良い 天気 です ね", 3), (std::vector<std::string>{"今日は", "良い", "天気", "です", "ね"}));
+}
+
+TEST(LineBreakerTest, BreaksInsideAWordOnlyWhenItIsWiderThanALine) {
+  // A name wider than the line breaks where the Japanese rules allow.
+  LineBreaker::KeepWhole("月見里 しずく");
+  EXPECT_EQ(Wrapped("月見里 しずく", 5), (std::vector<std::string>{"月見里", "しずく"}));
+  EXPECT_EQ(Wrapped("ヴェクシローラ", 4), (std::vector<std::string>{"ヴェクシ", "ローラ"}));
 }
 
 TEST(LineBreakerTest, CutsAPieceWiderThanALineBetweenCharacters) {
