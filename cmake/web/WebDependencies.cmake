@@ -43,10 +43,10 @@ endfunction()
 
 vex_web_import(Threads::Threads LINK_OPTIONS -pthread)
 
-# SDL2 built outside emscripten's port calls two runtime functions that the
-# port otherwise pulls in.
+# SDL2 built outside emscripten's port calls runtime functions that the port
+# otherwise pulls in; scripts/web-deps lists them in a file.
 vex_web_import(SDL2::SDL2 LIBS libSDL2.a INCLUDES SDL2 .
-  LINK_OPTIONS "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]")
+  LINK_OPTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VEX_WEB_DEPS}/share/emscripten/sdl2-js-functions.json")
 vex_web_import(SDL2_ttf::SDL2_ttf LIBS libSDL2_ttf.a libfreetype.a INCLUDES SDL2 DEPS SDL2::SDL2)
 vex_web_import(SDL2_mixer::SDL2_mixer LIBS libSDL2_mixer.a INCLUDES SDL2 DEPS SDL2::SDL2)
 vex_web_import(JPEG::JPEG LIBS libjpeg.a INCLUDES .)
@@ -60,8 +60,8 @@ vex_web_import(PkgConfig::STB LIBS libstb.a INCLUDES stb)
 vex_web_import(nlohmann_json::nlohmann_json INCLUDES .)
 vex_web_import(date::date INCLUDES .)
 vex_web_import(CLI11::CLI11 INCLUDES .)
-# spdlog and fmt both header-only.
-vex_web_import(spdlog::spdlog INCLUDES . DEFINES SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
+# spdlog is header-only by itself; fmt (external, as Debian configures spdlog) is told to be.
+vex_web_import(spdlog::spdlog INCLUDES . DEFINES FMT_HEADER_ONLY)
 
 add_library(vex_tweeny INTERFACE)
 target_include_directories(vex_tweeny SYSTEM INTERFACE "${VEX_WEB_DEPS}/include")
