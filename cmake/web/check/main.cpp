@@ -210,6 +210,10 @@ void CheckSound(const char* audio) {
   }
   Mix_Chunk* chunk = Mix_LoadWAV((std::string(CHECK_FIXTURES) + "/tone.wav").c_str());
   std::printf("WAV: %s\n", chunk ? "loaded" : Mix_GetError());
+  // The game's music loops are WAV files too, streamed as music.
+  Mix_Music* music = Mix_LoadMUS((std::string(CHECK_FIXTURES) + "/tone.wav").c_str());
+  std::printf("WAV music: %s\n", music ? "loaded" : Mix_GetError());
+  Mix_FreeMusic(music);
   if (chunk) Mix_PlayChannel(-1, chunk, 0);
   for (int i = 0; i < 200 && Mix_Playing(-1); ++i) SDL_Delay(10);
   Mix_CloseAudio();
