@@ -47,7 +47,7 @@ vex_web_import(Threads::Threads LINK_OPTIONS -pthread)
 # otherwise pulls in; scripts/web-deps lists them in a file.
 vex_web_import(SDL2::SDL2 LIBS libSDL2.a INCLUDES SDL2 .
   LINK_OPTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${VEX_WEB_DEPS}/share/emscripten/sdl2-js-functions.json")
-vex_web_import(SDL2_ttf::SDL2_ttf LIBS libSDL2_ttf.a libfreetype.a INCLUDES SDL2 DEPS SDL2::SDL2)
+vex_web_import(SDL2_ttf::SDL2_ttf LIBS libSDL2_ttf.a libharfbuzz.a libfreetype.a INCLUDES SDL2 DEPS SDL2::SDL2)
 vex_web_import(SDL2_mixer::SDL2_mixer LIBS libSDL2_mixer.a INCLUDES SDL2 DEPS SDL2::SDL2)
 vex_web_import(JPEG::JPEG LIBS libjpeg.a INCLUDES .)
 # ICU reads its data file from VEX_ICU_DATA_DIR in the page's file system.

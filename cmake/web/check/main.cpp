@@ -161,6 +161,8 @@ void CheckFonts() {
   const char* text = "「国旗クイズ」：フランスの国旗は？ ー、。ＡＢＣ１２３ 鬱 AVATAR Type WAVE ÀÉÎ ½";
   const std::uint64_t subset = DrawnText(CHECK_FONT, text), whole = DrawnText(CHECK_WHOLE_FONT, text);
   std::printf("subset font draws as the whole face: %s\n", subset != 0 && subset == whole ? "yes" : "no");
+  // The pixels themselves: the browser's text must look as the desktop's.
+  std::printf("text drawn: %016llx\n", static_cast<unsigned long long>(whole));
   // U+4E02 is outside JIS X 0208: only the whole face has it.
   TTF_Font* sub = TTF_OpenFontIndex(CHECK_FONT, 16, 0);
   TTF_Font* all = TTF_OpenFontIndex(CHECK_WHOLE_FONT, 16, 0);
