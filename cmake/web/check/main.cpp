@@ -136,42 +136,105 @@ void CheckIcu() {
   }
 }
 
-// The same text drawn at several sizes with both fonts: equal pixels mean the
-// subset draws as the whole face does.
-std::uint64_t DrawnText(const char* font, const char* text) {
+// The pixels of TEXT drawn with FONT, folded into a hash.
+std::uint64_t Drawn(TTF_Font* font, const std::string& text) {
   std::uint64_t h = 5381;
-  for (int size : {11, 16, 24, 32, 48}) {
-    TTF_Font* f = TTF_OpenFontIndex(font, size, 0);
-    if (!f) {
-      std::printf("font %s: %s\n", font, TTF_GetError());
-      return 0;
-    }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text, SDL_Color{0, 0, 0, 255});
-    for (int y = 0; s && y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < s->w; ++x) h = h * 33 + (row[x] >> 24);
-    }
-    SDL_FreeSurface(s);
-    TTF_CloseFont(f);
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 255});
+  for (int y = 0; s && y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) h = h * 33 + (row[x] >> 24);
   }
+  SDL_FreeSurface(s);
   return h;
 }
 
-void CheckFonts() {
-  const char* text = "「国旗クイズ」：フランスの国旗は？ ー、。ＡＢＣ１２３ 鬱 AVATAR Type WAVE ÀÉÎ ½";
-  const std::uint64_t subset = DrawnText(CHECK_FONT, text), whole = DrawnText(CHECK_WHOLE_FONT, text);
-  std::printf("subset font draws as the whole face: %s\n", subset != 0 && subset == whole ? "yes" : "no");
-  // The pixels themselves: the browser's text must look as the desktop's.
-  std::printf("text drawn: %016llx\n", static_cast<unsigned long long>(whole));
-  // U+4E02 is outside JIS X 0208: only the whole face has it.
-  TTF_Font* sub = TTF_OpenFontIndex(CHECK_FONT, 16, 0);
-  TTF_Font* all = TTF_OpenFontIndex(CHECK_WHOLE_FONT, 16, 0);
-  if (sub && all) {
-    std::printf("U+4E02 in the subset: %s, in the whole face: %s\n", TTF_GlyphIsProvided32(sub, 0x4E02) ? "yes" : "no",
-                TTF_GlyphIsProvided32(all, 0x4E02) ? "yes" : "no");
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  if (sub) TTF_CloseFont(sub);
-  if (all) TTF_CloseFont(all);
+  return out;
+}
+
+// Draws LINES at a small and a large size with the font the browser gets
+// (SHIPPED) and with the face the desktop uses (WHOLE, face 0 of Debian's
+// collection); prints how many differ, and returns a hash of the desktop's
+// pixels.
+std::uint64_t CompareFonts(const char* label, const char* shipped, const char* whole,
+                           const std::vector<std::string>& lines) {
+  int differ = 0;
+  std::uint64_t desktop = 5381;
+  for (int size : {13, 28}) {
+    TTF_Font* ours = TTF_OpenFontIndex(shipped, size, 0);
+    TTF_Font* theirs = TTF_OpenFontIndex(whole, size, 0);
+    if (!ours || !theirs) {
+      std::printf("%s: %s\n", label, TTF_GetError());
+      return 0;
+    }
+    for (const std::string& text : lines) {
+      const std::uint64_t drawn = Drawn(theirs, text);
+      if (Drawn(ours, text) != drawn) {
+        ++differ;
+        std::printf("%s at %d px draws otherwise: %s\n", label, size, text.c_str());
+      }
+      desktop = desktop * 33 + drawn;
+    }
+    TTF_CloseFont(ours);
+    TTF_CloseFont(theirs);
+  }
+  std::printf("%s: lines drawn otherwise than with the desktop's face: %d\n", label, differ);
+  return desktop;
+}
+
+// The characters of FILE (one hexadecimal code point a line), 32 to a line,
+// after LINES.
+std::vector<std::string> TextLines(const std::string& file, std::vector<std::string> lines) {
+  std::ifstream in(file);
+  std::string hex, line;
+  int count = 0;
+  while (in >> hex) {
+    line += Utf8(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+    if (++count % 32 == 0) lines.push_back(std::move(line)), line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  std::printf("characters of %s: %d\n", file.substr(file.rfind('/') + 1).c_str(), count);
+  return lines;
+}
+
+// Every character of the subset, and a few sequences that shaping changes
+// (voiced marks, kerning pairs), with each font the browser gets; some of the
+// characters beyond the subset with the fallback.
+void CheckFonts() {
+  const std::vector<std::string> lines = TextLines(
+      CHECK_CHARSET, {"「国旗クイズ」：フランスの国旗は？ー、。", "か\u3099き\u3099ハ\u309Aヒ\u309A",
+                      "AVATAR Type WAVE Yo, ffi ½ ÀÉÎ", "ＡＢＣ１２３ 鬱 ～ 〜"});
+  const std::uint64_t desktop = CompareFonts("regular subset", CHECK_REGULAR, CHECK_WHOLE_REGULAR, lines);
+  CompareFonts("bold subset", CHECK_BOLD, CHECK_WHOLE_BOLD, lines);
+  CompareFonts("fallback", CHECK_FALLBACK, CHECK_WHOLE_REGULAR,
+               TextLines(std::string(CHECK_FIXTURES) + "/beyond.txt", lines));
+  // The pixels themselves: the browser's text must look as the desktop's.
+  std::printf("text drawn: %016llx\n", static_cast<unsigned long long>(desktop));
+  // U+4E02 is outside JIS X 0208: only the fallback has it.
+  TTF_Font* subset = TTF_OpenFontIndex(CHECK_REGULAR, 16, 0);
+  TTF_Font* fallback = TTF_OpenFontIndex(CHECK_FALLBACK, 16, 0);
+  if (subset && fallback) {
+    std::printf("U+4E02 in the subset: %s, in the fallback: %s\n", TTF_GlyphIsProvided32(subset, 0x4E02) ? "yes" : "no",
+                TTF_GlyphIsProvided32(fallback, 0x4E02) ? "yes" : "no");
+  }
+  if (subset) TTF_CloseFont(subset);
+  if (fallback) TTF_CloseFont(fallback);
 }
 
 void CheckPictures() {
