@@ -5,7 +5,7 @@
 if(NOT VEX_WEB_DEPS)
   message(FATAL_ERROR "VEX_WEB_DEPS is not set: pass -DVEX_WEB_DEPS=<the prefix scripts/web-deps prints>")
 endif()
-if(NOT EXISTS "${VEX_WEB_DEPS}/.stamps/fonts")
+if(NOT EXISTS "${VEX_WEB_DEPS}/.complete")
   message(FATAL_ERROR "VEX_WEB_DEPS=${VEX_WEB_DEPS} is not a complete prefix: run scripts/web-deps")
 endif()
 
