@@ -14,26 +14,27 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+
+#include <CLI/CLI.hpp>
+#include <date/date.h>
+#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <spdlog/spdlog.h>
 #include <stb_image.h>
+#include <tweeny/tweeny.h>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <utf8proc.h>
 
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdint>
-#include <date/date.h>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 #include <string>
 #include <thread>
-#include <tweeny/tweeny.h>
 #include <vector>
 
 namespace {
