@@ -1,16 +1,25 @@
 #include "game/rankings/Board.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Node.h"
 
 namespace vexilora {
 
+namespace {
+
+std::string PathProp(const nlohmann::json& props, const char* key, const char* fallback) {
+  if (props.is_object() && props.contains(key) && props[key].is_string()) return props[key].get<std::string>();
+  return fallback;
+}
+
+}  // namespace
+
 void Board::OnLoad() {
-  std::string path = "Content";
-  if (props().is_object() && props().contains("content") && props()["content"].is_string())
-    path = props()["content"].get<std::string>();
-  contentText = node().Find(path);
+  contentText = node().Find(PathProp(props(), "content", "Content"));
+  ticker = node().Find(PathProp(props(), "ticker", "Ticker"));
+  if (ticker && contentText && contentText->text()) contentText->text()->color.a = 0;
 }
 
 void Board::OnStart() {
@@ -18,12 +27,17 @@ void Board::OnStart() {
   // own start may run before the board's).
   if (!mTextSet && contentText && contentText->text()) contentText->text()->value = "";
   PlaceText();
+  PlaceTicker();
 }
 
 void Board::OnFrame(double dt) {
   PlaceText();
   mTextPositionX -= SCROLL_SPEED * static_cast<float>(dt);
   if (mTextPositionX < -mTextWidth) mTextPositionX = TEXT_START_POSITION_X;
+  const float period = TickerPeriod();
+  mTickerX -= SCROLL_SPEED * static_cast<float>(dt);
+  while (mTickerX <= -period) mTickerX += period;
+  PlaceTicker();
 }
 
 void Board::SetText(const std::string& text) {
@@ -36,6 +50,32 @@ void Board::SetText(const std::string& text) {
   const float width = label.PreferredWidth();
   contentText->SetSize({width, contentText->size().y});
   mTextWidth = width;
+  if (!ticker) return;
+  for (const auto& copy : ticker->children()) {
+    auto& copyLabel = copy->text() ? *copy->text() : copy->AddText();
+    copyLabel.value = text;
+    copyLabel.wrapWidth = -1.0f;
+    copy->SetSize({width, copy->size().y});
+  }
+  PlaceTicker();
+}
+
+float Board::TickerPeriod() const {
+  // Enough copies to cover the line however short the message.
+  const std::size_t copies = ticker ? ticker->children().size() : 0;
+  const float line = ticker ? ticker->size().x : 0.0f;
+  const float spread = copies > 1 ? line / static_cast<float>(copies - 1) : line;
+  return std::max(mTextWidth + TICKER_GAP, spread);
+}
+
+void Board::PlaceTicker() {
+  if (!ticker) return;
+  const float period = TickerPeriod();
+  float left = mTickerX;
+  for (const auto& copy : ticker->children()) {
+    copy->SetPositionX(left + copy->size().x * 0.5f - ticker->size().x * 0.5f);
+    left += period;
+  }
 }
 
 void Board::PlaceText() {

@@ -735,6 +735,11 @@ void AddTop(Catalogue& c) {
     Sparkle(s, 30, 32, 10, kGold, 1);
     Sparkle(s, 672, 32, 10, kGold, 1);
   });
+  Add(c, "top/board_shine", 160, 64, "soft diagonal gleam that sweeps along the election message strip", [](Svg& s) {
+    const std::string blur = s.Blur(9);
+    s.Path("M70 -8 L112 -8 L90 72 L48 72 Z", "#FFFFFF", "fill-opacity=\"0.42\" filter=\"" + blur + "\"");
+    s.Path("M118 -8 L128 -8 L106 72 L96 72 Z", "#FFFFFF", "fill-opacity=\"0.3\" filter=\"" + s.Blur(4) + "\"");
+  });
   Add(c, "top/favorite_frame", 200, 220, "round frame around the favourite member's icon", [](Svg& s) {
     s.Circle(100, 96, 90, "none", "stroke=\"" + s.LinearV(Shade(kPrimary, 0.3), kPrimary) + "\" stroke-width=\"10\"");
     s.Rect(40, 168, 120, 44, 22, s.LinearH(kPrimary, Shade(kPrimary, 0.25)), "stroke=\"#FFFFFF\" stroke-width=\"3\"");

@@ -34,6 +34,7 @@
 #include "game/quiz/QuizModel.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/RankingHeader.h"
+#include "game/screens/top/ElectionCache.h"
 #include "game/server/Election.h"
 #include "game/server/Endpoints.h"
 #include "game/server/InternetAccess.h"
@@ -99,6 +100,7 @@ void TopViewController::OnLoad() {
   if (auto* n = Child(root, "CommentText")) commentText = n->text();
   if (auto* n = Child(root, "FavoriteCard/FavoriteNameText")) favoriteNameText = n->text();
   rankingHeader = views::BehaviourAt<RankingHeader>(root, "RankingHeader");
+  electionPlaceholder = Child(root, "ElectionPlaceholder");
   board = views::BehaviourAt<Board>(root, "Board");
   favoriteSettingButton = views::BehaviourAt<FavoriteSettingButton>(root, "FavoriteSettingButton");
   loadingPopup = views::BehaviourAt<LoadingPopup>(root, "LoadingPopup");
@@ -161,6 +163,7 @@ void TopViewController::OnStart() {
   if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_TOP);
 
   ConnectButtons();
+  ShowLastElection();
   LoadElectionResult();
   ExpireImageCache();
 }
@@ -174,7 +177,10 @@ void TopViewController::OnPause(bool paused) {
   if (!paused) LoadElectionResult();
 }
 
-void TopViewController::OnDestroy() { mLevelButtonPulse.Kill(); }
+void TopViewController::OnDestroy() {
+  mLevelButtonPulse.Kill();
+  mPlaceholderShimmer.Kill();
+}
 
 void TopViewController::StartLevelButtonPulse() {
   if (!levelButtonObj) return;
@@ -300,16 +306,43 @@ void TopViewController::LoadElectionResult() {
   networkUtils.Request<ElectionResponseData>(
       "get_election_result", Endpoints::ElectionResult(),
       [this](const ElectionResponseData& answer) {
-        if (Election::StoreResponse(answer)) UpdateElectionTexts();
+        if (!Election::StoreResponse(answer)) return;
+        UpdateElectionTexts();
+        ElectionCache::Save(Election::number, Election::ranking);
       },
       [] {}, Token());
 }
 
-void TopViewController::UpdateElectionTexts() {
-  if (commentText && !Election::ranking.empty())
-    commentText->value = "総選挙結果：" + Election::ranking.front().name + "がセンター獲得！！";
-  if (rankingHeader) rankingHeader->UpdateContents("第" + Election::number + "回総選挙", Election::ranking);
-  if (board) board->SetText(Board::ElectionMessage(Election::number, userModel.Entity().favorite));
+void TopViewController::UpdateElectionTexts() { ShowElection(Election::number, Election::ranking); }
+
+void TopViewController::ShowElection(const std::string& number, const std::vector<MemberData>& ranking) {
+  if (commentText && !ranking.empty()) commentText->value = "総選挙結果：" + ranking.front().name + "がセンター獲得！！";
+  if (rankingHeader) rankingHeader->UpdateContents("第" + number + "回総選挙", ranking);
+  if (board) board->SetText(Board::ElectionMessage(number, userModel.Entity().favorite));
+  if (electionPlaceholder && electionPlaceholder->active()) {
+    mPlaceholderShimmer.Kill();
+    engine::Node* placeholder = electionPlaceholder;
+    engine::Tweens::Opacity(*placeholder, 0.0f, PLACEHOLDER_FADE)
+        .SetOwner(Token())
+        .OnComplete([placeholder] { placeholder->SetActive(false); });
+  }
+}
+
+void TopViewController::ShowLastElection() {
+  if (const auto last = ElectionCache::Load()) {
+    // Shown at once, without the placeholder's fade.
+    if (electionPlaceholder) electionPlaceholder->SetActive(false);
+    ShowElection(last->number, last->ranking);
+    return;
+  }
+  if (!electionPlaceholder) return;
+  electionPlaceholder->SetActive(true);
+  if (engine::Node* glow = electionPlaceholder->Find("Glow")) {
+    mPlaceholderShimmer = engine::Tweens::Opacity(*glow, PLACEHOLDER_SHIMMER_LOW, PLACEHOLDER_SHIMMER_DURATION)
+                              .SetEase(engine::Ease::Linear)
+                              .SetLoops(-1, engine::LoopType::Yoyo)
+                              .SetOwner(Token());
+  }
 }
 
 // --- picture cache ---

@@ -13,6 +13,7 @@
 #include "game/progression/LoginBonusModel.h"
 #include "game/progression/UserModel.h"
 #include "game/server/NetworUtils.h"
+#include "game/server/ResponseRecords.h"
 #include "game/ui/AppLog.h"
 
 namespace engine {
@@ -30,7 +31,6 @@ class LoginBonusScreen;
 class NetworkPopup;
 class RankingHeader;
 struct CheckUpdateResponseData;
-struct ElectionResponseData;
 
 // The top screen (scene "Top"), the first screen of the app and the hub the
 // other areas return to. Each visit makes sure the player exists on the
@@ -44,7 +44,8 @@ struct ElectionResponseData;
 //
 // Layout children it looks for (each optional, so a layout may leave one
 // out): "Header", "CommentText", "RankingHeader", "Board",
-// "FavoriteSettingButton", "FavoriteCard/FavoriteNameText", "LoadingPopup", "NetworkPopup", "LevelButton"
+// "ElectionPlaceholder" (the shimmer over the election plate until a result
+// is shown), "FavoriteSettingButton", "FavoriteCard/FavoriteNameText", "LoadingPopup", "NetworkPopup", "LevelButton"
 // (the pulsing play button, which is also `levelButtonObj`),
 // "UserMemberButton", "StoreButton", the round buttons "RankingButtons/" +
 // "RankingButton", "RankingHistoryButton", "UserRankingButton",
@@ -64,6 +65,12 @@ class TopViewController : public engine::Behaviour {
   static constexpr double HEART_GIFT_POPUP_DELAY = 0.1;
   static constexpr float LEVEL_BUTTON_PULSE_SCALE = 1.05f;
   static constexpr double LEVEL_BUTTON_PULSE_DURATION = 1.0;
+  // The placeholder's shimmer: its shapes breathe between this opacity and
+  // full in this many seconds; it fades out in PLACEHOLDER_FADE once a
+  // result is shown.
+  static constexpr float PLACEHOLDER_SHIMMER_LOW = 0.45f;
+  static constexpr double PLACEHOLDER_SHIMMER_DURATION = 0.9;
+  static constexpr double PLACEHOLDER_FADE = 0.3;
   // Days after which the picture cache is emptied.
   static constexpr std::int64_t IMAGE_CACHE_DAYS = 2;
 
@@ -107,6 +114,7 @@ class TopViewController : public engine::Behaviour {
   // The favourite member's name beside the icon ("未設定" while none is set).
   engine::Text* favoriteNameText = nullptr;
   RankingHeader* rankingHeader = nullptr;
+  engine::Node* electionPlaceholder = nullptr;
   Board* board = nullptr;
   FavoriteSettingButton* favoriteSettingButton = nullptr;
   LoadingPopup* loadingPopup = nullptr;
@@ -132,6 +140,10 @@ class TopViewController : public engine::Behaviour {
 
  private:
   void ShowCreateUserError(std::int32_t code);
+  // The election texts of one result, and the placeholder taken away.
+  void ShowElection(const std::string& number, const std::vector<MemberData>& ranking);
+  // Until a result is shown: the last one this screen showed, or the shimmer.
+  void ShowLastElection();
   // The favourite member's icon and name.
   void ShowFavorite();
   void OnCheckUpdate(const CheckUpdateResponseData& answer);
@@ -154,6 +166,7 @@ class TopViewController : public engine::Behaviour {
   std::int32_t mServerQuizUpdateId = 0;
   std::vector<std::function<void()>> mAfterNetworkNotice;
   engine::Tween mLevelButtonPulse;
+  engine::Tween mPlaceholderShimmer;
 };
 
 }  // namespace vexilora

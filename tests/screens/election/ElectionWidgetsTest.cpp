@@ -2,7 +2,10 @@
 // scrolling board and its message, and the sliding decoration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/core/Layout.h"
@@ -174,6 +177,46 @@ TEST_F(ElectionWidgetsTest, NewTextContinuesFromTheCurrentPosition) {
   EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "第13回総選挙開催中！！！　クイズに答えて朝凪 ひよりを応援しよう！！！");
   Advance(1.0);
   EXPECT_NEAR(TheBoard().TextPositionX(), at - 150.0f, 0.5f);
+}
+
+// What is drawn is the ticker: copies of the message one after another, so
+// that the line never runs empty, whatever the message's length.
+TEST_F(ElectionWidgetsTest, TheTickerKeepsTheLineFullWhileTheMessageScrolls) {
+  LoadScene("Top", {Placed("Board", 0, 480)});
+  auto* ticker = Find("Board/Viewport/Mask/Ticker");
+  ASSERT_EQ(TheBoard().ticker, ticker);
+  EXPECT_EQ(Find("Board/Viewport/Mask/Content")->text()->color.a, 0);
+  std::string wide;
+  for (int i = 0; i < 3; ++i) wide += "第13回総選挙開催中！！！　";
+  for (const std::string& message : {std::string("第 回総選挙"), std::string("第13回総選挙開催中！！！　"),
+                                     std::string("第13回総選挙開催中！！！　クイズに答えて朝凪 ひよりを応援しよう！！！"), wide}) {
+    SCOPED_TRACE(message);
+    TheBoard().SetText(message);
+    const float line = ticker->size().x;
+    const float period = TheBoard().TickerPeriod();
+    ASSERT_GE(period, TheBoard().TextWidth() + Board::TICKER_GAP);
+    // Two whole turns of the ticker, frame by frame: the widest stretch of
+    // the line without text is never more than one gap between copies.
+    const int frames = static_cast<int>(2 * period / Board::SCROLL_SPEED * 60.0f);
+    for (int f = 0; f < frames; ++f) {
+      Advance(1.0 / 60.0);
+      std::vector<std::pair<float, float>> spans;
+      for (const auto& copy : ticker->children()) {
+        ASSERT_EQ(copy->text()->value, message);
+        const float left = copy->position().x - copy->size().x / 2 + line / 2;
+        spans.emplace_back(left, left + copy->size().x);
+      }
+      std::sort(spans.begin(), spans.end());
+      float covered = 0.0f, widestGap = 0.0f;
+      for (const auto& [left, right] : spans) {
+        if (left > covered) widestGap = std::max(widestGap, std::min(left, line) - covered);
+        covered = std::max(covered, right);
+      }
+      widestGap = std::max(widestGap, line - std::min(covered, line));
+      ASSERT_LE(widestGap, std::max(Board::TICKER_GAP, period - TheBoard().TextWidth()) + 0.5f) << "frame " << f;
+      ASSERT_LT(widestGap, line / 2) << "frame " << f;
+    }
+  }
 }
 
 TEST_F(ElectionWidgetsTest, DecorationSlidesFrom870ToMinus870AndStartsAgain) {

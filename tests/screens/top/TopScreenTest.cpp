@@ -31,12 +31,14 @@
 #include "game/quiz/ImageCache.h"
 #include "game/quiz/QuizModel.h"
 #include "game/rankings/Board.h"
+#include "game/screens/top/ElectionCache.h"
 #include "game/screens/top/TopViewController.h"
 #include "game/server/Election.h"
 #include "game/ui/AnalyticsClient.h"
 #include "game/ui/Popup.h"
 #include "tests/fixtures/CannedAnswers.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace {
 
@@ -992,6 +994,65 @@ TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
   ASSERT_TRUE(RunUntil([&] { return board->TextPositionX() < 40.0f; }, 10.0));
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "柚木 ななせ");
   Screenshot("top_favorite");
+}
+
+// Until the server's election answer arrives, the plate shows the result this
+// screen showed last, kept from an earlier visit, or, when there is none, a
+// soft shimmer in the plate's shapes; never the empty title and "?" faces.
+TEST_F(TopScreenLookTest, BeforeTheElectionArrivesTheLastResultOrAShimmer) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  StartServer();
+  // The plate's title ribbon (pink once a title shows), the first face.
+  const auto pixel = [this](int x, int y) {
+    mRenderer->Render(engine::SceneManager::World());
+    return mRenderer->Pixel(x, y);
+  };
+  const auto placeholder = [&] { return Find("ElectionPlaceholder"); };
+
+  // First start: nothing kept yet.
+  answers.Hold(kElection);
+  Load("Top");
+  Advance(0.2);
+  ASSERT_TRUE(placeholder()->active());
+  Screenshot("top_before_election_shimmer");
+  vextest::ExpectShows(pixel, "top_before_election_shimmer",
+                       {{"title bar shimmer", 375 - 180, 260, "#F0E6FA", 30}, {"first face shimmer", 111, 426, "#F1E8FB", 30}});
+  // It breathes.
+  const float glow = Find("ElectionPlaceholder/Glow")->opacity();
+  Advance(TopViewController::PLACEHOLDER_SHIMMER_DURATION / 2);
+  EXPECT_NE(Find("ElectionPlaceholder/Glow")->opacity(), glow);
+  answers.Release(kElection);
+  Settle();
+  Advance(TopViewController::PLACEHOLDER_FADE + 0.1);
+  EXPECT_FALSE(placeholder()->active());
+  EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第12回総選挙");
+  Screenshot("top_after_election");
+
+  // The next start, the answer held again: the kept result shows at once.
+  Restart();
+  engine::Engine::Instance().SetRenderer(mRenderer.get());
+  answers.Hold(kElection);
+  Load("Top");
+  Advance(0.2);
+  EXPECT_FALSE(placeholder()->active());
+  EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第12回総選挙");
+  EXPECT_EQ(TextOf("CommentText"), "総選挙結果：柚木 ななせがセンター獲得！！");
+  EXPECT_EQ(TextOf("Board/Viewport/Mask/Content"), "第13回総選挙開催中！！！　");
+  Screenshot("top_before_election_kept");
+  vextest::ExpectShows(pixel, "top_before_election_kept", {{"title ribbon", 375 - 180, 260, "#FF6FA5", 60}});
+  answers.Release(kElection);
+  Settle();
+
+  // A damaged copy only brings the shimmer back.
+  Restart();
+  vexilora::LocalStorageUtils::Save(vexilora::ElectionCache::storeName, "{\"number\":\"12\",\"ranking\":7}");
+  answers.Hold(kElection);
+  Load("Top");
+  Advance(0.2);
+  EXPECT_TRUE(placeholder()->active());
+  answers.Release(kElection);
+  Settle();
 }
 
 TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
