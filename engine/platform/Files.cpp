@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StorageSync.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +163,12 @@ bool Replace(const std::string& path, const char* data, size_t size) {
   return true;
 }
 
+// Tells the storage under the files about a change that succeeded.
+bool Noted(const std::string& path, bool changed) {
+  if (changed) StorageSync::Changed(path);
+  return changed;
+}
+
 }  // namespace
 
 std::optional<std::string> Files::ReadText(const std::string& path) {
@@ -177,19 +184,19 @@ std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& pat
 }
 
 bool Files::WriteText(const std::string& path, std::string_view text) {
-  return WriteFile(path, text.data(), text.size());
+  return Noted(path, WriteFile(path, text.data(), text.size()));
 }
 
 bool Files::WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Noted(path, WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Files::ReplaceAtomically(const std::string& path, std::string_view data) {
-  return Replace(path, data.data(), data.size());
+  return Noted(path, Replace(path, data.data(), data.size()));
 }
 
 bool Files::ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Noted(path, Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Files::Exists(const std::string& path) {
@@ -206,21 +213,22 @@ bool Files::Delete(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   if (ec) Log::Warn("cannot delete {}: {}", path, ec.message());
-  return !ec;
+  return Noted(path, !ec);
 }
 
 bool Files::DeleteTree(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
   if (ec) Log::Warn("cannot delete {}: {}", path, ec.message());
-  return !ec;
+  return Noted(path, !ec);
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) Log::Warn("cannot move {} to {}: {}", from, to, ec.message());
-  return !ec;
+  Noted(from, !ec);
+  return Noted(to, !ec);
 }
 
 std::vector<std::string> Files::List(const std::string& folder) {
@@ -246,6 +254,7 @@ int Files::RemoveLeftoverTemporaries(const std::string& folder) {
       Log::Warn("cannot delete {}: {}", path, std::strerror(errno));
     }
   }
+  Noted(folder, removed > 0);
   return removed;
 }
 
