@@ -32,7 +32,10 @@ endforeach()
 target_link_options(vexilora PRIVATE
   ${preload_options}
   "SHELL:--pre-js ${web_dir}/vexilora-glue.js"
+  # Memory grows as the game needs it; the threads' shared memory then makes
+  # JavaScript's access to it a little slower, which emcc warns of.
   -sALLOW_MEMORY_GROWTH=1
+  -Wno-pthreads-mem-growth
   -sPTHREAD_POOL_SIZE=4
   -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web,worker

@@ -53,8 +53,8 @@ void OnAnimationFrame(void*) {
   if (!gPage->firstFrameLogged && gPage->loop->DrawnFrames() > 0) {
     gPage->firstFrameLogged = true;
     EM_ASM({
-      console.log('first frame drawn');
-      if (Module['vexFirstFrameDrawn']) Module['vexFirstFrameDrawn']();
+      console.log("first frame drawn");
+      if (Module["vexFirstFrameDrawn"]) Module["vexFirstFrameDrawn"]();
     });
   }
 }
@@ -81,7 +81,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vex_control(int id, const char* line) {
   gPage->automation.Submit(line ? line : "", [id](const engine::AutomationRunner::Result& result) {
     const std::string reply = engine::AutomationRunner::Reply(result).dump();
-    EM_ASM({ Module['vexControlReply']($0, UTF8ToString($1)); }, id, reply.c_str());
+    EM_ASM({ Module["vexControlReply"]($0, UTF8ToString($1)); }, id, reply.c_str());
   });
 }
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   }
   gPage->loop = std::make_unique<engine::WindowLoop>(*gPage->window);
   EM_ASM({
-    if (Module['vexGameStarted']) Module['vexGameStarted']();
+    if (Module["vexGameStarted"]) Module["vexGameStarted"]();
   });
   // Every animation frame from now on; main() returns and the page runs on.
   emscripten_set_main_loop_arg(OnAnimationFrame, nullptr, 0, false);

@@ -48,7 +48,7 @@ foreach(size 192 512)
   execute_process(
     COMMAND ${RSVG_CONVERT} --format=png --width=${inner} --height=${inner}
       --page-width=${size} --page-height=${size} --left=${margin} --top=${margin}
-      --background-color=#FFE3F0 --output ${OUT}/icon-${size}.png ${ART}/icons/heart.svg
+      "--background-color=#FFE3F0" --output ${OUT}/icon-${size}.png ${ART}/icons/heart.svg
     RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "WritePage.cmake: cannot rasterise icon-${size}.png")

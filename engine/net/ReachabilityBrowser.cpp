@@ -18,9 +18,9 @@ std::atomic<bool> gOnline{true};
 // thread, when the program's statics are made.
 const bool gWatching = [] {
   gOnline = EM_ASM_INT({
-    var changed = function() { Module['_vex_reachability_changed'](navigator.onLine ? 1 : 0); };
-    window.addEventListener('online', changed);
-    window.addEventListener('offline', changed);
+    var changed = function() { Module["_vex_reachability_changed"](navigator.onLine ? 1 : 0); };
+    window.addEventListener("online", changed);
+    window.addEventListener("offline", changed);
     return navigator.onLine ? 1 : 0;
   }) != 0;
   return true;

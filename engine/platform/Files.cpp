@@ -1,7 +1,6 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +93,7 @@ constexpr size_t TEMPORARY_DIGITS = 16;
 
 std::string RandomHex() {
   std::uint64_t value = 0;
-  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+  if (::getentropy(&value, sizeof value) != 0) {
     // Without the kernel's generator, the clock, the address space and the
     // process still tell two writers apart.
     value = std::random_device{}() ^

@@ -13,7 +13,7 @@ bool OpenUrl(const std::string& url) {
     return false;
   }
   Log::Get().info("opening {} in a new tab", url);
-  MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
   return true;
 }
 

@@ -14,27 +14,27 @@ namespace {
 // The chooser answers through vex_photo_picked.
 void OnRequest() {
   EM_ASM({
-    var input = document.getElementById('vex-photo');
+    var input = document.getElementById("vex-photo");
     if (!input) {
-      input = document.createElement('input');
-      input.id = 'vex-photo';
-      input.type = 'file';
-      input.accept = 'image/*';
-      input.style.display = 'none';
+      input = document.createElement("input");
+      input.id = "vex-photo";
+      input.type = "file";
+      input.accept = "image/*";
+      input.style.display = "none";
       document.body.appendChild(input);
-      var answer = function(path) { Module['ccall']('vex_photo_picked', null, ['string'], [path]); };
-      input.addEventListener('cancel', function() { answer(''); });
-      input.addEventListener('change', function() {
+      var answer = function(path) { Module["ccall"]("vex_photo_picked", null, ["string"], [path]); };
+      input.addEventListener("cancel", function() { answer(""); });
+      input.addEventListener("change", function() {
         var file = input.files && input.files[0];
-        input.value = '';
-        if (!file) { answer(''); return; }
+        input.value = "";
+        if (!file) { answer(""); return; }
         file.arrayBuffer().then(function(buffer) {
-          var dot = file.name.lastIndexOf('.');
-          var extension = dot > 0 ? file.name.substring(dot).toLowerCase().replace(/[^.a-z0-9]/g, '') : '';
-          var path = '/tmp/picked-' + Date.now() + extension;
+          var dot = file.name.lastIndexOf(".");
+          var extension = dot > 0 ? file.name.substring(dot).toLowerCase().replace(/[^.a-z0-9]/g, "") : "";
+          var path = "/tmp/picked-" + Date.now() + extension;
           FS.writeFile(path, new Uint8Array(buffer));
           answer(path);
-        }, function() { answer(''); });
+        }, function() { answer(""); });
       });
     }
     input.click();

@@ -12,7 +12,7 @@ void StorageSync::Changed(const std::string& path) {
   const std::string data = Paths::DataDir();
   if (path != data && !path.starts_with(data + "/")) return;
   MAIN_THREAD_ASYNC_EM_ASM({
-    if (Module['vexPersist']) Module['vexPersist']();
+    if (Module["vexPersist"]) Module["vexPersist"]();
   });
 }
 

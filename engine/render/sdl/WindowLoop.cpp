@@ -275,7 +275,7 @@ void WindowEvents::SyncTextInput() {
       // The page's hidden text field sits over the field (window points are
       // the page's CSS pixels), so that the phone's keyboard and input
       // method open for it and place their candidates there.
-      EM_ASM({ if (Module['vexTextField']) Module['vexTextField']($0, $1, $2, $3); }, rect[0], rect[1], rect[2],
+      EM_ASM({ if (Module["vexTextField"]) Module["vexTextField"]($0, $1, $2, $3); }, rect[0], rect[1], rect[2],
              rect[3]);
 #endif
     }
@@ -287,7 +287,7 @@ void WindowEvents::SyncTextInput() {
     SDL_StopTextInput();
     mTextInputOn = false;
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module['vexTextFieldGone']) Module['vexTextFieldGone'](); });
+    EM_ASM({ if (Module["vexTextFieldGone"]) Module["vexTextFieldGone"](); });
 #endif
   }
 }
