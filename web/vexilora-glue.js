@@ -1,5 +1,5 @@
-// The page's side of the game (placed before the program's own code): the
-// file names, the arguments, the player's data on IndexedDB, automation,
+// The page's side of the game (placed before the program's own code; the
+// page itself names the program's files): the arguments, the player's data on IndexedDB, automation,
 // the back button, the hidden text field and the loading indicator. The
 // program's worker threads load the same script: they do none of this.
 if (typeof window !== 'undefined') (function() {
@@ -13,9 +13,6 @@ if (typeof window !== 'undefined') (function() {
   // none that names a server, a folder or a file.
   var ADDRESS_OPTIONS = ['seed', 'now', 'scene', 'offline', 'ads'];
 
-  var files = Module['vexFiles'] || {};
-  Module['locateFile'] = function(name) { return files[name] || name; };
-  Module['mainScriptUrlOrBlob'] = files['vexilora.js'];
   Module['canvas'] = document.getElementById('canvas');
 
   var args = ['--data-dir', DATA_DIR, '--cache-dir', CACHE_DIR];
