@@ -85,6 +85,14 @@ EMSCRIPTEN_KEEPALIVE void vex_control(int id, const char* line) {
   });
 }
 
+// The page hidden (another tab, the phone's home screen) or shown again: the
+// game pauses and resumes as a phone app does. Done at once, since a hidden
+// page gets no animation frames to handle an event in.
+EMSCRIPTEN_KEEPALIVE void vex_visibility(int hidden) {
+  if (hidden) engine::Engine::Instance().Pause();
+  else engine::Engine::Instance().Resume();
+}
+
 // The browser's back (its history's back step, a phone's back gesture).
 EMSCRIPTEN_KEEPALIVE void vex_back() { PushKey(SDLK_AC_BACK); }
 

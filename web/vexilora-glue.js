@@ -66,7 +66,10 @@ if (typeof window !== 'undefined') (function() {
   };
   window.addEventListener('pagehide', function() { Module['vexPersist'](); });
   document.addEventListener('visibilitychange', function() {
-    if (document.visibilityState === 'hidden') Module['vexPersist']();
+    var hidden = document.visibilityState === 'hidden';
+    // The game pauses while the page cannot be seen, as a phone app does.
+    if (started) Module['_vex_visibility'](hidden ? 1 : 0);
+    if (hidden) Module['vexPersist']();
   });
 
   Module['preRun'] = (Module['preRun'] || []).concat([function() {
