@@ -11,25 +11,12 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "app/DemoBehaviours.h"
 #include "app/GameEnvironment.h"
 #include "engine/automation/AutomationRunner.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layout.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
-#include "engine/core/SceneManager.h"
-#include "engine/platform/PhotoPicker.h"
-#include "engine/render/sdl/Gallery.h"
-#include "engine/render/sdl/MixerAudio.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TextEngine.h"
 #include "engine/render/sdl/WindowLoop.h"
-#include "game/GameSetup.h"
-#include "game/profile/SoundManager.h"
 
 namespace {
 
@@ -61,6 +48,13 @@ void OnAnimationFrame(void*) {
 
 // The page's own address, the game server's.
 std::string PageOrigin() { return std::string(emscripten_run_script_string("location.origin")) + "/"; }
+
+// A game that cannot start says so on the page (and on the console).
+int Fail(const std::string& reason) {
+  std::cerr << reason << "\n";
+  EM_ASM({ if (Module["vexGameFailed"]) Module["vexGameFailed"](UTF8ToString($0)); }, reason.c_str());
+  return 1;
+}
 
 void PushKey(SDL_Keycode key) {
   SDL_Event event{};
@@ -137,16 +131,10 @@ EMSCRIPTEN_KEEPALIVE void vex_compose(const char* text, int cursor) {
 
 int main(int argc, char** argv) {
   vexilora::AppOptions options;
-  if (int code = vexilora::ParseAppOptions(argc, argv, options); code >= 0) return code;
+  if (int code = vexilora::ParseAppOptions(argc, argv, options); code >= 0)
+    return code == 0 ? 0 : Fail("the page's start options are not understood");
 
-  engine::Resources::SetAssetsRoot(VEX_ASSETS_DIR);
-  engine::Resources::SetGeneratedRoot(VEX_GENERATED_ASSETS_DIR);
-  engine::Clock::Instance().UseRealTime(options.now);
-  if (options.seed) engine::Random::Shared().Seed(*options.seed);
-
-  vexilora::RegisterBehaviours();
-  vexilora::RegisterDemoBehaviours();
-  engine::RegisterGalleryBehaviour();
+  vexilora::GameEnvironment::SetUpEngine(options);
 
   // The game's server is the page's own: the same origin, so that the page
   // may fetch from it under the page's isolation.
@@ -158,20 +146,10 @@ int main(int argc, char** argv) {
   try {
     gPage->window = std::make_unique<engine::WindowRenderer>("Vexilora");
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+    return Fail(e.what());
   }
-  engine::Engine::Instance().SetRenderer(gPage->window.get());
-  std::shared_ptr<engine::AudioSource> audio = engine::MixerAudio::Create();
-  engine::BehaviourRegistry::Register(
-      "SoundManager", [audio] { return std::make_unique<vexilora::SoundManager>(audio); });
-  engine::PhotoPicker::Install();
-  try {
-    engine::SceneManager::LoadNow(options.scene);
-  } catch (const engine::LayoutError& e) {
-    std::cerr << "cannot start on scene \"" << options.scene << "\": " << e.what() << "\n";
-    return 1;
-  }
+  if (!vexilora::GameEnvironment::StartInWindow(*gPage->window, options))
+    return Fail("the first scene \"" + options.scene + "\" cannot be loaded");
   gPage->loop = std::make_unique<engine::WindowLoop>(*gPage->window);
   EM_ASM({
     if (Module["vexGameStarted"]) Module["vexGameStarted"]();

@@ -1,16 +1,65 @@
 #include "app/GameEnvironment.h"
 
+#include <iostream>
+#include <memory>
+
+#include "app/DemoBehaviours.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layout.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/PhotoPicker.h"
+#include "engine/render/sdl/Gallery.h"
+#include "engine/render/sdl/MixerAudio.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "game/GameSetup.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DebugSettings.h"
+#include "game/profile/SoundManager.h"
 #include "game/server/ServerSettings.h"
 #include "game/ui/HouseRewardVideo.h"
 #include "game/ui/SaveFailureNotice.h"
 
 namespace vexilora {
+
+void GameEnvironment::SetUpEngine(const AppOptions& options) {
+  engine::Resources::SetAssetsRoot(VEX_ASSETS_DIR);
+  engine::Resources::SetGeneratedRoot(VEX_GENERATED_ASSETS_DIR);
+  if (options.headless)
+    engine::Clock::Instance().UseVirtualTime(options.now);
+  else
+    engine::Clock::Instance().UseRealTime(options.now);
+  if (options.seed) engine::Random::Shared().Seed(*options.seed);
+  RegisterBehaviours();
+  RegisterDemoBehaviours();
+  engine::RegisterGalleryBehaviour();
+}
+
+bool GameEnvironment::StartInWindow(engine::WindowRenderer& window, const AppOptions& options) {
+  engine::Engine::Instance().SetRenderer(&window);
+  // The sound player plays through the sound card (silently without one);
+  // every sound player a scene brings shares the one source.
+  std::shared_ptr<engine::AudioSource> audio = engine::MixerAudio::Create();
+  engine::BehaviourRegistry::Register("SoundManager", [audio] { return std::make_unique<SoundManager>(audio); });
+  // In a window the player picks photos with the platform's chooser;
+  // headless runs are answered by automation's `pick`.
+  engine::PhotoPicker::Install();
+  try {
+    engine::SceneManager::LoadNow(options.scene);
+  } catch (const engine::LayoutError& e) {
+    std::cerr << "cannot start on scene \"" << options.scene << "\": " << e.what() << "\n";
+    engine::Engine::Instance().SetRenderer(nullptr);
+    return false;
+  }
+  return true;
+}
 
 bool GameEnvironment::Prepare(const AppOptions& options) {
   engine::Log::SetDisplayLog(DebugSettings::displayLog);

@@ -4,6 +4,10 @@
 
 #include "app/AppOptions.h"
 
+namespace engine {
+class WindowRenderer;
+}
+
 namespace vexilora {
 
 // What the game needs around it on every platform, before and after its game
@@ -11,6 +15,14 @@ namespace vexilora {
 // server's addresses and the notice of failing saves.
 class GameEnvironment {
  public:
+  // The engine's side: the asset folders, the clock (virtual time for a
+  // headless run), the random seed, and every behaviour the layouts name.
+  static void SetUpEngine(const AppOptions& options);
+  // The game in `window`: drawn through it, its sound player on the sound
+  // card, photos from the platform's picker, and the first scene loaded.
+  // False, with the reason on standard error, when that scene cannot load.
+  static bool StartInWindow(engine::WindowRenderer& window, const AppOptions& options);
+
   // Logging, the data and cache folders (a save cut short by a kill is
   // cleared away), the network mode and the video switch. Returns whether
   // the data folder can be written; when it cannot, that is logged, and the

@@ -33,12 +33,20 @@ if (typeof window !== 'undefined') (function() {
     if (loading) loading.remove();
     loading = null;
   };
-  Module['onAbort'] = function(what) {
-    if (!loading) return;
-    loading.className = 'failed';
-    loading.querySelector('.label').textContent = 'ゲームを開始できませんでした';
-    console.error('the game stopped: ' + what);
-  };
+  // A game that could not start (or stopped): the indicator says so, and
+  // automation commands get a failed reply instead of none.
+  var failure = null;
+  function failed(what) {
+    failure = String(what);
+    console.error('the game stopped: ' + failure);
+    if (loading) {
+      loading.className = 'failed';
+      loading.querySelector('.label').textContent = 'ゲームを開始できませんでした';
+    }
+    Object.keys(replies).forEach(function(id) { Module['vexControlReply'](id, JSON.stringify({ ok: false, error: failure })); });
+  }
+  Module['onAbort'] = failed;
+  Module['vexGameFailed'] = failed;
 
   // --- the player's data ---
   // The data folder is a copy in memory of the page's IndexedDB storage,
@@ -109,6 +117,10 @@ if (typeof window !== 'undefined') (function() {
   function send(id, line) { Module['ccall']('vex_control', null, ['number', 'string'], [id, line]); }
   window.vexiloraControl = function(line) {
     return new Promise(function(resolve) {
+      if (failure !== null) {
+        resolve({ ok: false, error: failure });
+        return;
+      }
       var id = nextId++;
       replies[id] = resolve;
       if (started) send(id, String(line));
