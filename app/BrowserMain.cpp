@@ -27,6 +27,7 @@ struct Page {
   std::unique_ptr<engine::WindowLoop> loop;
   engine::AutomationRunner automation;
   bool firstFrameLogged = false;
+  bool quitHandled = false;
 };
 
 Page* gPage = nullptr;
@@ -37,6 +38,12 @@ void OnAnimationFrame(void*) {
   if (!gPage->loop->Due()) return;
   gPage->loop->Step();
   gPage->automation.Step();
+  // The game asked to end (the top screen's back key): a page cannot close
+  // its tab, so the browser goes back to where the player came from.
+  if (engine::Engine::Instance().QuitRequested() && !gPage->quitHandled) {
+    gPage->quitHandled = true;
+    EM_ASM({ if (Module["vexQuit"]) Module["vexQuit"](); });
+  }
   if (!gPage->firstFrameLogged && gPage->loop->DrawnFrames() > 0) {
     gPage->firstFrameLogged = true;
     EM_ASM({

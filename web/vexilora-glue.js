@@ -140,6 +140,10 @@ if (typeof window !== 'undefined') (function() {
     history.pushState({ vexilora: true }, '');
   });
 
+  // The game ended itself: back past the page's own step and the one kept
+  // in hand, to the page the player came from (if any).
+  Module['vexQuit'] = function() { history.go(-2); };
+
   Module['vexGameStarted'] = function() {
     started = true;
     waitingLines.splice(0).forEach(function(w) { send(w[0], w[1]); });
