@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/Http.h"
 #include "engine/net/HttpCompletion.h"
