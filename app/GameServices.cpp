@@ -9,28 +9,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameEnvironment.h"
 #include "backend/Server.h"
 #include "engine/core/Log.h"
-#include "engine/net/Reachability.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
-#include "game/foundation/DataDirectory.h"
-#include "game/foundation/DebugSettings.h"
-#include "game/foundation/RecordTransaction.h"
-#include "game/server/ServerSettings.h"
-#include "game/ui/HouseRewardVideo.h"
-#include "game/ui/SaveFailureNotice.h"
 
 namespace vexilora {
 
 namespace {
-
-// The server's image store is always "/images/" under its base URL.
-std::string ImagesUnder(const std::string& serverUrl) {
-  std::string base = serverUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/images/";
-}
 
 // A fresh folder under the system's temporary folder holding a copy of
 // `from` (when it can be read), for a server that cannot write where its
@@ -63,61 +49,38 @@ std::filesystem::path ScratchCopyOf(const std::filesystem::path& from) {
 }  // namespace
 
 GameServices::GameServices(const AppOptions& options) {
-  engine::Log::SetDisplayLog(DebugSettings::displayLog);
-  if (!options.dataDir.empty()) engine::Paths::SetDataDir(options.dataDir);
-  if (!options.cacheDir.empty()) engine::Paths::SetCacheDir(options.cacheDir);
-  // A save cut short by a kill leaves its temporary file behind; this process
-  // has written nothing yet, so whatever temporary file is there is a leftover.
-  engine::Files::RemoveLeftoverTemporaries(engine::Paths::DataDir());
-  // A commit of several records that a stop cut short is finished before
-  // any record is read.
-  RecordTransaction::Recover();
-  const bool writable = DataDirectory::CheckWritable();
-  if (!writable) engine::Log::Error("the data folder {} cannot be written: nothing can be saved", DataDirectory::Get());
-  engine::Reachability::SetForcedOffline(options.offline);
-  HouseRewardVideo::SetAdsEnabled(options.ads);
-
+  const bool writable = GameEnvironment::Prepare(options);
   if (!options.serverUrl.empty()) {
-    AppSettings::kServerUrl = options.serverUrl;
-    while (!AppSettings::kServerUrl.empty() && AppSettings::kServerUrl.back() == '/') {
-      AppSettings::kServerUrl.pop_back();
-    }
-    AppSettings::kS3Path = ImagesUnder(AppSettings::kServerUrl);
-  } else {
-    // The embedded server logs through spdlog's default logger: keep it on
-    // standard error, which leaves standard output to the automation replies.
-    spdlog::set_default_logger(spdlog::stderr_color_mt("server"));
-    backend::ServerOptions server;
-    server.host = "127.0.0.1";
-    server.port = 0;
-    server.dataDir = std::filesystem::path(engine::Paths::DataDir()) / "server";
-    if (!writable) {
-      mScratchServerDir = ScratchCopyOf(server.dataDir);
-      server.dataDir = mScratchServerDir;
-    }
-    server.threads = 8;
-    // The game on its own plays against invented rivals in the player ranking.
-    server.samplePlayers = true;
-    if (options.now) {
-      server.now = date::format("%Y-%m-%d %H:%M:%S",
-                                std::chrono::floor<std::chrono::seconds>(*options.now));
-    }
-    mEmbedded = std::make_unique<backend::Server>();
-    try {
-      mEmbedded->Start(server);
-    } catch (...) {
-      RemoveScratchServerDir();
-      throw;
-    }
-    AppSettings::kServerUrl = mEmbedded->BaseUrl();
-    AppSettings::kS3Path = mEmbedded->ImagesUrl();
-    engine::Log::Info("embedded game server on {}", AppSettings::kServerUrl);
+    GameEnvironment::Connect(options.serverUrl, "", options);
+    return;
   }
-  if (!options.imagesUrl.empty()) {
-    AppSettings::kS3Path = options.imagesUrl;
-    if (AppSettings::kS3Path.back() != '/') AppSettings::kS3Path += '/';
+  // The embedded server logs through spdlog's default logger: keep it on
+  // standard error, which leaves standard output to the automation replies.
+  spdlog::set_default_logger(spdlog::stderr_color_mt("server"));
+  backend::ServerOptions server;
+  server.host = "127.0.0.1";
+  server.port = 0;
+  server.dataDir = std::filesystem::path(engine::Paths::DataDir()) / "server";
+  if (!writable) {
+    mScratchServerDir = ScratchCopyOf(server.dataDir);
+    server.dataDir = mScratchServerDir;
   }
-  SaveFailureNotice::Install();
+  server.threads = 8;
+  // The game on its own plays against invented rivals in the player ranking.
+  server.samplePlayers = true;
+  if (options.now) {
+    server.now = date::format("%Y-%m-%d %H:%M:%S",
+                              std::chrono::floor<std::chrono::seconds>(*options.now));
+  }
+  mEmbedded = std::make_unique<backend::Server>();
+  try {
+    mEmbedded->Start(server);
+  } catch (...) {
+    RemoveScratchServerDir();
+    throw;
+  }
+  engine::Log::Info("embedded game server on {}", mEmbedded->BaseUrl());
+  GameEnvironment::Connect(mEmbedded->BaseUrl(), mEmbedded->ImagesUrl(), options);
 }
 
 GameServices::~GameServices() {

@@ -9,26 +9,18 @@
 #include <thread>
 
 #include "app/AppOptions.h"
-#include "app/DemoBehaviours.h"
+#include "app/GameEnvironment.h"
 #include "app/GameServices.h"
 #include "engine/automation/AutomationRunner.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/Http.h"
-#include "engine/platform/PhotoPicker.h"
 #include "engine/render/headless/HeadlessRenderer.h"
-#include "engine/render/sdl/Gallery.h"
-#include "engine/render/sdl/MixerAudio.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/TextEngine.h"
 #include "engine/render/sdl/WindowLoop.h"
-#include "game/GameSetup.h"
-#include "game/profile/SoundManager.h"
 
 namespace {
 
@@ -79,22 +71,7 @@ int RunWindow(const vexilora::AppOptions& options) {
     std::cerr << e.what() << " (without a display, use --headless)\n";
     return 1;
   }
-  engine::Engine::Instance().SetRenderer(window.get());
-  // The sound player plays through the sound card (silently without one);
-  // every sound player a scene brings shares the one source.
-  std::shared_ptr<engine::AudioSource> audio = engine::MixerAudio::Create();
-  engine::BehaviourRegistry::Register(
-      "SoundManager", [audio] { return std::make_unique<vexilora::SoundManager>(audio); });
-  // In a window the player picks photos with the desktop's chooser (or the
-  // in-game list); headless runs are answered by automation's `pick`.
-  engine::PhotoPicker::Install();
-  try {
-    engine::SceneManager::LoadNow(options.scene);
-  } catch (const engine::LayoutError& e) {
-    std::cerr << "cannot start on scene \"" << options.scene << "\": " << e.what() << "\n";
-    engine::Engine::Instance().SetRenderer(nullptr);
-    return 1;
-  }
+  if (!vexilora::GameEnvironment::StartInWindow(*window, options)) return 1;
   engine::WindowLoop loop(*window);
   int code = 0;
   if (!options.script.empty()) {
@@ -128,17 +105,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  engine::Resources::SetAssetsRoot(VEX_ASSETS_DIR);
-  engine::Resources::SetGeneratedRoot(VEX_GENERATED_ASSETS_DIR);
-  if (options.headless)
-    engine::Clock::Instance().UseVirtualTime(options.now);
-  else
-    engine::Clock::Instance().UseRealTime(options.now);
-  if (options.seed) engine::Random::Shared().Seed(*options.seed);
-
-  vexilora::RegisterBehaviours();
-  vexilora::RegisterDemoBehaviours();
-  engine::RegisterGalleryBehaviour();
+  vexilora::GameEnvironment::SetUpEngine(options);
 
   std::unique_ptr<vexilora::GameServices> services;
   try {

@@ -27,6 +27,12 @@ else()
       COMMENT "Rasterising sprite ${name}"
       VERBATIM)
     list(APPEND vex_asset_outputs "${png}")
+    if(EMSCRIPTEN)
+      # The decoded form is read only beside the very PNG it was made from,
+      # known by its modification time, which the page's preloaded files do
+      # not keep: the browser decodes the PNGs.
+      continue()
+    endif()
     # Its decoded form beside it (NAME.bgra), which the game reads instead of
     # decoding the PNG; made again whenever the PNG is.
     set(bgra "${VEX_GENERATED_ASSETS_DIR}/sprites/${name}.bgra")

@@ -10,11 +10,16 @@ function(vex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# vex_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
+# vex_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR
+# but those listed (full paths) in VEX_OTHER_PLATFORM_SOURCES, the other
+# platform's implementations of the same interfaces.
 # A folder with no sources yet becomes an interface library, so that the
 # targets that depend on it still configure.
 function(vex_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources AND VEX_OTHER_PLATFORM_SOURCES)
+    list(REMOVE_ITEM sources ${VEX_OTHER_PLATFORM_SOURCES})
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

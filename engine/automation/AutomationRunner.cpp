@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -125,16 +126,30 @@ void OneFrame() {
   }
 }
 
-// Runs frames until `done` holds or `timeout` seconds of clock time pass.
-template <typename Pred>
-bool WaitUntil(Pred done, double timeout) {
+}  // namespace
+
+// What a command waits for once it has acted: at least `frames` frames,
+// then until `until` holds or `timeout` seconds of clock time have passed
+// since it began; `after` then completes the result (`met`: whether `until`
+// held).
+struct AutomationRunner::Wait {
+  int frames = 0;
+  std::function<bool()> until = [] { return true; };
+  double timeout = std::numeric_limits<double>::infinity();
+  std::function<void(Result&, bool met)> after = [](Result&, bool) {};
   double start = Clock::Instance().RealTimeSinceStartup();
-  while (!done()) {
-    if (Clock::Instance().RealTimeSinceStartup() - start >= timeout - 1e-9) return done();
-    OneFrame();
+  Result result;
+
+  // Whether the wait is over, after `framesRun` frames.
+  bool Over(int framesRun, bool& met) const {
+    met = false;
+    if (framesRun < frames) return false;
+    met = until();
+    return met || Clock::Instance().RealTimeSinceStartup() - start >= timeout - 1e-9;
   }
-  return true;
-}
+};
+
+namespace {
 
 const std::string* ShownText(const Node& n) {
   if (n.textInput()) return &n.textInput()->text();
@@ -162,6 +177,7 @@ std::vector<std::string> DrawnLines(const Text& text) {
 }  // namespace
 
 AutomationRunner::AutomationRunner() = default;
+AutomationRunner::~AutomationRunner() = default;
 
 void AutomationRunner::SetFramePump(std::function<void()> pump) { Pump() = std::move(pump); }
 
@@ -196,8 +212,58 @@ ojson AutomationRunner::Dump(const Node& root) {
   return one(root);
 }
 
-AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
+AutomationRunner::Result AutomationRunner::Execute(const std::string& line) {
   Result r;
+  std::unique_ptr<Wait> wait = Begin(line, r);
+  if (!wait) return r;
+  // Frame by frame through the pump, so that the time a wait covers is the
+  // time frames (and the transfers they wait for) get.
+  bool met = false;
+  for (int frames = 0; !wait->Over(frames, met); ++frames) OneFrame();
+  wait->after(wait->result, met);
+  return std::move(wait->result);
+}
+
+void AutomationRunner::Submit(const std::string& line, std::function<void(const Result&)> done) {
+  mQueued.emplace_back(line, std::move(done));
+  if (!mWaiting) StartQueued();
+}
+
+void AutomationRunner::StartQueued() {
+  while (!mWaiting && !mQueued.empty()) {
+    auto [line, done] = std::move(mQueued.front());
+    mQueued.pop_front();
+    Result r;
+    mWaiting = Begin(line, r);
+    if (!mWaiting) {
+      if (done) done(r);
+      continue;
+    }
+    mWaitingDone = std::move(done);
+    mWaitingFrames = 0;
+    FinishWaitIfOver();
+  }
+}
+
+void AutomationRunner::Step() {
+  if (!mWaiting) return;
+  ++mWaitingFrames;
+  FinishWaitIfOver();
+  StartQueued();
+}
+
+void AutomationRunner::FinishWaitIfOver() {
+  bool met = false;
+  if (!mWaiting->Over(mWaitingFrames, met)) return;
+  std::unique_ptr<Wait> wait = std::move(mWaiting);
+  auto done = std::move(mWaitingDone);
+  wait->after(wait->result, met);
+  if (done) done(wait->result);
+}
+
+bool AutomationRunner::Busy() const { return mWaiting != nullptr || !mQueued.empty(); }
+
+std::unique_ptr<AutomationRunner::Wait> AutomationRunner::Begin(const std::string& rawLine, Result& r) {
   std::string line = rawLine;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::vector<std::string> words;
@@ -205,50 +271,69 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
   if (!Tokenise(line, words, tokError)) {
     r.ok = false;
     r.error = tokError;
-    return r;
+    return nullptr;
   }
-  if (words.empty() || words[0][0] == '#') return r;
+  if (words.empty() || words[0][0] == '#') return nullptr;
   const std::string& cmd = words[0];
-  auto fail = [&](std::string message) {
+  auto fail = [&](std::string message) -> std::unique_ptr<Wait> {
     r.ok = false;
     r.error = cmd + ": " + message;
-    return r;
+    return nullptr;
+  };
+  // The command acted; its result is ready once `frames` frames have run.
+  auto afterFrames = [&](int frames) {
+    auto wait = std::make_unique<Wait>();
+    wait->frames = frames;
+    wait->result = std::move(r);
+    return wait;
   };
   auto need = [&](std::size_t min, std::size_t max) { return words.size() >= min + 1 && words.size() <= max + 1; };
 
   if (cmd == "wait") {
     double s = 0;
     if (!need(1, 1) || !ParseSeconds(words[1], s)) return fail("usage: wait SECONDS");
-    // Frame by frame through the pump, so that the time a wait covers is the
-    // time frames (and the transfers they wait for) get.
-    WaitUntil([] { return false; }, s);
-    return r;
+    auto wait = afterFrames(0);
+    wait->until = [] { return false; };
+    wait->timeout = s;
+    return wait;
   }
   if (cmd == "wait-scene") {
     double timeout = kDefaultTimeout;
     if (!need(1, 2) || (words.size() == 3 && !ParseSeconds(words[2], timeout)))
       return fail("usage: wait-scene NAME [TIMEOUT]");
     const std::string name = words[1];
-    bool ok = WaitUntil([&] { return SceneManager::CurrentName() == name && !SceneManager::HasPending(); }, timeout);
-    if (!ok)
-      return fail("scene \"" + name + "\" not reached within " + (words.size() == 3 ? words[2] : "10") +
-                  " s (current scene: \"" + SceneManager::CurrentName() + "\")");
-    r.data["scene"] = name;
-    return r;
+    const std::string within = words.size() == 3 ? words[2] : "10";
+    auto wait = afterFrames(0);
+    wait->until = [name] { return SceneManager::CurrentName() == name && !SceneManager::HasPending(); };
+    wait->timeout = timeout;
+    wait->after = [name, within, cmd](Result& result, bool met) {
+      if (met) {
+        result.data["scene"] = name;
+        return;
+      }
+      result.ok = false;
+      result.error = cmd + ": scene \"" + name + "\" not reached within " + within +
+                     " s (current scene: \"" + SceneManager::CurrentName() + "\")";
+    };
+    return wait;
   }
   if (cmd == "wait-for") {
     double timeout = kDefaultTimeout;
     if (!need(1, 2) || (words.size() == 3 && !ParseSeconds(words[2], timeout)))
       return fail("usage: wait-for PATH [TIMEOUT]");
     const std::string path = words[1];
-    bool ok = WaitUntil(
-        [&] {
-          Node* n = FindPath(path);
-          return n && n->ActiveInHierarchy();
-        },
-        timeout);
-    if (!ok) return fail(path + " not found within the time-out");
-    return r;
+    auto wait = afterFrames(0);
+    wait->until = [path] {
+      Node* n = FindPath(path);
+      return n && n->ActiveInHierarchy();
+    };
+    wait->timeout = timeout;
+    wait->after = [path, cmd](Result& result, bool met) {
+      if (met) return;
+      result.ok = false;
+      result.error = cmd + ": " + path + " not found within the time-out";
+    };
+    return wait;
   }
   if (cmd == "tap") {
     if (!need(1, 1)) return fail("usage: tap PATH");
@@ -267,8 +352,7 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
       return fail(path + " is covered by " + (hit ? PathOf(*hit) : std::string("nothing that takes taps")));
     Input::PointerDown(p);
     Input::PointerUp(p);
-    OneFrame();
-    return r;
+    return afterFrames(1);
   }
   if (cmd == "wheel") {
     if (!need(2, 2)) return fail("usage: wheel PATH NOTCHES");
@@ -279,23 +363,20 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     double notches = 0;
     if (!ParseNumber(words[2], notches)) return fail("\"" + words[2] + "\" is not a number of notches");
     Input::Wheel(n->CanvasRect().Centre(), static_cast<float>(notches));
-    OneFrame();
-    return r;
+    return afterFrames(1);
   }
   if (cmd == "type") {
     std::string text = RestOfLine(line, 1);
     if (text.empty()) return fail("usage: type TEXT");
     if (!Input::TypeText(text)) return fail("no text input has the focus");
-    OneFrame();
-    return r;
+    return afterFrames(1);
   }
   if (cmd == "compose") {
     // What an input method sends while the player composes: shown in the
     // field, not typed until committed (`type`) or the field loses the focus.
     std::string text = RestOfLine(line, 1);
     if (!Input::EditText(text, static_cast<int>(utf8::Length(text)))) return fail("no text input has the focus");
-    OneFrame();
-    return r;
+    return afterFrames(1);
   }
   if (cmd == "key") {
     if (!need(1, 1)) return fail("usage: key back|escape|enter|backspace");
@@ -308,8 +389,7 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
       Input::KeyPress(Key::Backspace);
     else
       return fail("unknown key \"" + k + "\" (back, escape, enter, backspace)");
-    OneFrame();
-    return r;
+    return afterFrames(1);
   }
   if (cmd == "pick") {
     std::string file = RestOfLine(line, 1);
@@ -317,15 +397,15 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     if (!std::filesystem::is_regular_file(file)) return fail(file + " not found");
     bool waiting = PhotoPickerRequests::Answer(file);
     r.data["answered"] = waiting;
-    return r;
+    return nullptr;
   }
   if (cmd == "pause") {
     Engine::Instance().Pause();
-    return r;
+    return nullptr;
   }
   if (cmd == "resume") {
     Engine::Instance().Resume();
-    return r;
+    return nullptr;
   }
   if (cmd == "screenshot") {
     std::string file = RestOfLine(line, 1);
@@ -334,7 +414,7 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     if (!renderer) return fail("no renderer");
     std::string error;
     if (!renderer->Screenshot(SceneManager::World(), file, error)) return fail(error);
-    return r;
+    return nullptr;
   }
   if (cmd == "dump") {
     ojson d;
@@ -349,7 +429,7 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
       out << d.dump(2) << "\n";
       if (!out) return fail("cannot write " + file);
     }
-    return r;
+    return nullptr;
   }
   if (cmd == "expect-text") {
     if (words.size() < 2) return fail("usage: expect-text PATH TEXT");
@@ -360,11 +440,11 @@ AutomationRunner::Result AutomationRunner::Execute(const std::string& rawLine) {
     const std::string* shown = ShownText(*n);
     if (!shown) return fail(path + " has no text");
     if (*shown != expected) return fail(path + ": expected " + json(expected).dump() + ", found " + json(*shown).dump());
-    return r;
+    return nullptr;
   }
   if (cmd == "quit") {
     r.quit = true;
-    return r;
+    return nullptr;
   }
   return fail("unknown command");
 }
@@ -391,21 +471,25 @@ int AutomationRunner::RunScript(const std::filesystem::path& file, std::ostream&
   return 0;
 }
 
+ojson AutomationRunner::Reply(const Result& r) {
+  ojson reply = ojson::object();
+  reply["ok"] = r.ok;
+  if (r.data.is_object())
+    for (auto& [k, v] : r.data.items()) reply[k] = v;
+  if (!r.ok) {
+    reply["error"] = r.error;
+    Log::Error("automation: {}", r.error);
+  }
+  return reply;
+}
+
 int AutomationRunner::RunControl(std::istream& in, std::ostream& out) {
   std::string line;
   bool failed = false;
   while (std::getline(in, line)) {
     Result r = Execute(line);
-    ojson reply = ojson::object();
-    reply["ok"] = r.ok;
-    if (r.data.is_object())
-      for (auto& [k, v] : r.data.items()) reply[k] = v;
-    if (!r.ok) {
-      reply["error"] = r.error;
-      Log::Error("automation: {}", r.error);
-    }
     failed = failed || !r.ok;
-    out << reply.dump() << "\n" << std::flush;
+    out << Reply(r).dump() << "\n" << std::flush;
     if (r.quit || Engine::Instance().QuitRequested()) break;
   }
   return failed ? 1 : 0;

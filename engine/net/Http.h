@@ -85,6 +85,12 @@ struct FormPart {
 // decode, holds up another transfer. Redirects are not followed and proxies
 // from the environment are not used. The thread starts with the first
 // request and stops when the process exits (or on Shutdown/Reset).
+//
+// In the browser the transfers are the page's own (Emscripten's fetch, on
+// the page's main thread, which never waits for them); the background thread
+// reads their answers (text work, picture decoding) and posts the results the
+// same way. The browser decides what it may: it follows redirects, sends its
+// own User-Agent and refuses headers a page may not set.
 class Http {
  public:
   using TextDone = std::function<void(const HttpTextResult&)>;
@@ -138,7 +144,7 @@ class Http {
   // For tests: Shutdown, leaving the client as new.
   void Reset() { Shutdown(); }
 
-  struct Request;  // defined in Http.cpp
+  struct Request;  // defined by the transport (Http.cpp, HttpFetch.cpp)
 
  private:
   void Submit(std::unique_ptr<Request> request);
@@ -146,14 +152,22 @@ class Http {
 
   mutable std::mutex mMutex;
   std::deque<std::unique_ptr<Request>> mIncoming;  // guarded by mMutex
+  bool mStopping = false;                          // guarded by mMutex
+  int mPending = 0;                                // guarded by mMutex
+#ifdef __EMSCRIPTEN__
+  friend struct HttpFetchAccess;
+  // Counts stops: an answer that arrives after a stop belongs to an older
+  // count and is dropped.
+  std::uint64_t mGeneration = 0;  // guarded by mMutex
+  std::condition_variable mWork;  // mIncoming holds answers to read
+#else
   // Transfers dropped by a stop, handed back so that their continuations are
   // destroyed on the thread that stopped the client, not on the background one.
   std::vector<std::unique_ptr<Request>> mAbandoned;  // guarded by mMutex
-  bool mStopping = false;                          // guarded by mMutex
-  int mPending = 0;                                // guarded by mMutex
   void* mMulti = nullptr;  // CURLM*, created and used on the background thread only
-  std::thread mThread;
   PictureDecodeWorkers mDecoders;
+#endif
+  std::thread mThread;
   std::mutex mLifecycle;  // serialises thread start and stop
 };
 

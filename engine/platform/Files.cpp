@@ -1,7 +1,6 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StorageSync.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +93,7 @@ constexpr size_t TEMPORARY_DIGITS = 16;
 
 std::string RandomHex() {
   std::uint64_t value = 0;
-  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+  if (::getentropy(&value, sizeof value) != 0) {
     // Without the kernel's generator, the clock, the address space and the
     // process still tell two writers apart.
     value = std::random_device{}() ^
@@ -158,6 +158,12 @@ bool Replace(const std::string& path, const char* data, size_t size, bool flushF
   return true;
 }
 
+// Tells the storage under the files about a change that succeeded.
+bool Noted(const std::string& path, bool changed) {
+  if (changed) StorageSync::Changed(path);
+  return changed;
+}
+
 }  // namespace
 
 std::optional<std::string> Files::ReadText(const std::string& path) {
@@ -216,23 +222,23 @@ std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& pat
 }
 
 bool Files::WriteText(const std::string& path, std::string_view text) {
-  return WriteFile(path, text.data(), text.size());
+  return Noted(path, WriteFile(path, text.data(), text.size()));
 }
 
 bool Files::WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Noted(path, WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Files::ReplaceAtomically(const std::string& path, std::string_view data) {
-  return Replace(path, data.data(), data.size(), true);
+  return Noted(path, Replace(path, data.data(), data.size(), true));
 }
 
 bool Files::ReplaceAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), true);
+  return Noted(path, Replace(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), true));
 }
 
 bool Files::ReplaceAtomicallyUnflushed(const std::string& path, std::string_view data) {
-  return Replace(path, data.data(), data.size(), false);
+  return Noted(path, Replace(path, data.data(), data.size(), false));
 }
 
 bool Files::SyncFolder(const std::string& folder) {
@@ -257,21 +263,22 @@ bool Files::Delete(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   if (ec) Log::Warn("cannot delete {}: {}", path, ec.message());
-  return !ec;
+  return Noted(path, !ec);
 }
 
 bool Files::DeleteTree(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
   if (ec) Log::Warn("cannot delete {}: {}", path, ec.message());
-  return !ec;
+  return Noted(path, !ec);
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) Log::Warn("cannot move {} to {}: {}", from, to, ec.message());
-  return !ec;
+  Noted(from, !ec);
+  return Noted(to, !ec);
 }
 
 std::vector<std::string> Files::List(const std::string& folder) {
@@ -297,6 +304,7 @@ int Files::RemoveLeftoverTemporaries(const std::string& folder) {
       Log::Warn("cannot delete {}: {}", path, std::strerror(errno));
     }
   }
+  Noted(folder, removed > 0);
   return removed;
 }
 

@@ -5,13 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WebAddress.h"
 
 extern char** environ;
 
@@ -21,17 +21,6 @@ namespace {
 
 std::mutex gMutex;
 std::string gOpener = "xdg-open";
-
-bool IsWebAddress(const std::string& url) {
-  auto startsWith = [&](std::string_view prefix) {
-    if (url.size() <= prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
 
 }  // namespace
 

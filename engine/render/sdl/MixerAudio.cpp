@@ -38,16 +38,21 @@ MixerFunctions& Mixer() {
   return functions;
 }
 
-// The library of the SDL_mixer 2 headers the game is built with.
-constexpr char kMixerLibrary[] = "libSDL2_mixer-2.0.so.0";
-
 bool LoadMixer() {
-  void* library = SDL_LoadObject(kMixerLibrary);
+  MixerFunctions& mixer = Mixer();
+#ifdef __EMSCRIPTEN__
+  // The browser build links SDL2_mixer in: there is nothing to load.
+#define VEX_MIXER_LINKED(f) mixer.f = &Mix_##f;
+  VEX_MIXER_FUNCTIONS(VEX_MIXER_LINKED)
+#undef VEX_MIXER_LINKED
+  return true;
+#else
+  // The library of the SDL_mixer 2 headers the game is built with.
+  void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
   if (!library) {
     Log::Warn(std::string("audio: cannot load SDL2_mixer, playing silently: ") + SDL_GetError());
     return false;
   }
-  MixerFunctions& mixer = Mixer();
   bool complete = true;
 #define VEX_MIXER_LOAD(f)                                                                     \
   mixer.f = reinterpret_cast<decltype(&Mix_##f)>(SDL_LoadFunction(library, "Mix_" #f)); \
@@ -59,6 +64,7 @@ bool LoadMixer() {
     return false;
   }
   return true;
+#endif
 }
 
 bool OpenDevice();
@@ -84,6 +90,14 @@ class Device {
     std::lock_guard<std::mutex> lock(mMutex);
     if (mState != NotStarted) return;
     mState = Opening;
+#ifdef __EMSCRIPTEN__
+    // A browser's audio context belongs to the page's main thread, and the
+    // opening does not wait on anything there: it is done at once.
+    const bool open = OpenDevice();
+    mState = open ? Open : Failed;
+    mSettled = true;
+    if (open && onOpen) onOpen();
+#else
     mOpener = std::thread([this, onOpen = std::move(onOpen)] {
       const bool open = OpenDevice();
       {
@@ -97,6 +111,7 @@ class Device {
       }
       mDone.notify_all();
     });
+#endif
   }
   State state() const {
     std::lock_guard<std::mutex> lock(mMutex);

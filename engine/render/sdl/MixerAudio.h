@@ -20,7 +20,8 @@ namespace engine {
 // and position as if it played.
 //
 // The sound device is opened on a thread of its own (finding the sound
-// server can take a tenth of a second, which would hold the first frame).
+// server can take a tenth of a second, which would hold the first frame);
+// in the browser at once, on the page's audio context.
 // Until it is open the source keeps its state and position silently and
 // drops effects; once it opens, the music that is meant to be playing starts
 // where it would be by then, at the latest with the next frame.

@@ -29,6 +29,15 @@ namespace {
 // At most this many files are decoded at once by PrepareSprites.
 constexpr unsigned kDecodeThreads = 4;
 
+// Whether PrepareSprites decodes a frame's new files ahead on worker
+// threads. Not in the browser: the page's main thread must never wait on a
+// worker, so each file is decoded where it is first drawn.
+#ifdef __EMSCRIPTEN__
+constexpr bool kDecodeAhead = false;
+#else
+constexpr bool kDecodeAhead = true;
+#endif
+
 }  // namespace
 
 // A sprite file decoded off the main thread, already in the texture's byte
@@ -180,6 +189,7 @@ const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
 }
 
 void Painter::PrepareSprites(Node& root) {
+  if (!kDecodeAhead) return;
   // Each new sprite, and the sizes other than its own at which the software
   // renderer will draw it: it then needs a smooth copy at each size, which
   // the workers make too.

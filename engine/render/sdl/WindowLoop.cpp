@@ -1,11 +1,14 @@
 #include "engine/render/sdl/WindowLoop.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
-#include <bit>
-#include <utility>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Components.h"
@@ -31,7 +34,11 @@ struct Hasher {
     for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   }
   void U64(std::uint64_t v) { Bytes(&v, sizeof v); }
-  void F(float v) { U64(std::bit_cast<std::uint32_t>(v)); }
+  void F(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    U64(bits);
+  }
   void B(bool v) { U64(v ? 1 : 0); }
   void S(const std::string& v) {
     U64(v.size());
@@ -264,6 +271,13 @@ void WindowEvents::SyncTextInput() {
       std::copy(rect, rect + 4, mRect);
       SDL_Rect sdl{rect[0], rect[1], rect[2], rect[3]};
       SDL_SetTextInputRect(&sdl);
+#ifdef __EMSCRIPTEN__
+      // The page's hidden text field sits over the field (window points are
+      // the page's CSS pixels), so that the phone's keyboard and input
+      // method open for it and place their candidates there.
+      EM_ASM({ if (Module["vexTextField"]) Module["vexTextField"]($0, $1, $2, $3); }, rect[0], rect[1], rect[2],
+             rect[3]);
+#endif
     }
   }
   if (focused && !mTextInputOn) {
@@ -272,6 +286,9 @@ void WindowEvents::SyncTextInput() {
   } else if (!focused && mTextInputOn) {
     SDL_StopTextInput();
     mTextInputOn = false;
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module["vexTextFieldGone"]) Module["vexTextFieldGone"](); });
+#endif
   }
 }
 
@@ -309,7 +326,7 @@ bool WindowLoop::Idle() const {
 
 void WindowLoop::Pace(bool paused) {
   if (paused) {
-    SDL_WaitEventTimeout(nullptr, 100);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(kPausedPollSeconds * 1000.0));
     return;
   }
   if (Idle()) {
@@ -324,8 +341,22 @@ void WindowLoop::Pace(bool paused) {
   if (left > 0.0) SDL_Delay(static_cast<Uint32>(std::ceil(left * 1000.0)));
 }
 
+bool WindowLoop::Due() const {
+  const double since = Seconds(SDL_GetPerformanceCounter() - mLast);
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  if (Engine::Instance().Paused()) return since >= kPausedPollSeconds;
+  if (Idle()) return since >= kIdleFrameSeconds;
+  // A beat that comes a little early (the display's own timing wavers)
+  // still counts; a faster display gets every other beat.
+  return since >= kFrameSeconds - kBeatTolerance;
+}
+
 bool WindowLoop::Frame() {
   Pace(Engine::Instance().Paused());
+  return Step();
+}
+
+bool WindowLoop::Step() {
   if (!mEvents.PollAll()) mOpen = false;
   if (mEvents.TakeWindowChanged()) mGate.force = true;
   if (mEvents.TakeEventCount() > 0) mStillFrames = 0;

@@ -73,12 +73,23 @@ class WindowLoop {
   static constexpr double kFrameSeconds = 1.0 / 60.0;
   static constexpr double kIdleFrameSeconds = 1.0 / 10.0;
   static constexpr int kStillFramesBeforeIdle = 15;
+  // While paused, events are looked at this often.
+  static constexpr double kPausedPollSeconds = 0.1;
+  // How early a host's beat may come and still run a frame (Due()).
+  static constexpr double kBeatTolerance = 0.002;
 
   // Takes the engine's renderer slot for the window, drawing through it.
   explicit WindowLoop(WindowRenderer& window);
   ~WindowLoop();
-  // One pass; false once the window was asked to close.
+  // One pass, paced (it waits for the frame's turn); false once the window
+  // was asked to close.
   bool Frame();
+  // For a host that calls back on its own beat and must never be kept
+  // waiting (the browser's animation frames): whether a frame is due now by
+  // the same pacing that Frame() waits for (full rate, idle rate, paused),
+  // and one pass without any wait.
+  bool Due() const;
+  bool Step();
   // Frames until the window closes; returns the exit code.
   int Run();
   WindowEvents& events() { return mEvents; }

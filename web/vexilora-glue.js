@@ -1,0 +1,220 @@
+// The page's side of the game (placed before the program's own code; the
+// page itself names the program's files): the arguments, the player's data on IndexedDB, automation,
+// the back button, the hidden text field and the loading indicator. The
+// program's worker threads load the same script: they do none of this.
+if (typeof window !== 'undefined') (function() {
+  'use strict';
+
+  // Where the game keeps the player's records (IndexedDB underneath) and its
+  // picture cache (memory only).
+  var DATA_DIR = '/vexilora/data';
+  var CACHE_DIR = '/vexilora/cache';
+  // The few start options a page address may carry (?seed=3&scene=Top):
+  // none that names a server, a folder or a file.
+  var ADDRESS_OPTIONS = ['seed', 'now', 'scene', 'offline', 'ads'];
+
+  Module['canvas'] = document.getElementById('canvas');
+
+  var args = ['--data-dir', DATA_DIR, '--cache-dir', CACHE_DIR];
+  new URLSearchParams(location.search).forEach(function(value, name) {
+    if (ADDRESS_OPTIONS.indexOf(name) < 0) return;
+    args.push('--' + name);
+    if (value !== '') args.push(value);
+  });
+  Module['arguments'] = args;
+
+  // --- loading indicator ---
+  var loading = document.getElementById('loading');
+  Module['setStatus'] = function(text) {
+    var m = /\((\d+)\/(\d+)\)/.exec(text || '');
+    if (m && loading) loading.querySelector('.fill').style.width = (100 * m[1] / m[2]) + '%';
+  };
+  Module['vexFirstFrameDrawn'] = function() {
+    if (loading) loading.remove();
+    loading = null;
+  };
+  // A game that could not start (or stopped): the indicator says so, and
+  // automation commands get a failed reply instead of none.
+  var failure = null;
+  function failed(what) {
+    failure = String(what);
+    console.error('the game stopped: ' + failure);
+    if (loading) {
+      loading.className = 'failed';
+      loading.querySelector('.label').textContent = 'ゲームを開始できませんでした';
+    }
+    Object.keys(replies).forEach(function(id) { Module['vexControlReply'](id, JSON.stringify({ ok: false, error: failure })); });
+  }
+  Module['onAbort'] = failed;
+  Module['vexGameFailed'] = failed;
+
+  // --- the player's data ---
+  // The data folder is a copy in memory of the page's IndexedDB storage,
+  // loaded before the game starts. Every change the game makes there asks
+  // for a write-back (vexPersist): one at a time, the changes made
+  // meanwhile gathered into the next. Leaving the page writes back too.
+  var storageReady = false;
+  var persisting = false;
+  var persistAgain = false;
+  Module['vexPersist'] = function() {
+    if (!storageReady) return;
+    if (persisting) {
+      persistAgain = true;
+      return;
+    }
+    persisting = true;
+    FS.syncfs(false, function(error) {
+      persisting = false;
+      if (error) console.error('the player\'s data could not be written to the browser\'s storage: ' + error);
+      if (persistAgain) {
+        persistAgain = false;
+        Module['vexPersist']();
+      }
+    });
+  };
+  window.addEventListener('pagehide', function() { Module['vexPersist'](); });
+  document.addEventListener('visibilitychange', function() {
+    var hidden = document.visibilityState === 'hidden';
+    // The game pauses while the page cannot be seen, as a phone app does.
+    if (started) Module['_vex_visibility'](hidden ? 1 : 0);
+    if (hidden) Module['vexPersist']();
+  });
+
+  Module['preRun'] = (Module['preRun'] || []).concat([function() {
+    FS.mkdirTree(DATA_DIR);
+    FS.mkdirTree(CACHE_DIR);
+    // Without storage (a private window that refuses it, storage switched
+    // off) the folder cannot be written, and the game says so as it does for
+    // a read-only data folder: nothing the player earns could be kept.
+    var refused = function(reason) {
+      console.warn('the browser keeps no data for this page (' + reason + '): nothing can be saved');
+      try { FS.unmount(DATA_DIR); } catch (e) { /* it was not mounted */ }
+      FS.chmod(DATA_DIR, 365 /* 0555: read and enter only */);
+    };
+    if (typeof indexedDB === 'undefined') {
+      refused('no IndexedDB');
+      return;
+    }
+    FS.mount(IDBFS, {}, DATA_DIR);
+    addRunDependency('vexilora-data');
+    try {
+      FS.syncfs(true, function(error) {
+        if (error) refused(error);
+        else storageReady = true;
+        removeRunDependency('vexilora-data');
+      });
+    } catch (e) {
+      refused(e);
+      removeRunDependency('vexilora-data');
+    }
+  }]);
+
+  // --- automation: window.vexiloraControl(line) -> Promise of the reply ---
+  var started = false;
+  var waitingLines = [];
+  var replies = {};
+  var nextId = 1;
+  function send(id, line) { Module['ccall']('vex_control', null, ['number', 'string'], [id, line]); }
+  window.vexiloraControl = function(line) {
+    return new Promise(function(resolve) {
+      if (failure !== null) {
+        resolve({ ok: false, error: failure });
+        return;
+      }
+      var id = nextId++;
+      replies[id] = resolve;
+      if (started) send(id, String(line));
+      else waitingLines.push([id, String(line)]);
+    });
+  };
+  Module['vexControlReply'] = function(id, json) {
+    var resolve = replies[id];
+    delete replies[id];
+    if (resolve) resolve(JSON.parse(json));
+  };
+
+  // --- the back button and gesture: one step of history kept in hand ---
+  history.pushState({ vexilora: true }, '');
+  window.addEventListener('popstate', function() {
+    if (started) Module['_vex_back']();
+    history.pushState({ vexilora: true }, '');
+  });
+
+  // The game ended itself: back past the page's own step and the one kept
+  // in hand, to the page the player came from (if any).
+  Module['vexQuit'] = function() { history.go(-2); };
+
+  Module['vexGameStarted'] = function() {
+    started = true;
+    waitingLines.splice(0).forEach(function(w) { send(w[0], w[1]); });
+  };
+
+  // --- the hidden text field ---
+  // It follows the game's focused text field (vexTextField, in the page's
+  // CSS pixels), so that the phone's keyboard opens and an input method puts
+  // its candidates there; what is typed goes to the game as the desktop's
+  // text events do: committed text, the composition while it lasts, and
+  // Backspace and Enter as keys. Its keys never reach the game's own
+  // keyboard handling, which would type them a second time.
+  var field = document.getElementById('vex-text');
+  var composing = false;
+  function text(value) { if (value) Module['ccall']('vex_text', null, ['string'], [value]); }
+  function compose(value) {
+    Module['ccall']('vex_compose', null, ['string', 'number'], [value, Array.from(value).length]);
+  }
+  Module['vexTextField'] = function(x, y, w, h) {
+    field.style.left = x + 'px';
+    field.style.top = y + 'px';
+    field.style.width = w + 'px';
+    field.style.height = h + 'px';
+    field.style.display = 'block';
+    if (document.activeElement !== field) field.focus({ preventScroll: true });
+  };
+  Module['vexTextFieldGone'] = function() {
+    composing = false;
+    field.value = '';
+    field.blur();
+    field.style.display = 'none';
+  };
+  // A tap may open the field while the browser still lets the page take the
+  // focus only inside the tap's own handler (so that the keyboard opens):
+  // a tap that lands on the shown field focuses it there.
+  ['touchend', 'mouseup'].forEach(function(type) {
+    window.addEventListener(type, function() {
+      if (field.style.display === 'block' && document.activeElement !== field) field.focus({ preventScroll: true });
+    });
+  });
+  field.addEventListener('compositionstart', function() { composing = true; });
+  field.addEventListener('compositionupdate', function(e) { compose(e.data || ''); });
+  field.addEventListener('compositionend', function(e) {
+    composing = false;
+    compose('');
+    text(e.data);
+    field.value = '';
+  });
+  field.addEventListener('beforeinput', function(e) {
+    if (composing || e.isComposing) return;
+    if (e.inputType === 'insertText' || e.inputType === 'insertReplacementText' || e.inputType === 'insertFromPaste') {
+      text(e.data || (e.dataTransfer && e.dataTransfer.getData('text/plain')) || '');
+    } else if (e.inputType === 'deleteContentBackward') {
+      Module['_vex_key'](1);
+    } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+      Module['_vex_key'](2);
+    } else {
+      return;
+    }
+    e.preventDefault();
+  });
+  field.addEventListener('input', function() { if (!composing) field.value = ''; });
+  field.addEventListener('keydown', function(e) {
+    e.stopPropagation();
+    if (composing || e.isComposing || e.keyCode === 229) return;
+    if (e.key === 'Enter') Module['_vex_key'](2);
+    else if (e.key === 'Backspace') Module['_vex_key'](1);
+    else if (e.key === 'Escape') Module['_vex_back']();
+    else return;
+    e.preventDefault();
+  });
+  field.addEventListener('keyup', function(e) { e.stopPropagation(); });
+  field.addEventListener('keypress', function(e) { e.stopPropagation(); });
+})();
