@@ -1,6 +1,6 @@
 #include "game/progression/PendingCreditModel.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -46,7 +46,7 @@ std::string PendingCreditModel::NewVoteId() {
   // Not the game's seeded generator: two installs started with the same
   // seed must not send the same id.
   std::array<std::uint8_t, 16> bytes{};
-  if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+  if (::getentropy(bytes.data(), bytes.size()) != 0) {
     for (auto& byte : bytes) byte = static_cast<std::uint8_t>(engine::Random::Shared().Range(0, 256));
   }
   static constexpr char digits[] = "0123456789abcdef";
