@@ -75,6 +75,45 @@ export async function answerShown(phone) {
   return nodeAt(dump, 'AnswerScreen/WinLostImage')?.sprite === 'answerScreen/seikai001';
 }
 
+// Ten four-choice questions answered right from the catalogue's answers (by
+// shown question), each through its answer screen; ends on the score screen.
+export async function playFourChoiceRight(phone, answers) {
+  for (let step = 1; step <= 10; ++step) {
+    const dump = await waitQuestion(phone, step);
+    if (!activeAt(dump, 'TypeChoice4View')) throw new Error(`question ${step} is not a four-choice one`);
+    const question = textAt(dump, 'QuestionCard/QuestionText');
+    const answer = answers.get(question);
+    if (!answer) throw new Error(`question ${step} is not in the catalogue: ${question}`);
+    const toggle = [1, 2, 3, 4].map((i) => `TypeChoice4View/Panel/Toggle${i}`)
+      .find((t) => activeAt(dump, t) && textAt(dump, `${t}/Text`) === shown(answer));
+    if (!toggle) throw new Error(`question ${step}: "${answer}" is not among the choices`);
+    await phone.control(`tap ${toggle}`);
+    await phone.control('tap TypeChoice4View/Panel/OkButton');
+    if (!(await answerShown(phone))) throw new Error(`question ${step}: "${answer}" was not taken as right`);
+    await phone.control('tap AnswerScreen/Panel/NextButton');
+  }
+  await phone.control('wait-scene Score 60');
+}
+
+// From the score screen, once the vote is counted (the favourite's standing
+// shows), past a challenge reward or level-up offer, back to the top screen.
+export async function scoreToTop(phone) {
+  let dump = await waitDump(phone, (d) => textAt(d, 'FavoritePanel/RankingText').startsWith('現在'), 60,
+    'the favourite\'s standing after the vote');
+  if (activeAt(dump, 'BonusScreen/Popup/DoneButton')) {
+    await phone.control('tap BonusScreen/Popup/DoneButton');
+    await phone.control('wait 2');
+    dump = await phone.dump();
+  }
+  if (activeAt(dump, 'LevelupScreen/Popup/NoButton')) {
+    await phone.control('tap LevelupScreen/Popup/NoButton');
+    await phone.control('wait 2');
+  }
+  await phone.control('tap Buttons/BackButton');
+  await phone.control('wait-scene Top 30');
+  return dump;
+}
+
 // The game shows catalogue texts with their spaces as ideographic spaces.
 export function shown(text) {
   return text.replace(/[ \t\r\n]/g, '\u3000');

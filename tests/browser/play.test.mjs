@@ -10,8 +10,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  activeAt, answerShown, chooseFavourite, collectFirstStartBonuses, kFavourite, shown, startPlay, textAt,
-  waitQuestion, writeOneKindCatalogue,
+  chooseFavourite, collectFirstStartBonuses, kFavourite, playFourChoiceRight, scoreToTop, startPlay, textAt,
+  writeOneKindCatalogue,
 } from './game.mjs';
 import { admin, session, waitDump } from './harness.mjs';
 
@@ -33,23 +33,8 @@ test('a whole play is answered and its vote counted by the server', { timeout: 6
     const pointsBefore = await s.server.runningPoints(kFavourite);
     await startPlay(phone);
 
-    let right = 0;
-    for (let step = 1; step <= 10; ++step) {
-      const dump = await waitQuestion(phone, step);
-      assert.equal(activeAt(dump, 'TypeChoice4View'), true, `question ${step} is a four-choice one`);
-      const question = textAt(dump, 'QuestionCard/QuestionText');
-      const answer = answers.get(question);
-      assert.ok(answer, `question ${step} is in the catalogue: ${question}`);
-      const toggle = [1, 2, 3, 4].map((i) => `TypeChoice4View/Panel/Toggle${i}`)
-        .find((t) => activeAt(dump, t) && textAt(dump, `${t}/Text`) === shown(answer));
-      assert.ok(toggle, `question ${step}: "${answer}" is among the choices`);
-      await phone.control(`tap ${toggle}`);
-      await phone.control('tap TypeChoice4View/Panel/OkButton');
-      if (await answerShown(phone)) ++right;
-      await phone.control('tap AnswerScreen/Panel/NextButton');
-    }
-    assert.equal(right, 10);
-    await phone.control('wait-scene Score 60');
+    // Every answer right; the game shows each one so.
+    await playFourChoiceRight(phone, answers);
 
     // Once the server has counted the vote, the score screen shows the
     // favourite's standing.
@@ -69,8 +54,9 @@ test('a whole play is answered and its vote counted by the server', { timeout: 6
     assert.equal(player.favorite_member, kFavourite);
     assert.ok(Number(player.user_point) > 0, JSON.stringify(player));
 
-    // A little later the vote has still been sent only once.
-    await phone.control('wait 3');
+    // Back on the top screen the vote has still been sent only once.
+    await scoreToTop(phone);
+    await phone.control('wait 2');
     assert.equal(await s.server.runningPoints(kFavourite), pointsBefore + points);
     passed = true;
   } finally {
