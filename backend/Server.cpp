@@ -65,11 +65,13 @@ constexpr std::pair<const char*, const char*> kIsolation[] = {
 
 // A keep-alive connection may wait this long for its next request; once its
 // first byte is in, the request head must be complete within kHeadDeadline and
-// the body within kBodyDeadline. Answers must be taken within kWriteDeadline.
+// the body within kBodyDeadline. Answers must be taken within kWriteDeadline,
+// and a second more for every kSlowestReaderBytesPerSecond of their body.
 constexpr auto kIdleTimeout = std::chrono::seconds(30);
 constexpr auto kHeadDeadline = std::chrono::seconds(10);
 constexpr auto kBodyDeadline = std::chrono::seconds(30);
 constexpr auto kWriteDeadline = std::chrono::seconds(30);
+constexpr std::uint64_t kSlowestReaderBytesPerSecond = 32 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
 // Descriptors kept free for the database, pictures and logs.
 constexpr int kReservedDescriptors = 128;
@@ -424,7 +426,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   template <class Message>
   void Write(std::shared_ptr<Message> res) {
-    stream_.expires_after(kWriteDeadline);
+    // A large file of the page takes a phone on a slow network a while.
+    const auto length = res->payload_size().value_or(0);
+    stream_.expires_after(kWriteDeadline + std::chrono::seconds(length / kSlowestReaderBytesPerSecond));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
       if (ec) return self->Close();
       if (self->refused_) return self->Linger();
