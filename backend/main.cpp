@@ -4,6 +4,7 @@
 //                         [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players] [--web DIR]
 //   vexilora-server admin (--data DIR | --database postgresql://...)
 //                         import-quiz FILE | close-election | set KEY VALUE | stats
+//                         | set-console-token [--label NAME] < token
 
 #include "backend/Admin.h"
 #include "backend/Server.h"
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
   set->add_option("KEY", key)->required();
   set->add_option("VALUE", value)->required();
   auto* stats = adminCmd->add_subcommand("stats", "show counts and settings");
+  std::string tokenLabel = "operator";
+  auto* setConsoleToken = adminCmd->add_subcommand(
+      "set-console-token", "set the operators' console token, read from standard input (only its hash is kept)");
+  setConsoleToken->add_option("--label", tokenLabel, "who the audit log names for this token (default: operator)");
 
   CLI11_PARSE(app, argc, argv);
 
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
     if (*closeElection) return admin::CloseElection(context, std::cout, std::cerr);
     if (*set) return admin::Set(context, key, value, std::cout, std::cerr);
     if (*stats) return admin::Stats(context, std::cout, std::cerr);
+    if (*setConsoleToken) return admin::SetConsoleToken(context, tokenLabel, std::cin, std::cout, std::cerr);
     return 2;
   }
 
