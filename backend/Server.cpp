@@ -7,6 +7,7 @@
 #include "backend/ServerTime.h"
 #include "backend/UserSecret.h"
 #include "backend/WebFiles.h"
+#include "backend/console/Console.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -270,6 +271,7 @@ struct Service {
   Api* api = nullptr;
   ImageStore* images = nullptr;
   WebFiles* web = nullptr;  // none: no page is served
+  Console* console = nullptr;
   // One event loop per socket thread; a connection lives on one of them.
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
@@ -298,6 +300,8 @@ struct Service {
   Response Respond(const Request& req, const std::string& path);
   // The same for a request under /play/ while a page is served.
   std::variant<Response, FileResponse> RespondPage(const Request& req, const std::string& path);
+  // The same for a request under /console.
+  Response RespondConsole(const Request& req, const std::string& path, const tcp::endpoint& peer);
   // Every call into the Api goes through these two: the endpoints that may
   // wait for the store or the disk (on a worker), and the vote (anywhere).
   std::string CallApi(const ApiCall& call);
@@ -314,6 +318,7 @@ struct Server::State {
   std::unique_ptr<ImageStore> images;
   std::unique_ptr<WebFiles> web;
   std::unique_ptr<Api> api;
+  std::unique_ptr<Console> console;
   Service http;
 
   std::thread timer;
@@ -337,6 +342,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Start() { WaitForRequest(); }
   std::size_t Loop() const { return loop_; }
+  tcp::endpoint Peer() const {
+    beast::error_code ec;
+    return stream_.socket().remote_endpoint(ec);
+  }
 
   // Writes the answer to the request being served, from the connection's
   // loop or from a worker thread. From a worker the write starts at once
@@ -586,16 +595,35 @@ void Service::CastVote(const ApiCall& call, Answered answered) {
 
 void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_ptr<Request> req) {
   std::string path = PathOf(*req);
+  // How long each answer took, for the console's health view.
+  const auto started = std::chrono::steady_clock::now();
+  auto record = [this, started](const Request& r, const std::string& p) {
+    const std::string_view target = r.target();
+    const auto question = target.find('?');
+    console->Record(p, question == std::string_view::npos ? std::string_view() : target.substr(question + 1),
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+  };
+  if (path == "/console" || path.rfind("/console/", 0) == 0) {
+    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
+      Response res = RespondConsole(*req, path, connection->Peer());
+      record(*req, path);
+      connection->Reply(std::move(res));
+    });
+    return;
+  }
   if (web && (path == "/play" || path.rfind("/play/", 0) == 0)) {
-    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path)] {
+    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       auto answer = RespondPage(*req, path);
+      record(*req, path);
       std::visit([&connection](auto& res) { connection->Reply(std::move(res)); }, answer);
     });
     return;
   }
   if (req->method() != http::verb::get || path.size() < 2 || path.substr(1) != Api::kVoteEndpoint) {
-    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path)] {
-      connection->Reply(Respond(*req, path));
+    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
+      Response res = Respond(*req, path);
+      record(*req, path);
+      connection->Reply(std::move(res));
     });
     return;
   }
@@ -603,7 +631,8 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   // writer commits it with the others that arrive meanwhile. No thread waits
   // for it; the answer comes back to this connection's loop.
   ++votesInFlight;
-  auto answered = [this, connection, req](std::string body, std::exception_ptr error) {
+  auto answered = [this, connection, req, path, record](std::string body, std::exception_ptr error) {
+    record(*req, path);
     const std::size_t loop = connection->Loop();
     Outbox& box = *outboxes[loop];
     bool wake = false;
@@ -733,6 +762,37 @@ std::variant<Response, FileResponse> Service::RespondPage(const Request& req, co
   }
 }
 
+Response Service::RespondConsole(const Request& req, const std::string& path, const tcp::endpoint& peer) {
+  try {
+    ConsoleRequest in;
+    in.method = std::string(req.method_string());
+    in.path = path;
+    const std::string_view target = req.target();
+    if (const auto question = target.find('?'); question != std::string_view::npos)
+      in.query = DecodeQuery(target.substr(question + 1));
+    if (beast::iequals(req[http::field::content_type].substr(0, 33), "application/x-www-form-urlencoded"))
+      in.form = DecodeQuery(req.body());
+    in.body = req.body();
+    for (const auto& field : req) {
+      std::string name(field.name_string());
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      in.headers[name] = std::string(field.value());
+    }
+    in.peer = peer.address().to_string();
+    in.peerIsLoopback = peer.address().is_loopback();
+    ConsoleResponse out = console->Respond(in);
+    Response res = Answer(static_cast<http::status>(out.status), req.version(), req.keep_alive(), std::move(out.body),
+                          out.contentType.c_str());
+    if (out.contentType.empty()) res.erase(http::field::content_type);
+    for (const auto& [name, value] : out.headers) res.insert(name, value);
+    if (req.method() == http::verb::head) res.body().clear();
+    res.prepare_payload();
+    return res;
+  } catch (...) {
+    return Failed(req, std::current_exception());
+  }
+}
+
 void Service::Stop() {
   // The loops stop; every open connection is dropped with its loop below.
   for (auto& loop : loops) loop->stop();
@@ -837,6 +897,8 @@ int Server::Start(const Options& options) {
   s->http.api = s->api.get();
   s->http.images = s->images.get();
   s->http.web = s->web.get();
+  s->console = std::make_unique<Console>(*s->store, *s->clock, *s->images, Console::DefaultPageDir());
+  s->http.console = s->console.get();
   s->api->Tick();
 
   s->http.workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, options.threads)));
@@ -865,6 +927,7 @@ int Server::Start(const Options& options) {
       lock.unlock();
       try {
         raw->api->Tick();
+        raw->console->Tick();
       } catch (const std::exception& e) {
         spdlog::error("server timer: {}", e.what());
       }
