@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <map>
 #include <set>
 
 namespace vexilora::backend {
@@ -29,17 +28,6 @@ bool IsDecimal(const std::string& text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-std::vector<std::string> SplitAnswers(const std::string& answer) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const auto semicolon = answer.find(';', start);
-    out.push_back(answer.substr(start, semicolon - start));
-    if (semicolon == std::string::npos) return out;
-    start = semicolon + 1;
-  }
 }
 
 }  // namespace
@@ -72,7 +60,7 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
   result.quizzes = doc["quiz"].size();
   result.choices = doc["choice"].size();
 
-  std::map<std::string, std::set<std::string>> lists;
+  std::set<std::string> lists;
   std::size_t index = 0;
   for (const json& c : doc["choice"]) {
     const std::string where = "選択肢 " + std::to_string(++index) + ": ";
@@ -83,7 +71,7 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
     }
     if (c["choice_id"].get<std::string>().empty() || c["choice"].get<std::string>().empty())
       problem(where + "\"choice_id\" と \"choice\" は空にできません");
-    lists[c["choice_id"].get<std::string>()].insert(c["choice"].get<std::string>());
+    lists.insert(c["choice_id"].get<std::string>());
   }
 
   std::array<int, kGroups> inGroup{};
@@ -118,25 +106,20 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
     if (type < 1 || type > 23) problem(where + ": 種類 " + field("type") + " はゲームが出題しません (1〜23)");
     if (group < 1 || group > kGroups) problem(where + ": グループ " + field("group") + " はゲームが出題しません (1〜11)");
     if (field("question").empty()) problem(where + ": 問題文が空です");
-    if (field("answer").empty()) problem(where + ": 答えが空です");
+    if (field("answer").empty() && type != 6 && type != 7) problem(where + ": 答えが空です");
     if (type < 1 || type > 23 || group < 1 || group > kGroups) continue;
     inGroup[static_cast<std::size_t>(group - 1)] += type == 5 ? 2 : 1;
 
+    // The choice kinds draw their other choices from a list, the ordering
+    // kinds from the top or the bottom take the order of one, and the
+    // blank-filling kinds their decoy letters from a letter set.
     const std::string choiceId = field("choice_id");
     const bool letters = type == 3 || type == 5;
-    const bool needsList = type == 1 || type >= 6;
+    const bool needsList = type == 1 || type == 6 || type == 7 || type >= 9;
     if (letters && choiceId != "a" && choiceId != "b" && choiceId != "c" && choiceId != "d")
       problem(where + ": 穴埋めの文字セット \"" + choiceId + "\" はありません (a, b, c, d)");
-    if (needsList) {
-      const auto list = lists.find(choiceId);
-      if (list == lists.end()) {
-        problem(where + ": 選択肢リスト \"" + choiceId + "\" がありません");
-      } else if (type == 1 || type >= 9) {
-        for (const std::string& a : type == 1 ? std::vector<std::string>{field("answer")} : SplitAnswers(field("answer"))) {
-          if (!list->second.count(a)) problem(where + ": 答え \"" + a + "\" が選択肢リスト \"" + choiceId + "\" にありません");
-        }
-      }
-    }
+    if (!letters && (needsList || !choiceId.empty()) && !lists.count(choiceId))
+      problem(where + ": 選択肢リスト \"" + choiceId + "\" がありません");
     if (type >= 10 && field("question_image").empty()) problem(where + ": 画像クイズに問題の画像がありません");
     for (const char* key : {"question_image", "answer_image"}) {
       const std::string name = field(key);

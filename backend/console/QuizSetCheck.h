@@ -10,9 +10,8 @@ class ImageStore;
 // Checks a quiz catalogue {"quiz": [...], "choice": [...]} the way the game
 // will read it, and lists every problem, not only the first: each field the
 // game reads, the kinds and groups it plays, the choice lists and letter
-// sets the quizzes name, the pictures they name (in the image store), the
-// answers of the choice kinds among their choices, and enough quizzes in
-// every group for every level's draw.
+// sets the quizzes name, the pictures they name (in the image store), and
+// enough quizzes in every group for every level's draw.
 class QuizSetCheck {
  public:
   // Problems listed at most; the rest are counted in one last line.
