@@ -46,7 +46,8 @@ void Protect(ConsoleResponse& res) {
                            "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; "
                            "base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
   res.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  res.headers.emplace_back("Referrer-Policy", "no-referrer");
+  // (not no-referrer: a browser then sends the page's forms with "Origin: null")
+  res.headers.emplace_back("Referrer-Policy", "same-origin");
   res.headers.emplace_back("X-Frame-Options", "DENY");
   res.headers.emplace_back("Cache-Control", "no-store");
 }

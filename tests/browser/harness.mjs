@@ -276,3 +276,49 @@ export async function session(name, { prepare } = {}) {
   };
   return s;
 }
+
+// ---------------------------------------------------------------- the operators' console
+
+// `vexilora-server admin --data dataDir set-console-token`, the token on its
+// standard input.
+export function setConsoleToken(dataDir, token, label = 'operator') {
+  return execFileSync(required('VEXILORA_SERVER_BIN'),
+    ['admin', '--data', dataDir, 'set-console-token', '--label', label],
+    { input: `${token}\n`, encoding: 'utf8', timeout: 60_000 });
+}
+
+// A desktop and a phone, as an operator uses the console.
+export const kDesktop = { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1, locale: 'ja-JP' };
+
+// A server (sample players, no game page) whose console opens with `token`,
+// and browsers on it, with everything removed afterwards.
+export async function consoleSession(name, { token, label = 'operator' } = {}) {
+  const scratch = scratchDir(name);
+  const dataDir = path.join(scratch.dir, 'server');
+  // The server seeds the folder (with its sample players) before the token is set.
+  const server = await ReferenceServer.start({ dataDir, pageDir: '' });
+  if (token) setConsoleToken(dataDir, token, label);
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: kChromiumArgs });
+  const log = [];
+  return {
+    server,
+    dataDir,
+    dir: scratch.dir,
+    // A fresh context (its own cookies) and its page.
+    async open(device = kDesktop) {
+      const context = await browser.newContext(device);
+      const page = await context.newPage();
+      page.on('console', (message) => log.push(`[${message.type()}] ${message.text()}`));
+      page.on('pageerror', (error) => log.push(`[pageerror] ${error.message}`));
+      return page;
+    },
+    log,
+    async end(passed) {
+      writeFileSync(path.join(scratch.dir, `${name}-console.txt`), log.join('\n'));
+      await browser.close();
+      await server.stop();
+      if (passed && !process.env.VEX_BROWSER_KEEP) scratch.remove();
+      else console.log(`# kept ${scratch.dir}\n# server log:\n${server.log.slice(-4000)}\n# page log:\n${log.join('\n').slice(-4000)}`);
+    },
+  };
+}

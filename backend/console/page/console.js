@@ -142,22 +142,35 @@ function picture(key) {
   return img;
 }
 
+const pills = (items, answers) => h('div', { class: 'choices' },
+  items.map((c) => h('span', { class: `choice${answers.includes(c) ? ' answer' : ''}` }, c)));
+
+// A quiz as the game puts it: its question, picture and choices; the right
+// ones in green. The choice kinds draw their other choices from the list;
+// a yes/no quiz inserts its answer (right: ○) or one of the list (×).
 function quizCard(quiz, lists) {
   const type = Number(quiz.type);
-  const answers = type >= 9 || (type >= 6 && type <= 8) ? quiz.answer.split(';') : [quiz.answer];
   const list = lists[quiz.choice_id] || [];
+  const answers = quiz.answer ? quiz.answer.split(';') : [];
   const card = h('div', { class: 'quiz', 'data-quiz': quiz.id },
     h('div', { class: 'row' }, h('span', { class: 'kind' }, kindOf(quiz.type)),
       h('span', { class: 'muted' }, `id ${quiz.id}・グループ ${quiz.group}${quiz.choice_id ? `・選択肢 ${quiz.choice_id}` : ''}`)),
-    h('div', { class: 'question' }, quiz.question, type === 2 && quiz.question_ext ? ` ${quiz.question_ext}` : ''),
+    h('div', { class: 'question' }, quiz.question),
     quiz.question_image ? picture(quiz.question_image) : null);
   if (type === 2) {
-    const yes = ['○', 'o', 'O', 'yes', '1', 'true'].includes(quiz.answer.trim());
-    card.append(h('div', { class: 'yesno' }, h('span', { class: yes ? 'answer' : '' }, '○'), h('span', { class: yes ? '' : 'answer' }, '×')));
-  } else if (list.length && type !== 3 && type !== 5) {
-    card.append(h('div', { class: 'choices' }, list.map((c) => h('span', { class: `choice${answers.includes(c) ? ' answer' : ''}` }, c))));
+    card.append(h('div', { class: 'row' }, h('div', { class: 'yesno' }, h('span', { class: 'answer' }, '○')),
+      h('div', { class: 'question' }, `「${quiz.answer}」${quiz.question_ext}`)));
+    if (list.length) card.append(h('div', { class: 'muted' }, '× になる言葉'), pills(list, []));
+  } else if (type === 6 || type === 7) {
+    card.append(h('ol', {}, list.map((c) => h('li', {}, c))));
+  } else if (type === 8) {
+    card.append(h('ol', {}, answers.map((c) => h('li', {}, c))));
+  } else if (type === 3 || type === 5 || type === 4) {
+    card.append(h('div', { class: 'answerline' }, '答え: ', h('b', {}, quiz.answer),
+      type !== 4 ? h('span', { class: 'muted' }, ` (まぎらわしい文字: セット ${quiz.choice_id})`) : ''));
+  } else {
+    card.append(pills([...answers, ...list.filter((c) => !answers.includes(c))], answers));
   }
-  card.append(h('div', { class: 'answerline' }, '答え: ', h('b', {}, quiz.answer)));
   if (quiz.answer_image) card.append(h('div', { class: 'muted' }, '答えの画像'), picture(quiz.answer_image));
   return card;
 }
@@ -263,15 +276,14 @@ views[''] = async (main) => {
         answer);
     }
   };
-  const poll = async () => {
+  draw(await getData('election'));
+  setInterval(async () => {
     try {
       draw(await getData('election'));
     } catch (error) {
-      if (!(error instanceof Closed)) totals.append(h('p', { class: 'notice bad' }, `更新できませんでした: ${error.message}`));
+      totals.append(h('p', { class: 'notice bad' }, `更新できませんでした: ${error.message}`));
     }
-  };
-  await poll();
-  setInterval(poll, kLivePollMs);
+  }, kLivePollMs);
 };
 
 views.elections = async (main) => {
@@ -480,7 +492,13 @@ views.health = async (main) => {
       h('section', { class: 'card' }, h('h2', {}, '件数'), table(['項目', '値'], Object.entries(data.counts).map(([k, v]) => [k, num(v)]))));
   };
   draw(await getData('health'));
-  setInterval(async () => draw(await getData('health')), kHealthPollMs);
+  setInterval(async () => {
+    try {
+      draw(await getData('health'));
+    } catch (error) {
+      main.prepend(h('p', { class: 'notice bad' }, `更新できませんでした: ${error.message}`));
+    }
+  }, kHealthPollMs);
 };
 
 // ---------------------------------------------------------------- the login page and the start
