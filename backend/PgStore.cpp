@@ -747,6 +747,7 @@ CREATE TABLE IF NOT EXISTS console_vote_samples(
   election INTEGER NOT NULL,
   hour BIGINT NOT NULL,
   points BIGINT NOT NULL,
+  first_points BIGINT NOT NULL,
   PRIMARY KEY(election, hour));
 )SQL";
 
@@ -886,7 +887,7 @@ std::vector<PlayerDay> PgStore::PlayerDays(const std::string& from) {
 void PgStore::RecordVoteSample(const VoteSample& sample) {
   ConsoleSchema();
   auto db = Take();
-  db->Query("INSERT INTO console_vote_samples(election, hour, points) VALUES($1, $2, $3) "
+  db->Query("INSERT INTO console_vote_samples(election, hour, points, first_points) VALUES($1, $2, $3, $3) "
             "ON CONFLICT(election, hour) DO UPDATE SET points = GREATEST(console_vote_samples.points, excluded.points)",
             sample.election, ToInt(sample.hour), sample.points);
 }
@@ -895,10 +896,10 @@ std::vector<VoteSample> PgStore::VoteSamples(int fromElection) {
   ConsoleSchema();
   auto db = Take();
   const auto r = db->Query(
-      "SELECT election, hour, points FROM console_vote_samples WHERE election >= $1 ORDER BY election, hour",
+      "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= $1 ORDER BY election, hour",
       fromElection);
   std::vector<VoteSample> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(VoteSample{static_cast<int>(r.Int(i, 0)), FromInt(r.Int(i, 1)), r.Int(i, 2)});
+  for (int i = 0; i < r.Rows(); ++i) out.push_back(VoteSample{static_cast<int>(r.Int(i, 0)), FromInt(r.Int(i, 1)), r.Int(i, 2), r.Int(i, 3)});
   return out;
 }
 

@@ -993,6 +993,7 @@ CREATE TABLE IF NOT EXISTS console_vote_samples(
   election INTEGER NOT NULL,
   hour INTEGER NOT NULL,
   points INTEGER NOT NULL,
+  first_points INTEGER NOT NULL,
   PRIMARY KEY(election, hour)) WITHOUT ROWID;
 )SQL";
 
@@ -1149,19 +1150,19 @@ void SqliteStore::RecordVoteSample(const VoteSample& sample) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   Query(*writer_,
-        "INSERT INTO console_vote_samples(election, hour, points) VALUES(?, ?, ?) "
+        "INSERT INTO console_vote_samples(election, hour, points, first_points) VALUES(?, ?, ?, ?) "
         "ON CONFLICT(election, hour) DO UPDATE SET points = MAX(points, excluded.points)")
-      ->Bind(1, sample.election).Bind(2, ToInt(sample.hour)).Bind(3, sample.points).Run();
+      ->Bind(1, sample.election).Bind(2, ToInt(sample.hour)).Bind(3, sample.points).Bind(4, sample.points).Run();
   tx.Commit();
 }
 
 std::vector<VoteSample> SqliteStore::VoteSamples(int fromElection) {
   ConsoleSchema();
   auto db = Read();
-  Query q(*db, "SELECT election, hour, points FROM console_vote_samples WHERE election >= ? ORDER BY election, hour");
+  Query q(*db, "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= ? ORDER BY election, hour");
   q->Bind(1, fromElection);
   std::vector<VoteSample> out;
-  while (q->Step()) out.push_back(VoteSample{static_cast<int>(q->Int(0)), FromInt(q->Int(1)), q->Int(2)});
+  while (q->Step()) out.push_back(VoteSample{static_cast<int>(q->Int(0)), FromInt(q->Int(1)), q->Int(2), q->Int(3)});
   return out;
 }
 

@@ -197,11 +197,13 @@ struct Activity {
   std::int64_t plays = 0;
 };
 
-// The running total of an election's points as last seen within an hour.
+// The running total of an election's points as first and last seen within
+// an hour (totals only grow while an election runs).
 struct VoteSample {
   int election = 0;
   LocalSeconds hour{};  // the hour's start
-  std::int64_t points = 0;
+  std::int64_t points = 0;       // the last total seen
+  std::int64_t firstPoints = 0;  // the first
 };
 
 class Store {
@@ -306,7 +308,7 @@ class Store {
   virtual void RecordActivity(const std::vector<Activity>& seen) = 0;
   // The days from `from` ("yyyy-MM-dd") on, oldest first.
   virtual std::vector<PlayerDay> PlayerDays(const std::string& from) = 0;
-  // Keeps the larger of the stored and the given total for the sample's hour.
+  // Keeps the first total given for the sample's hour and the largest.
   virtual void RecordVoteSample(const VoteSample& sample) = 0;
   virtual std::vector<VoteSample> VoteSamples(int fromElection) = 0;
   // Moves the running election's end; false when none runs.

@@ -396,26 +396,26 @@ Json Console::ElectionView() {
     out["running"] = nullptr;
   }
   // Votes per hour of the running election and the two before it, from the
-  // totals sampled every few seconds: an hour's votes are its last total
-  // less the one before it. The first hour sampled counts from 0 only when
-  // it is the election's first hour (sampling may have begun later).
+  // totals sampled every few seconds: an hour's votes are its last total less
+  // the last one of the hour before. The first hour sampled counts from 0
+  // when it is the election's first hour, and otherwise from its own first
+  // sample (sampling may have begun later).
   const int last = running ? running->number : 0;
   std::map<int, std::vector<VoteSample>> samples;
   for (const VoteSample& s : store_.VoteSamples(std::max(1, last - 2))) samples[s.election].push_back(s);
   if (running) {
     auto& mine = samples[running->number];
     if (!mine.empty() && mine.back().hour == HourOf(now)) mine.back().points = std::max(mine.back().points, live);
-    else mine.push_back(VoteSample{running->number, HourOf(now), live});
+    else mine.push_back(VoteSample{running->number, HourOf(now), live, live});
   }
   Json hourly = Json::array();
   for (auto& [number, list] : samples) {
     const auto election = store_.FindElection(number);
     if (!election) continue;
     Json hours = Json::array();
-    std::optional<std::int64_t> previous;
-    if (list.front().hour == HourOf(election->starts)) previous = 0;
+    std::int64_t previous = list.front().hour == HourOf(election->starts) ? 0 : list.front().firstPoints;
     for (const VoteSample& s : list) {
-      if (previous) hours.push_back(Json{{"hour", FormatDateTime(s.hour).substr(0, 13) + ":00"}, {"votes", s.points - *previous}});
+      hours.push_back(Json{{"hour", FormatDateTime(s.hour).substr(0, 13) + ":00"}, {"votes", s.points - previous}});
       previous = s.points;
     }
     Json e = ElectionJson(*election);

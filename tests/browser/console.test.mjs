@@ -166,6 +166,9 @@ test('every page, on a desktop and on a phone', { timeout: 240_000 }, async () =
   try {
     // Something to show on every page.
     await s.server.api('report_mistake.py', { user_id: '3', quiz_id: '170' });
+    // A vote after the server's first sample of the election's total, so that
+    // the hour's plot has a bar.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
     await s.server.api('add_point.py', { name: '朝凪 ひより', point: '500' });
     const shots = shotsDir();
     for (const [device, name] of [[kDesktop, 'desktop'], [kPhone, 'phone']]) {

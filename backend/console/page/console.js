@@ -198,13 +198,14 @@ function barPlot(labels, series, { height = 180, tickEvery = 1 } = {}) {
     svg.append(s('text', { x: left - 6, y: y + 4, 'text-anchor': 'end' }, num(Math.round((max * i) / 4))));
   }
   const slot = (width - left) / Math.max(1, labels.length);
-  const barWidth = Math.max(1, (slot * 0.8) / series.length);
+  const barWidth = Math.max(1, Math.min(28, (slot * 0.8) / series.length));
   labels.forEach((label, i) => {
+    const start = left + i * slot + (slot - barWidth * series.length) / 2;
     series.forEach((one, k) => {
       const value = one.values[i] || 0;
       const barHeight = (inner * value) / max;
       svg.append(s('rect', {
-        x: left + i * slot + slot * 0.1 + k * barWidth, y: top + inner - barHeight,
+        x: start + k * barWidth, y: top + inner - barHeight,
         width: barWidth, height: barHeight, rx: Math.min(3, barWidth / 2), fill: one.colour,
       }));
     });
@@ -249,8 +250,8 @@ views[''] = async (main) => {
       })));
     const plots = data.hourly.filter((x) => x.hours.length);
     hourly.replaceChildren(h('h2', {}, '1時間ごとの得票'),
-      plots.length ? null : h('p', { class: 'muted' }, 'まだ記録がありません (サーバーは数秒ごとに合計を記録します)'),
-      plots.reverse().map((x) => h('div', { 'data-election': x.number },
+      ...(plots.length ? [] : [h('p', { class: 'muted' }, 'まだ記録がありません (サーバーは数秒ごとに合計を記録します)')]),
+      ...plots.reverse().map((x) => h('div', { 'data-election': x.number },
         h('h3', {}, `第${x.number}回 (${x.period})${x.closed ? '' : ' 開催中'}`),
         barPlot(x.hours.map((hr) => hr.hour.slice(11, 13)), [{ name: '票', colour: x.closed ? '#B79CFF' : '#FF6FA5', values: x.hours.map((hr) => hr.votes) }],
           { tickEvery: Math.max(1, Math.ceil(x.hours.length / 24)) }),
@@ -343,7 +344,7 @@ views.players = async (main) => {
     data.rankings.map((g) => h('div', {}, h('h3', {}, g.group),
       h('div', { class: 'grid' }, periods.map(([key, name]) => h('div', {},
         h('b', {}, `${name} (${num(g.periods[key].ranked)} 人)`),
-        table(['順位', 'ニックネーム', { label: 'ポイント', num: true }],
+        g.periods[key].top.length === 0 ? h('p', { class: 'muted' }, 'まだ誰もいません') : table(['順位', 'ニックネーム', { label: 'ポイント', num: true }],
           g.periods[key].top.map((u) => [`${u.rank}`, u.name || `ファン${u.id}番さん`, num(u[`point_${key}`])]), { stack: false })))))));
   main.replaceChildren(search, perDay, rankings);
 };
@@ -480,16 +481,31 @@ views.audit = async (main) => {
       : h('p', { class: 'muted' }, 'まだ操作はありません')));
 };
 
+const kFigures = {
+  store_bytes: 'データベースの大きさ',
+  log_bytes: '書き込みログ (WAL) の大きさ: チェックポイントで縮む',
+  votes_queued: '書き込み待ちの投票',
+  connections_open: 'データベースへの接続',
+  connections_waited_for: '接続を待つ処理',
+  players: 'プレイヤー',
+  players_named: 'ニックネームのあるプレイヤー',
+  mistake_reports: '間違い報告',
+  closed_elections: '締め切った選挙',
+  quiz_set: '公開中のクイズセット',
+  running_points: '開催中の選挙の票',
+};
+
 views.health = async (main) => {
+  const figure = ([k, v]) => [kFigures[k] || k, k.endsWith('bytes') ? `${(v / 1024 / 1024).toFixed(2)} MB` : num(v)];
   const draw = (data) => {
-    const store = Object.entries(data.store).map(([k, v]) => [k, k.endsWith('bytes') ? `${(v / 1024 / 1024).toFixed(2)} MB` : num(v)]);
+    const store = Object.entries(data.store).map(figure);
     main.replaceChildren(
       h('section', { class: 'card' }, h('h1', {}, 'サーバーの状態'),
         h('p', { class: 'muted' }, `${data.now} 現在・起動から ${num(Math.round(data.uptime_s / 60))} 分 (このサーバーの値、${kHealthPollMs / 1000} 秒ごとに更新)`),
         table([{ label: 'エンドポイント' }, { label: '毎秒 (直近1分)', num: true }, { label: 'p99 (ms)', num: true }, { label: '最大 (ms)', num: true }, { label: '累計', num: true }],
           data.requests.map((r) => [r.endpoint, r.per_second.toFixed(2), r.p99_ms.toFixed(2), r.slowest_ms.toFixed(2), num(r.total)]))),
       h('section', { class: 'card' }, h('h2', {}, 'ストア'), table(['項目', '値'], store)),
-      h('section', { class: 'card' }, h('h2', {}, '件数'), table(['項目', '値'], Object.entries(data.counts).map(([k, v]) => [k, num(v)]))));
+      h('section', { class: 'card' }, h('h2', {}, '件数'), table(['項目', '値'], Object.entries(data.counts).map(figure))));
   };
   draw(await getData('health'));
   setInterval(async () => {
