@@ -595,18 +595,21 @@ void Service::CastVote(const ApiCall& call, Answered answered) {
 
 void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_ptr<Request> req) {
   std::string path = PathOf(*req);
-  // How long each answer took, for the console's health view.
-  const auto started = std::chrono::steady_clock::now();
-  auto record = [this, started](const Request& r, const std::string& p) {
-    const std::string_view target = r.target();
+  // What the console counts: the players and votes each request names, and
+  // how long each answer took.
+  {
+    const std::string_view target = req->target();
     const auto question = target.find('?');
-    console->Record(p, question == std::string_view::npos ? std::string_view() : target.substr(question + 1),
-                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+    console->Saw(path, question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
+  }
+  const auto started = std::chrono::steady_clock::now();
+  auto record = [this, started](const std::string& p) {
+    console->Record(p, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
   };
   if (path == "/console" || path.rfind("/console/", 0) == 0) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       Response res = RespondConsole(*req, path, connection->Peer());
-      record(*req, path);
+      record(path);
       connection->Reply(std::move(res));
     });
     return;
@@ -614,7 +617,7 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   if (web && (path == "/play" || path.rfind("/play/", 0) == 0)) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       auto answer = RespondPage(*req, path);
-      record(*req, path);
+      record(path);
       std::visit([&connection](auto& res) { connection->Reply(std::move(res)); }, answer);
     });
     return;
@@ -622,7 +625,7 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   if (req->method() != http::verb::get || path.size() < 2 || path.substr(1) != Api::kVoteEndpoint) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       Response res = Respond(*req, path);
-      record(*req, path);
+      record(path);
       connection->Reply(std::move(res));
     });
     return;
@@ -632,7 +635,7 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   // for it; the answer comes back to this connection's loop.
   ++votesInFlight;
   auto answered = [this, connection, req, path, record](std::string body, std::exception_ptr error) {
-    record(*req, path);
+    record(path);
     const std::size_t loop = connection->Loop();
     Outbox& box = *outboxes[loop];
     bool wake = false;

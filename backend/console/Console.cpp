@@ -297,25 +297,39 @@ ConsoleResponse Console::Logout(const ConsoleRequest& req) {
 
 // ---------------------------------------------------------------- what the server saw
 
-void Console::Record(std::string_view path, std::string_view query, std::chrono::microseconds took) {
-  std::string name = "other";
-  if (path.rfind("/images/", 0) == 0) name = "images";
-  else if (path == "/play" || path.rfind("/play/", 0) == 0) name = "play";
-  else if (path == "/console" || path.rfind("/console/", 0) == 0) name = "console";
-  else if (path.size() > 1) name = std::string(path.substr(1));
-  requests_.Record(name, took);
-  if (name == "other" || name == "images" || name == "play" || name == "console") return;
+namespace {
+
+// The name a request counts under in the health view.
+std::string StatName(std::string_view path) {
+  if (path.rfind("/images/", 0) == 0) return "images";
+  if (path == "/play" || path.rfind("/play/", 0) == 0) return "play";
+  if (path == "/console" || path.rfind("/console/", 0) == 0) return "console";
+  if (path.size() > 1) return std::string(path.substr(1));
+  return "other";
+}
+
+}  // namespace
+
+void Console::Record(std::string_view path, std::chrono::microseconds took) { requests_.Record(StatName(path), took); }
+
+void Console::Saw(std::string_view path, std::string_view query) {
+  if (path.size() < 2 || path.find('/', 1) != std::string_view::npos) return;  // not an endpoint
   const std::string appId = PlainQueryValue(query, "app_id");
   if (!IsValidAppId(appId)) return;
   const auto user = ParseUserId(PlainQueryValue(query, "user_id"));
-  const bool play = name == Api::kVoteEndpoint;
+  const bool play = path.substr(1) == Api::kVoteEndpoint;
   if (!user && !play) return;
-  const std::string day = Day(clock_.Now());
+  const LocalSeconds now = clock_.Now();
   std::lock_guard lock(activityMutex_);
+  if (now >= nextDay_) {
+    today_ = Day(now);
+    nextDay_ = LocalSeconds(std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::floor<std::chrono::days>(now.time_since_epoch()) + std::chrono::days(1)));
+  }
   // Bounded between flushes: past the cap, plays still count, unnamed.
   constexpr std::size_t kMaxSeen = 200000;
   const std::int64_t id = user && activity_.size() < kMaxSeen ? *user : 0;
-  activity_[{day, appId, id}] += play ? 1 : 0;
+  activity_[{today_, appId, id}] += play ? 1 : 0;
 }
 
 void Console::Tick() {
@@ -682,10 +696,9 @@ ConsoleResponse Console::Change(const std::string& action, const ConsoleRequest&
     const auto running = store_.RunningElection();
     const admin::Outcome outcome = admin::ApplyCloseElection(store_, now);
     if (!outcome.done) return Refused(409, outcome.message);
-    const auto next = store_.RunningElection();
+    // A close that was done had an election to close.
     Audit(caller, "election " + std::to_string(running->number) + " closed early",
-          running ? PeriodText(running->starts, running->ends) : "",
-          running ? PeriodText(running->starts, now) + (next ? "; next " + std::to_string(next->number) : "") : "");
+          PeriodText(running->starts, running->ends), outcome.message);
     return done(outcome.message);
   }
   if (action == "election-end") {

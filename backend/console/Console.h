@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/Api.h"
+#include "backend/ServerTime.h"
 #include "backend/console/LoginThrottle.h"
 #include "backend/console/RequestStats.h"
 
@@ -62,9 +63,12 @@ class Console {
   // Answers one request under /console (on a worker: it may wait for the store).
   ConsoleResponse Respond(const ConsoleRequest& req);
 
-  // Every answered request of the server: its path, raw query and the time
-  // its answer took (the health view; the players' activity per day).
-  void Record(std::string_view path, std::string_view query, std::chrono::microseconds took);
+  // Every answered request of the server: its path and the time its answer
+  // took (the health view).
+  void Record(std::string_view path, std::chrono::microseconds took);
+  // Every request to an endpoint, with its raw query: the players it names
+  // and the votes, counted per day.
+  void Saw(std::string_view path, std::string_view query);
   // Called every second by the server's timer: every few seconds it writes
   // the activity seen and a sample of the running election's total.
   void Tick();
@@ -121,6 +125,8 @@ class Console {
   // Requests naming a player since the last flush: (day, app, player) → plays.
   std::mutex activityMutex_;
   std::map<std::tuple<std::string, std::string, std::int64_t>, std::int64_t> activity_;
+  std::string today_;         // "yyyy-MM-dd" of the server clock, until nextDay_
+  LocalSeconds nextDay_{};
   std::chrono::steady_clock::time_point flushed_{};
 };
 

@@ -154,6 +154,7 @@ test('a reported quiz shows with its report; a cleared nickname shows in the aud
     assert.match(await entry.textContent(), /mika/);
     assert.match(await entry.textContent(), /nickname cleared: player vexilora\/1/);
     assert.match(await entry.textContent(), new RegExp(player.user_name));
+    await page.screenshot({ path: path.join(shotsDir(), 'audit-entry-desktop.png') });
     passed = true;
   } finally {
     await s.end(passed);

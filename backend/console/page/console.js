@@ -546,6 +546,7 @@ async function start() {
   document.getElementById('nav').hidden = false;
   document.getElementById('logout').hidden = false;
   for (const a of document.querySelectorAll('nav a')) a.classList.toggle('here', a.dataset.view === view);
+  document.querySelector('nav a.here')?.scrollIntoView({ inline: 'center', block: 'nearest' });
   const render = views[view];
   try {
     if (!render) throw new Error('このページはありません');

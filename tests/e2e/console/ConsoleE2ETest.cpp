@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/server/ServerProcess.h"
+#include "tests/fixtures/PgCluster.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <httplib.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,9 +37,9 @@ std::string ReadAll(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// `vexilora-server admin --data DIR set-console-token ...` with `input` on its
+// `vexilora-server admin STORE set-console-token ...` with `input` on its
 // standard input; its exit code, output and errors in `log`.
-int SetToken(const fs::path& dataDir, const std::string& input, const fs::path& log,
+int SetToken(const std::vector<std::string>& store, const std::string& input, const fs::path& log,
              const std::vector<std::string>& extra = {}) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return -1;
@@ -48,7 +50,9 @@ int SetToken(const fs::path& dataDir, const std::string& input, const fs::path& 
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
-    std::vector<std::string> args = {VEXILORA_SERVER_BIN, "admin", "--data", dataDir.string(), "set-console-token"};
+    std::vector<std::string> args = {VEXILORA_SERVER_BIN, "admin"};
+    args.insert(args.end(), store.begin(), store.end());
+    args.push_back("set-console-token");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -64,12 +68,27 @@ int SetToken(const fs::path& dataDir, const std::string& input, const fs::path& 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class ConsoleTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+// Every case against both stores: the console's tables live in the store,
+// which on PostgreSQL every instance shares.
+class ConsoleTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.Start({"--data", (dir_ / "data").string(), "--web", "", "--sample-players",
-                               "--now", "2026-12-10 12:00:00"},
-                              log_));
+    std::vector<std::string> options = {"--data", (dir_ / "data").string(), "--web", "", "--sample-players",
+                                        "--now", "2026-12-10 12:00:00"};
+    if (GetParam() == StoreKind::Postgres) {
+      auto& cluster = pgtest::Cluster::Shared();
+      database_ = cluster.Uri(cluster.NewDatabase());
+      options.insert(options.end(), {"--database", database_});
+    }
+    ASSERT_TRUE(server_.Start(options, log_));
+  }
+
+  // How admin commands name this test's store.
+  std::vector<std::string> StoreArgs() const {
+    if (!database_.empty()) return {"--database", database_};
+    return {"--data", (dir_ / "data").string()};
   }
 
   std::string Origin() const { return server_.BaseUrl(); }
@@ -86,14 +105,18 @@ class ConsoleTest : public ::testing::Test {
     auto res = server_.Client()->Get(("/console/api/" + view).c_str(), Bearer());
     return res && res->status == 200 ? json::parse(res->body) : json();
   }
-  void OpenConsole() { ASSERT_EQ(SetToken(dir_ / "data", std::string(kToken) + "\n", log_, {"--label", "mika"}), 0); }
+  void OpenConsole() { ASSERT_EQ(SetToken(StoreArgs(), std::string(kToken) + "\n", log_, {"--label", "mika"}), 0); }
 
   vextest::TempDir dir_{"vex-console"};
   fs::path log_ = dir_ / "server.log";
+  std::string database_;  // "" for the SQLite store
   e2eserver::ServerProcess server_;
 };
 
-TEST_F(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
+INSTANTIATE_TEST_SUITE_P(Stores, ConsoleTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres"; });
+
+TEST_P(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
   auto closed = server_.Client()->Get("/console/api/election", Bearer());
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->status, 403);
@@ -103,7 +126,7 @@ TEST_F(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
 
   // Refused tokens change nothing: too short, spaces, empty input.
   for (const std::string bad : {"short\n", "has spaces in the token 123\n", ""}) {
-    EXPECT_EQ(SetToken(dir_ / "data", bad, log_), 1) << bad;
+    EXPECT_EQ(SetToken(StoreArgs(), bad, log_), 1) << bad;
   }
   EXPECT_EQ(server_.Client()->Get("/console/api/election", Bearer())->status, 403);
 
@@ -111,7 +134,7 @@ TEST_F(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
   EXPECT_EQ(server_.Client()->Get("/console/api/election", Bearer())->status, 200);
   EXPECT_EQ(server_.Client()->Get("/console/api/election")->status, 401);
 
-  // Neither the database nor any log holds the token itself.
+  // Neither the data folder (the SQLite file) nor any log holds the token itself.
   auto wrong = server_.Client()->Get("/console/api/election", Bearer("wrong-token-wrong-token"));
   EXPECT_EQ(wrong->status, 401);
   std::string stored;
@@ -123,7 +146,7 @@ TEST_F(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
   EXPECT_EQ(ReadAll(log_).find("wrong-token-wrong-token"), std::string::npos);
 }
 
-TEST_F(ConsoleTest, WrongTokensAreSlowedPerAddressWithoutHoldingTheRequest) {
+TEST_P(ConsoleTest, WrongTokensAreSlowedPerAddressWithoutHoldingTheRequest) {
   OpenConsole();
   auto first = server_.Client()->Get("/console/api/health", Bearer("not-the-token-at-all"));
   ASSERT_TRUE(first);
@@ -149,7 +172,7 @@ TEST_F(ConsoleTest, WrongTokensAreSlowedPerAddressWithoutHoldingTheRequest) {
   EXPECT_EQ(server_.Client()->Get("/console/api/health", Bearer())->get_header_value("Retry-After"), "1");
 }
 
-TEST_F(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
+TEST_P(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
   OpenConsole();
   struct Case {
     const char* what;
@@ -191,11 +214,11 @@ TEST_F(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
   auto again = server_.Client()->Post("/console/login", {{"Origin", Origin()}}, std::string("token=") + kToken,
                                       "application/x-www-form-urlencoded");
   const std::string pair = again->get_header_value("Set-Cookie").substr(0, again->get_header_value("Set-Cookie").find(';'));
-  ASSERT_EQ(SetToken(dir_ / "data", "another-token-0123456789\n", log_, {"--label", "mika"}), 0);
+  ASSERT_EQ(SetToken(StoreArgs(), "another-token-0123456789\n", log_, {"--label", "mika"}), 0);
   EXPECT_EQ(server_.Client()->Get("/console/api/audit", {{"Cookie", pair}})->status, 401);
 }
 
-TEST_F(ConsoleTest, EveryChangeChecksItsOrigin) {
+TEST_P(ConsoleTest, EveryChangeChecksItsOrigin) {
   OpenConsole();
   auto login = server_.Client()->Post("/console/login", {{"Origin", Origin()}}, std::string("token=") + kToken,
                                       "application/x-www-form-urlencoded");
@@ -225,7 +248,7 @@ TEST_F(ConsoleTest, EveryChangeChecksItsOrigin) {
   }
 }
 
-TEST_F(ConsoleTest, PlayerChangesFollowTheirRulesAndAreAudited) {
+TEST_P(ConsoleTest, PlayerChangesFollowTheirRulesAndAreAudited) {
   OpenConsole();
   // Sample player 1 has a nickname and an icon.
   const json before = server_.Get("/get_user.py?app_id=vexilora&user_id=1");
@@ -288,7 +311,7 @@ TEST_F(ConsoleTest, PlayerChangesFollowTheirRulesAndAreAudited) {
   }
 }
 
-TEST_F(ConsoleTest, ElectionChangesUseTheAdminRules) {
+TEST_P(ConsoleTest, ElectionChangesUseTheAdminRules) {
   OpenConsole();
   const json running = View("election")["running"];
   ASSERT_TRUE(running.is_object());
@@ -319,7 +342,7 @@ TEST_F(ConsoleTest, ElectionChangesUseTheAdminRules) {
   EXPECT_EQ(audit[1]["after"], "2026-12-01 00:00:00 - 2026-12-20 00:00:00");
 }
 
-TEST_F(ConsoleTest, QuizSetsAreCheckedWholeBeforeTheyArePublished) {
+TEST_P(ConsoleTest, QuizSetsAreCheckedWholeBeforeTheyArePublished) {
   OpenConsole();
   const json sample = json::parse(ReadAll(fs::path(VEX_SOURCE_DIR) / "backend/content/quizzes.json"));
   const int first = std::stoi(server_.Get("/check_update.py?app_id=vexilora")["quiz_update"].get<std::string>());
@@ -374,7 +397,7 @@ TEST_F(ConsoleTest, QuizSetsAreCheckedWholeBeforeTheyArePublished) {
   EXPECT_EQ(json::parse(audit[1]["after"].get<std::string>())["question"], "直した問題文");
 }
 
-TEST_F(ConsoleTest, ReportsAreListedByCountWithTheirQuizAndReporters) {
+TEST_P(ConsoleTest, ReportsAreListedByCountWithTheirQuizAndReporters) {
   OpenConsole();
   for (const auto& [user, quiz] : std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 7}}) {
     const json r = server_.Get("/report_mistake.py?app_id=vexilora&user_id=" + std::to_string(user) +
@@ -393,6 +416,23 @@ TEST_F(ConsoleTest, ReportsAreListedByCountWithTheirQuizAndReporters) {
   EXPECT_EQ(top["reports"][0]["user_id"], "2");  // newest first
   EXPECT_EQ(top["reports"][0]["when"].get<std::string>().substr(0, 10), "2026-12-10");
   EXPECT_EQ(top["reports"][0]["name"], server_.Get("/get_user.py?app_id=vexilora&user_id=2")["user_name"]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ConsoleTest, HealthShowsEachEndpointAndTheStore) {
+  OpenConsole();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(server_.Get("/get_user.py?app_id=vexilora&user_id=1")["ret"], 1);
+  const json health = View("health");
+  const auto endpoint = std::find_if(health["requests"].begin(), health["requests"].end(),
+                                     [](const json& r) { return r["endpoint"] == "get_user.py"; });
+  ASSERT_NE(endpoint, health["requests"].end()) << health.dump();
+  EXPECT_EQ((*endpoint)["total"], 3);
+  EXPECT_GT((*endpoint)["p99_ms"].get<double>(), 0.0);
+  EXPECT_GT(health["store"]["store_bytes"].get<std::int64_t>(), 0);
+  EXPECT_EQ(health["counts"]["players"], 36);
 }
 
 }  // namespace
