@@ -152,11 +152,11 @@ ConsoleResponse Console::Respond(const ConsoleRequest& req) {
   const bool api = path.rfind("/console/api/", 0) == 0;
   if (store_.ConsoleTokens().empty()) {
     if (api) return Refused(403, "the console is closed: no operator token is set (admin set-console-token)");
-    return Shell(req);  // the page says it is closed
+    return Shell();  // the page says it is closed
   }
   if (path == "/console/login") {
     if (post) return Login(req);
-    if (get) return Shell(req);
+    if (get) return Shell();
     return Refused(405, "GET or POST");
   }
   if (path == "/console/logout" && post) return Logout(req);
@@ -172,7 +172,7 @@ ConsoleResponse Console::Respond(const ConsoleRequest& req) {
     if (get) return View(name, req);
     return Refused(405, "GET or POST");
   }
-  if (get && Views().count(path.substr(9))) return Shell(req);
+  if (get && Views().count(path.substr(9))) return Shell();
   return Refused(404, "no such page");
 }
 
@@ -194,7 +194,7 @@ ConsoleResponse Console::Asset(const std::string& name) {
   return res;
 }
 
-ConsoleResponse Console::Shell(const ConsoleRequest&) {
+ConsoleResponse Console::Shell() {
   std::ifstream in(pageDir_ / "console.html", std::ios::binary);
   if (!in) {
     spdlog::error("the console's page is missing from {}", pageDir_.string());
@@ -207,6 +207,18 @@ ConsoleResponse Console::Shell(const ConsoleRequest&) {
   res.body = bytes.str();
   Protect(res);
   return res;
+}
+
+std::string Console::ClientAddress(const ConsoleRequest& req) {
+  // Behind a proxy on this machine every request comes from loopback; the
+  // client is the address the proxy added last (what came before it, the
+  // client may have written itself).
+  const std::string forwarded = Header(req, "x-forwarded-for");
+  if (!req.peerIsLoopback || forwarded.empty()) return req.peer;
+  std::string last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  last.erase(last.find_last_not_of(' ') + 1);
+  return last.empty() ? req.peer : last;
 }
 
 bool Console::OverTls(const ConsoleRequest& req) const {
@@ -230,7 +242,7 @@ bool Console::SameOrigin(const ConsoleRequest& req, bool bearer) const {
 std::variant<Console::Caller, ConsoleResponse> Console::Authenticate(const ConsoleRequest& req, bool api) {
   const std::string authorization = Header(req, "authorization");
   if (!authorization.empty()) {
-    if (const auto wait = throttle_.Wait(req.peer); wait.count() > 0) {
+    if (const auto wait = throttle_.Wait(ClientAddress(req)); wait.count() > 0) {
       ConsoleResponse res = Refused(429, "too many wrong tokens: try again later");
       res.headers.emplace_back("Retry-After", std::to_string(wait.count()));
       return res;
@@ -240,13 +252,13 @@ std::variant<Console::Caller, ConsoleResponse> Console::Authenticate(const Conso
       const std::string hash = HashUserSecret(authorization.substr(kBearer.size()));
       for (const ConsoleToken& token : store_.ConsoleTokens()) {
         if (MayActFor(hash, token.hash, true)) {
-          throttle_.Succeeded(req.peer);
+          throttle_.Succeeded(ClientAddress(req));
           return Caller{token.label, true};
         }
       }
     }
-    throttle_.Failed(req.peer);
-    spdlog::warn("console: a wrong token from {}", req.peer);
+    throttle_.Failed(ClientAddress(req));
+    spdlog::warn("console: a wrong token from {}", ClientAddress(req));
     ConsoleResponse res = Refused(401, "wrong token");
     res.headers.emplace_back("WWW-Authenticate", "Bearer");
     return res;
@@ -261,12 +273,13 @@ std::variant<Console::Caller, ConsoleResponse> Console::Authenticate(const Conso
 
 ConsoleResponse Console::Login(const ConsoleRequest& req) {
   if (!SameOrigin(req, false)) return Refused(403, "a login must come from the console's own page");
-  if (const auto wait = throttle_.Wait(req.peer); wait.count() > 0)
+  const std::string client = ClientAddress(req);
+  if (const auto wait = throttle_.Wait(client); wait.count() > 0)
     return Redirect("/console/login?wait=" + std::to_string(wait.count()));
   const std::string hash = HashUserSecret(Param(req.form, "token"));
   for (const ConsoleToken& token : store_.ConsoleTokens()) {
     if (!MayActFor(hash, token.hash, true)) continue;
-    throttle_.Succeeded(req.peer);
+    throttle_.Succeeded(client);
     const std::string value = NewUserSecret();
     const LocalSeconds now = clock_.Now();
     store_.EndConsoleSession("", now);  // expired logins go
@@ -277,11 +290,11 @@ ConsoleResponse Console::Login(const ConsoleRequest& req) {
         "Set-Cookie", std::string(kCookie) + "=" + value + "; Path=/console/; Max-Age=" +
                           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLoginLifetime).count()) +
                           "; HttpOnly; SameSite=Strict" + (OverTls(req) ? "; Secure" : ""));
-    spdlog::info("console: {} logged in from {}", token.label, req.peer);
+    spdlog::info("console: {} logged in from {}", token.label, client);
     return res;
   }
-  throttle_.Failed(req.peer);
-  spdlog::warn("console: a wrong token from {}", req.peer);
+  throttle_.Failed(client);
+  spdlog::warn("console: a wrong token from {}", client);
   return Redirect("/console/login?failed=1");
 }
 

@@ -86,13 +86,15 @@ class Console {
   };
 
   ConsoleResponse Asset(const std::string& name);
-  ConsoleResponse Shell(const ConsoleRequest& req);
+  ConsoleResponse Shell();
   ConsoleResponse Login(const ConsoleRequest& req);
   ConsoleResponse Logout(const ConsoleRequest& req);
   // The caller, or the refusal to answer instead.
   std::variant<Caller, ConsoleResponse> Authenticate(const ConsoleRequest& req, bool api);
   bool SameOrigin(const ConsoleRequest& req, bool bearer) const;
   bool OverTls(const ConsoleRequest& req) const;
+  // Whose failed logins a request counts to.
+  static std::string ClientAddress(const ConsoleRequest& req);
 
   ConsoleResponse View(const std::string& view, const ConsoleRequest& req);
   ConsoleResponse Change(const std::string& action, const ConsoleRequest& req, const Caller& caller);

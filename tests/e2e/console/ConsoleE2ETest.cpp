@@ -170,6 +170,18 @@ TEST_P(ConsoleTest, WrongTokensAreSlowedPerAddressWithoutHoldingTheRequest) {
   // A success forgets the failures: the next wrong try waits 1 s again, not 2.
   server_.Client()->Get("/console/api/health", Bearer("not-the-token-at-all"));
   EXPECT_EQ(server_.Client()->Get("/console/api/health", Bearer())->get_header_value("Retry-After"), "1");
+
+  // Behind a proxy on this machine, each client waits for its own failures:
+  // the address the proxy added last counts, not what the client wrote before it.
+  auto through = [&](const std::string& forwardedFor, const std::string& token) {
+    httplib::Headers headers = Bearer(token);
+    headers.emplace("X-Forwarded-For", forwardedFor);
+    return server_.Client()->Get("/console/api/health", headers)->status;
+  };
+  EXPECT_EQ(through("198.51.100.1", "not-the-token-at-all"), 401);
+  EXPECT_EQ(through("198.51.100.1", kToken), 429);
+  EXPECT_EQ(through("198.51.100.2", kToken), 200);
+  EXPECT_EQ(through("198.51.100.2, 198.51.100.1", kToken), 429);
 }
 
 TEST_P(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
