@@ -152,7 +152,7 @@ test('a reported quiz shows with its report; a cleared nickname shows in the aud
     await view(page, `${s.server.baseUrl}/console/audit`);
     const entry = page.locator('tbody tr').first();
     assert.match(await entry.textContent(), /mika/);
-    assert.match(await entry.textContent(), /nickname cleared: player vexilora\/1/);
+    assert.match(await entry.textContent(), /ニックネームを消去: プレイヤー vexilora\/1/);
     assert.match(await entry.textContent(), new RegExp(player.user_name));
     await page.screenshot({ path: path.join(shotsDir(), 'audit-entry-desktop.png') });
     passed = true;

@@ -473,11 +473,27 @@ views.settings = async (main) => {
     table(['項目', 'いまの値', '変更'], rows)));
 };
 
+// The log keeps what was done in the words of the admin commands; shown in Japanese.
+const kWhat = [
+  [/^nickname cleared: player (.+)$/, 'ニックネームを消去: プレイヤー $1'],
+  [/^icon removed: player (.+)$/, 'アイコンを削除: プレイヤー $1'],
+  [/^setting (.+)$/, '設定 $1 を変更'],
+  [/^election (\d+) closed early$/, '第$1回の選挙を締め切り'],
+  [/^election (\d+) length changed$/, '第$1回の選挙の期間を変更'],
+  [/^quiz set uploaded \(quiz set (\d+)\)$/, 'クイズセットを公開 (クイズセット $1)'],
+  [/^quiz corrected: (.+) \(quiz set (\d+)\)$/, 'クイズ $1 を修正 (クイズセット $2)'],
+  [/^quiz withdrawn: (.+) \(quiz set (\d+)\)$/, 'クイズ $1 を取り下げ (クイズセット $2)'],
+];
+function whatText(what) {
+  for (const [pattern, text] of kWhat) if (pattern.test(what)) return what.replace(pattern, text);
+  return what;
+}
+
 views.audit = async (main) => {
   const data = await getData('audit');
   main.replaceChildren(h('section', { class: 'card' }, h('h1', {}, '操作記録'),
     data.entries.length ? table(['日時', '誰が', '何を', '前', '後'], data.entries.map((e) => [
-      e.when, e.who, e.what, h('pre', { class: 'diff' }, e.before), h('pre', { class: 'diff' }, e.after)]))
+      e.when, e.who, whatText(e.what), h('pre', { class: 'diff' }, e.before), h('pre', { class: 'diff' }, e.after)]))
       : h('p', { class: 'muted' }, 'まだ操作はありません')));
 };
 
