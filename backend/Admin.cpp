@@ -155,7 +155,8 @@ int Set(const Context& c, const std::string& key, const std::string& value, std:
     err << problem << "\n";
     return 1;
   }
-  return WithStore(c, err, [&](Store& store, ServerClock&) { return Report(ApplySetting(store, key, value), out, err); });
+  return WithStore(c, err,
+                   [&](Store& store, ServerClock&) { return Report(ApplySetting(store, key, value), out, err); });
 }
 
 int SetConsoleToken(const Context& c, const std::string& label, std::istream& in, std::ostream& out,

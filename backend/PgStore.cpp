@@ -899,7 +899,8 @@ std::vector<VoteSample> PgStore::VoteSamples(int fromElection) {
       "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= $1 ORDER BY election, hour",
       fromElection);
   std::vector<VoteSample> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(VoteSample{static_cast<int>(r.Int(i, 0)), FromInt(r.Int(i, 1)), r.Int(i, 2), r.Int(i, 3)});
+  for (int i = 0; i < r.Rows(); ++i)
+    out.push_back(VoteSample{static_cast<int>(r.Int(i, 0)), FromInt(r.Int(i, 1)), r.Int(i, 2), r.Int(i, 3)});
   return out;
 }
 

@@ -604,7 +604,8 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   }
   const auto started = std::chrono::steady_clock::now();
   auto record = [this, started](const std::string& p) {
-    console->Record(p, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
+    console->Record(p,
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
   };
   if (path == "/console" || path.rfind("/console/", 0) == 0) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {

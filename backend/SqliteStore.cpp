@@ -1057,7 +1057,8 @@ void SqliteStore::EndConsoleSession(const std::string& hash, LocalSeconds now) {
   ConsoleSchema();
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
-  Query(*writer_, "DELETE FROM console_sessions WHERE hash = ? OR expires <= ?")->Bind(1, hash).Bind(2, ToInt(now)).Run();
+  Query(*writer_, "DELETE FROM console_sessions WHERE hash = ? OR expires <= ?")
+      ->Bind(1, hash).Bind(2, ToInt(now)).Run();
   tx.Commit();
 }
 
@@ -1077,7 +1078,9 @@ std::vector<AuditEntry> SqliteStore::AuditLog(int limit) {
   Query q(*db, "SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT ?");
   q->Bind(1, limit);
   std::vector<AuditEntry> out;
-  while (q->Step()) out.push_back(AuditEntry{q->Int(0), q->Text(1), FromInt(q->Int(2)), q->Text(3), q->Text(4), q->Text(5)});
+  while (q->Step()) {
+    out.push_back(AuditEntry{q->Int(0), q->Text(1), FromInt(q->Int(2)), q->Text(3), q->Text(4), q->Text(5)});
+  }
   return out;
 }
 
@@ -1159,7 +1162,9 @@ void SqliteStore::RecordVoteSample(const VoteSample& sample) {
 std::vector<VoteSample> SqliteStore::VoteSamples(int fromElection) {
   ConsoleSchema();
   auto db = Read();
-  Query q(*db, "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= ? ORDER BY election, hour");
+  Query q(*db,
+          "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= ? "
+          "ORDER BY election, hour");
   q->Bind(1, fromElection);
   std::vector<VoteSample> out;
   while (q->Step()) out.push_back(VoteSample{static_cast<int>(q->Int(0)), FromInt(q->Int(1)), q->Int(2), q->Int(3)});
@@ -1171,7 +1176,8 @@ bool SqliteStore::SetRunningElectionEnd(LocalSeconds ends) {
   sql::Transaction tx(*writer_);
   const auto running = QueryRunning(*writer_);
   if (!running) return false;
-  Query(*writer_, "UPDATE elections SET ends = ? WHERE number = ?")->Bind(1, ToInt(ends)).Bind(2, running->number).Run();
+  Query(*writer_, "UPDATE elections SET ends = ? WHERE number = ?")
+      ->Bind(1, ToInt(ends)).Bind(2, running->number).Run();
   tx.Commit();
   return true;
 }

@@ -1,5 +1,12 @@
 #include "backend/console/Console.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "backend/Admin.h"
 #include "backend/Content.h"
 #include "backend/ImageStore.h"
@@ -8,13 +15,6 @@
 #include "backend/Store.h"
 #include "backend/UserSecret.h"
 #include "backend/console/QuizSetCheck.h"
-
-#include <spdlog/spdlog.h>
-
-#include <algorithm>
-#include <fstream>
-#include <set>
-#include <sstream>
 
 namespace vexilora::backend {
 
@@ -34,7 +34,7 @@ const std::map<std::string, std::string>& AssetTypes() {
 
 // The views, each at its own address; "" is /console/ itself.
 const std::set<std::string>& Views() {
-  static const std::set<std::string> views = {"",        "elections", "players", "reports",
+  static const std::set<std::string> views = {"",         "elections", "players", "reports",
                                               "quizsets", "settings",  "audit",   "health"};
   return views;
 }
@@ -108,7 +108,8 @@ std::string Day(LocalSeconds t) { return FormatDateTime(t).substr(0, 10); }
 
 // A positive decimal id, as the endpoints take one.
 std::optional<std::int64_t> ParseUserId(const std::string& text) {
-  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() || text.size() > 18 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   const auto id = std::stoll(text);
   return id > 0 ? std::optional<std::int64_t>(id) : std::nullopt;
@@ -283,8 +284,9 @@ ConsoleResponse Console::Login(const ConsoleRequest& req) {
     const std::string value = NewUserSecret();
     const LocalSeconds now = clock_.Now();
     store_.EndConsoleSession("", now);  // expired logins go
-    store_.AddConsoleSession(HashUserSecret(value),
-                             ConsoleSession{token.label, now + std::chrono::duration_cast<std::chrono::seconds>(kLoginLifetime)});
+    store_.AddConsoleSession(
+        HashUserSecret(value),
+        ConsoleSession{token.label, now + std::chrono::duration_cast<std::chrono::seconds>(kLoginLifetime)});
     ConsoleResponse res = Redirect("/console/");
     res.headers.emplace_back(
         "Set-Cookie", std::string(kCookie) + "=" + value + "; Path=/console/; Max-Age=" +
@@ -303,7 +305,8 @@ ConsoleResponse Console::Logout(const ConsoleRequest& req) {
   if (const auto cookie = CookieValue(Header(req, "cookie"), kCookie))
     store_.EndConsoleSession(HashUserSecret(*cookie), clock_.Now());
   ConsoleResponse res = Redirect("/console/login");
-  res.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=; Path=/console/; Max-Age=0; HttpOnly; SameSite=Strict" +
+  res.headers.emplace_back("Set-Cookie", std::string(kCookie) +
+                                             "=; Path=/console/; Max-Age=0; HttpOnly; SameSite=Strict" +
                                              (OverTls(req) ? "; Secure" : ""));
   return res;
 }
@@ -352,7 +355,8 @@ void Console::Tick() {
   std::vector<Activity> seen;
   {
     std::lock_guard lock(activityMutex_);
-    for (const auto& [key, plays] : activity_) seen.push_back(Activity{std::get<0>(key), std::get<1>(key), std::get<2>(key), plays});
+    for (const auto& [key, plays] : activity_)
+      seen.push_back(Activity{std::get<0>(key), std::get<1>(key), std::get<2>(key), plays});
     activity_.clear();
   }
   store_.RecordActivity(seen);
@@ -369,15 +373,24 @@ void Console::Tick() {
 
 ConsoleResponse Console::View(const std::string& view, const ConsoleRequest& req) {
   Json data;
-  if (view == "election") data = ElectionView();
-  else if (view == "elections") data = ElectionsView();
-  else if (view == "players") data = PlayersView(Param(req.query, "q"));
-  else if (view == "reports") data = ReportsView();
-  else if (view == "quizset") data = QuizSetView();
-  else if (view == "settings") data = SettingsView();
-  else if (view == "audit") data = AuditView();
-  else if (view == "health") data = HealthView();
-  else return Refused(404, "no such view");
+  if (view == "election")
+    data = ElectionView();
+  else if (view == "elections")
+    data = ElectionsView();
+  else if (view == "players")
+    data = PlayersView(Param(req.query, "q"));
+  else if (view == "reports")
+    data = ReportsView();
+  else if (view == "quizset")
+    data = QuizSetView();
+  else if (view == "settings")
+    data = SettingsView();
+  else if (view == "audit")
+    data = AuditView();
+  else if (view == "health")
+    data = HealthView();
+  else
+    return Refused(404, "no such view");
   data["now"] = FormatDateTime(clock_.Now());
   return JsonAnswer(200, data);
 }
@@ -387,7 +400,8 @@ namespace {
 Json RankingJson(const std::vector<RankedPerson>& people) {
   Json out = Json::array();
   for (const RankedPerson& p : people)
-    out.push_back(Json{{"name", p.name}, {"app_id", p.appId}, {"group", p.groupName}, {"points", p.points}, {"rank", p.rank}});
+    out.push_back(
+        Json{{"name", p.name}, {"app_id", p.appId}, {"group", p.groupName}, {"points", p.points}, {"rank", p.rank}});
   return out;
 }
 
@@ -432,8 +446,10 @@ Json Console::ElectionView() {
   for (const VoteSample& s : store_.VoteSamples(std::max(1, last - 2))) samples[s.election].push_back(s);
   if (running) {
     auto& mine = samples[running->number];
-    if (!mine.empty() && mine.back().hour == HourOf(now)) mine.back().points = std::max(mine.back().points, live);
-    else mine.push_back(VoteSample{running->number, HourOf(now), live, live});
+    if (!mine.empty() && mine.back().hour == HourOf(now))
+      mine.back().points = std::max(mine.back().points, live);
+    else
+      mine.push_back(VoteSample{running->number, HourOf(now), live, live});
   }
   Json hourly = Json::array();
   for (auto& [number, list] : samples) {
@@ -509,8 +525,9 @@ Json Console::PlayersView(const std::string& q) {
   Json rankings = Json::array();
   for (const Group& g : store_.Groups()) {
     Json periods;
-    for (const auto& [key, period] : {std::pair{"total", RankingPeriod::Total}, std::pair{"month", RankingPeriod::Month},
-                                      std::pair{"week", RankingPeriod::Week}}) {
+    for (const auto& [key, period] :
+         {std::pair{"total", RankingPeriod::Total}, std::pair{"month", RankingPeriod::Month},
+          std::pair{"week", RankingPeriod::Week}}) {
       RankingQuery query;
       query.appId = g.appId;
       query.period = period;
@@ -550,7 +567,8 @@ QuizIndex IndexSet(const std::optional<QuizSet>& set) {
   if (!set) return index;
   const Json body = Json::parse(set->body);
   for (const Json& q : body["quiz"]) index.quizzes[q["id"].get<std::string>()] = q;
-  for (const Json& c : body["choice"]) index.lists[c["choice_id"].get<std::string>()].push_back(c["choice"].get<std::string>());
+  for (const Json& c : body["choice"])
+    index.lists[c["choice_id"].get<std::string>()].push_back(c["choice"].get<std::string>());
   return index;
 }
 
@@ -631,8 +649,12 @@ Json Console::SettingsView() {
 Json Console::AuditView() {
   Json list = Json::array();
   for (const AuditEntry& e : store_.AuditLog(500)) {
-    list.push_back(Json{{"id", e.id}, {"who", e.who}, {"when", FormatDateTime(e.when)}, {"what", e.what},
-                        {"before", e.before}, {"after", e.after}});
+    list.push_back(Json{{"id", e.id},
+                        {"who", e.who},
+                        {"when", FormatDateTime(e.when)},
+                        {"what", e.what},
+                        {"before", e.before},
+                        {"after", e.after}});
   }
   return Json{{"entries", list}};
 }
@@ -640,25 +662,33 @@ Json Console::AuditView() {
 Json Console::HealthView() {
   Json requests = Json::array();
   for (const auto& f : requests_.Snapshot()) {
-    requests.push_back(Json{{"endpoint", f.name}, {"total", f.total}, {"per_second", f.perSecond},
+    requests.push_back(Json{{"endpoint", f.name},
+                            {"total", f.total},
+                            {"per_second", f.perSecond},
                             {"p99_ms", static_cast<double>(f.p99Micros) / 1000.0},
                             {"slowest_ms", static_cast<double>(f.slowestMicros) / 1000.0}});
   }
   Json store;
   for (const auto& [key, value] : store_.Health()) store[key] = value;
   const StoreStats s = store_.Stats();
-  return Json{{"uptime_s", std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count()},
+  return Json{{"uptime_s",
+               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count()},
               {"requests", requests},
               {"store", store},
-              {"counts", Json{{"players", s.players}, {"players_named", s.playersWithName},
-                              {"mistake_reports", s.mistakeReports}, {"closed_elections", s.closedElections},
-                              {"quiz_set", s.quizSet}, {"running_points", s.runningPoints}}}};
+              {"counts", Json{{"players", s.players},
+                              {"players_named", s.playersWithName},
+                              {"mistake_reports", s.mistakeReports},
+                              {"closed_elections", s.closedElections},
+                              {"quiz_set", s.quizSet},
+                              {"running_points", s.runningPoints}}}};
 }
 
 // ---------------------------------------------------------------- changes
 
-void Console::Audit(const Caller& caller, const std::string& what, const std::string& before, const std::string& after) {
-  store_.AddAuditEntry(AuditEntry{0, caller.label.empty() ? "operator" : caller.label, clock_.Now(), what, before, after});
+void Console::Audit(const Caller& caller, const std::string& what, const std::string& before,
+                    const std::string& after) {
+  store_.AddAuditEntry(
+      AuditEntry{0, caller.label.empty() ? "operator" : caller.label, clock_.Now(), what, before, after});
 }
 
 ConsoleResponse Console::Change(const std::string& action, const ConsoleRequest& req, const Caller& caller) {
@@ -728,7 +758,9 @@ ConsoleResponse Console::Change(const std::string& action, const ConsoleRequest&
   }
   if (action == "check-quiz-set") {
     const QuizSetCheck::Result check = QuizSetCheck(images_).Check(text("text"));
-    Json out{{"ok", check.problems.empty()}, {"problems", check.problems}, {"quizzes", check.quizzes},
+    Json out{{"ok", check.problems.empty()},
+             {"problems", check.problems},
+             {"quizzes", check.quizzes},
              {"choices", check.choices}};
     if (check.problems.empty()) out["set"] = Json::parse(check.body);
     return JsonAnswer(200, out);
@@ -747,7 +779,8 @@ ConsoleResponse Console::Change(const std::string& action, const ConsoleRequest&
   return Refused(404, "no such change");
 }
 
-ConsoleResponse Console::ChangeQuiz(const std::string& id, const std::optional<Json>& replacement, const Caller& caller) {
+ConsoleResponse Console::ChangeQuiz(const std::string& id, const std::optional<Json>& replacement,
+                                    const Caller& caller) {
   const auto current = store_.CurrentQuizSet();
   if (!current) return Refused(409, "no quiz set is published");
   Json set = Json::parse(current->body);
@@ -762,7 +795,8 @@ ConsoleResponse Console::ChangeQuiz(const std::string& id, const std::optional<J
   } else {
     quizzes.erase(it);
   }
-  return Publish(Dump(set), std::string(replacement ? "quiz corrected: " : "quiz withdrawn: ") + id, before, after, caller);
+  return Publish(Dump(set), std::string(replacement ? "quiz corrected: " : "quiz withdrawn: ") + id, before, after,
+                 caller);
 }
 
 ConsoleResponse Console::Publish(const std::string& text, const std::string& what, const std::string& before,
@@ -774,7 +808,8 @@ ConsoleResponse Console::Publish(const std::string& text, const std::string& wha
   const auto published = store_.CurrentQuizSet();
   Audit(caller, what + " (quiz set " + std::to_string(published ? published->number : 0) + ")", before,
         after.empty() && what == "quiz set uploaded" ? outcome.message : after);
-  return JsonAnswer(200, Json{{"ok", true}, {"message", outcome.message}, {"number", published ? published->number : 0}});
+  return JsonAnswer(200,
+                    Json{{"ok", true}, {"message", outcome.message}, {"number", published ? published->number : 0}});
 }
 
 }  // namespace vexilora::backend

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "backend/Api.h"
-#include "backend/ServerTime.h"
-#include "backend/console/LoginThrottle.h"
-#include "backend/console/RequestStats.h"
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +12,11 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "backend/Api.h"
+#include "backend/ServerTime.h"
+#include "backend/console/LoginThrottle.h"
+#include "backend/console/RequestStats.h"
 
 // The operators' console under /console/: pages for the people who run the
 // server (the running election live, past elections, players, mistake
@@ -127,7 +126,7 @@ class Console {
   // Requests naming a player since the last flush: (day, app, player) → plays.
   std::mutex activityMutex_;
   std::map<std::tuple<std::string, std::string, std::int64_t>, std::int64_t> activity_;
-  std::string today_;         // "yyyy-MM-dd" of the server clock, until nextDay_
+  std::string today_;  // "yyyy-MM-dd" of the server clock, until nextDay_
   LocalSeconds nextDay_{};
   std::chrono::steady_clock::time_point flushed_{};
 };

@@ -23,7 +23,8 @@ void LoginThrottle::Failed(const std::string& address, Clock::time_point now) {
   }
   Entry& e = entries_[address];
   e.failures = std::min(e.failures + 1, 30);
-  const auto wait = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << std::min(e.failures - 1, 9)), kLongestWait);
+  const auto wait =
+      std::min<std::chrono::seconds>(std::chrono::seconds(1LL << std::min(e.failures - 1, 9)), kLongestWait);
   e.next = now + wait;
 }
 

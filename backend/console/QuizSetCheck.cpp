@@ -1,12 +1,11 @@
 #include "backend/console/QuizSetCheck.h"
 
+#include <array>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "backend/Content.h"
 #include "backend/ImageStore.h"
-
-#include <nlohmann/json.hpp>
-
-#include <array>
-#include <set>
 
 namespace vexilora::backend {
 
@@ -39,8 +38,10 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
   auto& problems = result.problems;
   std::size_t more = 0;
   auto problem = [&](std::string line) {
-    if (problems.size() < kMaxProblems) problems.push_back(std::move(line));
-    else ++more;
+    if (problems.size() < kMaxProblems)
+      problems.push_back(std::move(line));
+    else
+      ++more;
   };
   json doc;
   try {
@@ -104,7 +105,8 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
     const int type = std::stoi(field("type"));
     const int group = std::stoi(field("group"));
     if (type < 1 || type > 23) problem(where + ": 種類 " + field("type") + " はゲームが出題しません (1〜23)");
-    if (group < 1 || group > kGroups) problem(where + ": グループ " + field("group") + " はゲームが出題しません (1〜11)");
+    if (group < 1 || group > kGroups)
+      problem(where + ": グループ " + field("group") + " はゲームが出題しません (1〜11)");
     if (field("question").empty()) problem(where + ": 問題文が空です");
     if (field("answer").empty() && type != 6 && type != 7) problem(where + ": 答えが空です");
     if (type < 1 || type > 23 || group < 1 || group > kGroups) continue;
@@ -129,8 +131,9 @@ QuizSetCheck::Result QuizSetCheck::Check(const std::string& text) const {
   }
   for (int g = 0; g < kGroups; ++g) {
     if (inGroup[static_cast<std::size_t>(g)] < kMostDrawn[static_cast<std::size_t>(g)]) {
-      problem("グループ " + std::to_string(g + 1) + ": クイズが " + std::to_string(inGroup[static_cast<std::size_t>(g)]) +
-              " 問しかありません (出題に " + std::to_string(kMostDrawn[static_cast<std::size_t>(g)]) + " 問要ります)");
+      problem("グループ " + std::to_string(g + 1) + ": クイズが " +
+              std::to_string(inGroup[static_cast<std::size_t>(g)]) + " 問しかありません (出題に " +
+              std::to_string(kMostDrawn[static_cast<std::size_t>(g)]) + " 問要ります)");
     }
   }
   if (more > 0) problems.push_back("ほかに " + std::to_string(more) + " 件の問題があります");

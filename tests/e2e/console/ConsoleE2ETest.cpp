@@ -3,27 +3,25 @@
 // hash only, Bearer and login cookie, slowed wrong tokens, the origin check
 // on every change, and each change's rules with its audit entry.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/e2e/server/ServerProcess.h"
 #include "tests/fixtures/PgCluster.h"
 #include "tests/fixtures/TempDir.h"
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -76,7 +74,7 @@ class ConsoleTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
     std::vector<std::string> options = {"--data", (dir_ / "data").string(), "--web", "", "--sample-players",
-                                        "--now", "2026-12-10 12:00:00"};
+                                        "--now",  "2026-12-10 12:00:00"};
     if (GetParam() == StoreKind::Postgres) {
       auto& cluster = pgtest::Cluster::Shared();
       database_ = cluster.Uri(cluster.NewDatabase());
@@ -194,7 +192,8 @@ TEST_P(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
   const std::vector<Case> cases = {
       {"plain HTTP", {{"Origin", Origin()}}, false},
       {"TLS at a proxy on this machine",
-       {{"Origin", "https://127.0.0.1:" + std::to_string(server_.Port())}, {"X-Forwarded-Proto", "https"}}, true},
+       {{"Origin", "https://127.0.0.1:" + std::to_string(server_.Port())}, {"X-Forwarded-Proto", "https"}},
+       true},
   };
   for (const Case& c : cases) {
     auto res = server_.Client()->Post("/console/login", c.headers, std::string("token=") + kToken,
@@ -225,7 +224,8 @@ TEST_P(ConsoleTest, LoginSetsAStrictCookieForTheConsoleOnly) {
   // A new token for the label ends its logins.
   auto again = server_.Client()->Post("/console/login", {{"Origin", Origin()}}, std::string("token=") + kToken,
                                       "application/x-www-form-urlencoded");
-  const std::string pair = again->get_header_value("Set-Cookie").substr(0, again->get_header_value("Set-Cookie").find(';'));
+  const std::string pair =
+      again->get_header_value("Set-Cookie").substr(0, again->get_header_value("Set-Cookie").find(';'));
   ASSERT_EQ(SetToken(StoreArgs(), "another-token-0123456789\n", log_, {"--label", "mika"}), 0);
   EXPECT_EQ(server_.Client()->Get("/console/api/audit", {{"Cookie", pair}})->status, 401);
 }
@@ -234,7 +234,8 @@ TEST_P(ConsoleTest, EveryChangeChecksItsOrigin) {
   OpenConsole();
   auto login = server_.Client()->Post("/console/login", {{"Origin", Origin()}}, std::string("token=") + kToken,
                                       "application/x-www-form-urlencoded");
-  const std::string cookie = login->get_header_value("Set-Cookie").substr(0, login->get_header_value("Set-Cookie").find(';'));
+  const std::string cookie =
+      login->get_header_value("Set-Cookie").substr(0, login->get_header_value("Set-Cookie").find(';'));
   struct Case {
     const char* what;
     httplib::Headers headers;
@@ -245,7 +246,9 @@ TEST_P(ConsoleTest, EveryChangeChecksItsOrigin) {
       {"cookie, own origin", {{"Cookie", cookie}, {"Origin", Origin()}}, 200},
       {"cookie, other origin", {{"Cookie", cookie}, {"Origin", "http://evil.example"}}, 403},
       {"cookie, other port", {{"Cookie", cookie}, {"Origin", "http://127.0.0.1:1"}}, 403},
-      {"cookie, https claimed by a direct client", {{"Cookie", cookie}, {"Origin", "https://127.0.0.1:" + std::to_string(server_.Port())}}, 403},
+      {"cookie, https claimed by a direct client",
+       {{"Cookie", cookie}, {"Origin", "https://127.0.0.1:" + std::to_string(server_.Port())}},
+       403},
       {"cookie, same-origin fetch", {{"Cookie", cookie}, {"Sec-Fetch-Site", "same-origin"}}, 200},
       {"cookie, cross-site fetch", {{"Cookie", cookie}, {"Sec-Fetch-Site", "cross-site"}}, 403},
       {"cookie, no origin at all", {{"Cookie", cookie}}, 403},
@@ -371,9 +374,12 @@ TEST_P(ConsoleTest, QuizSetsAreCheckedWholeBeforeTheyArePublished) {
   const json answer = json::parse(refused->body);
   std::string problems;
   for (const auto& p : answer["problems"]) problems += p.get<std::string>() + "\n";
-  const std::vector<std::string> expected = {"\"answer\" がないか", "\"type\" が 10 進の数ではありません",
-                                             "選択肢リスト \"no-such-list\" がありません", "グループ 12",
-                                             "no_such_picture.jpg が画像ストアにありません", "同じ id"};
+  const std::vector<std::string> expected = {"\"answer\" がないか",
+                                             "\"type\" が 10 進の数ではありません",
+                                             "選択肢リスト \"no-such-list\" がありません",
+                                             "グループ 12",
+                                             "no_such_picture.jpg が画像ストアにありません",
+                                             "同じ id"};
   for (const auto& text : expected) {
     EXPECT_NE(problems.find(text), std::string::npos) << text << " in " << problems;
   }
