@@ -558,6 +558,13 @@ std::string SecretOf(const Request& req) {
   return header != req.end() ? std::string(header->value()) : std::string();
 }
 
+// The raw query of a request's target ("" for none).
+std::string_view QueryOf(const Request& req) {
+  const std::string_view target = req.target();
+  const auto question = target.find('?');
+  return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+}
+
 // The decoded path of a request's target.
 std::string PathOf(const Request& req) {
   const std::string_view target = req.target();
@@ -597,20 +604,16 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   std::string path = PathOf(*req);
   // What the console counts: the players and votes each request names, and
   // how long each answer took.
-  {
-    const std::string_view target = req->target();
-    const auto question = target.find('?');
-    console->Saw(path, question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
-  }
+  const std::size_t slot = console->Saw(path, QueryOf(*req));
   const auto started = std::chrono::steady_clock::now();
-  auto record = [this, started](const std::string& p) {
-    console->Record(p,
+  auto record = [this, slot, started] {
+    console->Record(slot,
                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started));
   };
   if (path == "/console" || path.rfind("/console/", 0) == 0) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       Response res = RespondConsole(*req, path, connection->Peer());
-      record(path);
+      record();
       connection->Reply(std::move(res));
     });
     return;
@@ -618,7 +621,7 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   if (web && (path == "/play" || path.rfind("/play/", 0) == 0)) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       auto answer = RespondPage(*req, path);
-      record(path);
+      record();
       std::visit([&connection](auto& res) { connection->Reply(std::move(res)); }, answer);
     });
     return;
@@ -626,7 +629,7 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   if (req->method() != http::verb::get || path.size() < 2 || path.substr(1) != Api::kVoteEndpoint) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path), record] {
       Response res = Respond(*req, path);
-      record(path);
+      record();
       connection->Reply(std::move(res));
     });
     return;
@@ -635,8 +638,8 @@ void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_
   // writer commits it with the others that arrive meanwhile. No thread waits
   // for it; the answer comes back to this connection's loop.
   ++votesInFlight;
-  auto answered = [this, connection, req, path, record](std::string body, std::exception_ptr error) {
-    record(path);
+  auto answered = [this, connection, req, record](std::string body, std::exception_ptr error) {
+    record();
     const std::size_t loop = connection->Loop();
     Outbox& box = *outboxes[loop];
     bool wake = false;

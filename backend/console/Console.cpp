@@ -326,38 +326,36 @@ std::string StatName(std::string_view path) {
 
 }  // namespace
 
-void Console::Record(std::string_view path, std::chrono::microseconds took) { requests_.Record(StatName(path), took); }
-
-void Console::Saw(std::string_view path, std::string_view query) {
-  if (path.size() < 2 || path.find('/', 1) != std::string_view::npos) return;  // not an endpoint
+std::size_t Console::Saw(std::string_view path, std::string_view query) {
+  const std::size_t slot = requests_.Slot(StatName(path));
+  if (path.size() < 2 || path.find('/', 1) != std::string_view::npos) return slot;  // not an endpoint
   const std::string appId = PlainQueryValue(query, "app_id");
-  if (!IsValidAppId(appId)) return;
+  if (!IsValidAppId(appId)) return slot;
   const auto user = ParseUserId(PlainQueryValue(query, "user_id"));
   const bool play = path.substr(1) == Api::kVoteEndpoint;
-  if (!user && !play) return;
-  const LocalSeconds now = clock_.Now();
-  std::lock_guard lock(activityMutex_);
-  if (now >= nextDay_) {
-    today_ = Day(now);
-    nextDay_ = LocalSeconds(std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::floor<std::chrono::days>(now.time_since_epoch()) + std::chrono::days(1)));
-  }
+  if (!user && !play) return slot;
+  const std::int64_t id = user.value_or(0);
+  Seen& seen = seen_[static_cast<std::size_t>(id) % kStripes];
+  std::lock_guard lock(seen.mutex);
   // Bounded between flushes: past the cap, plays still count, unnamed.
-  constexpr std::size_t kMaxSeen = 200000;
-  const std::int64_t id = user && activity_.size() < kMaxSeen ? *user : 0;
-  activity_[{today_, appId, id}] += play ? 1 : 0;
+  constexpr std::size_t kMaxSeen = 200000 / kStripes;
+  seen.plays[{appId, seen.plays.size() < kMaxSeen ? id : 0}] += play ? 1 : 0;
+  return slot;
 }
 
 void Console::Tick() {
   const auto now = std::chrono::steady_clock::now();
   if (now - flushed_ < kFlushEvery) return;
   flushed_ = now;
+  const std::string day = Day(clock_.Now());
   std::vector<Activity> seen;
-  {
-    std::lock_guard lock(activityMutex_);
-    for (const auto& [key, plays] : activity_)
-      seen.push_back(Activity{std::get<0>(key), std::get<1>(key), std::get<2>(key), plays});
-    activity_.clear();
+  for (Seen& stripe : seen_) {
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> plays;
+    {
+      std::lock_guard lock(stripe.mutex);
+      plays.swap(stripe.plays);
+    }
+    for (const auto& [key, count] : plays) seen.push_back(Activity{day, key.first, key.second, count});
   }
   store_.RecordActivity(seen);
   if (const auto running = store_.RunningElection()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -8,13 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "backend/Api.h"
-#include "backend/ServerTime.h"
 #include "backend/console/LoginThrottle.h"
 #include "backend/console/RequestStats.h"
 
@@ -62,12 +61,12 @@ class Console {
   // Answers one request under /console (on a worker: it may wait for the store).
   ConsoleResponse Respond(const ConsoleRequest& req);
 
-  // Every answered request of the server: its path and the time its answer
-  // took (the health view).
-  void Record(std::string_view path, std::chrono::microseconds took);
-  // Every request to an endpoint, with its raw query: the players it names
-  // and the votes, counted per day.
-  void Saw(std::string_view path, std::string_view query);
+  // Every request of the server, as it arrives: its path and raw query (the
+  // players it names and the votes, counted per day); answers the slot its
+  // answer's time is recorded in.
+  std::size_t Saw(std::string_view path, std::string_view query);
+  // The time the answer took (the health view).
+  void Record(std::size_t slot, std::chrono::microseconds took) { requests_.Record(slot, took); }
   // Called every second by the server's timer: every few seconds it writes
   // the activity seen and a sample of the running election's total.
   void Tick();
@@ -123,11 +122,15 @@ class Console {
   RequestStats requests_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 
-  // Requests naming a player since the last flush: (day, app, player) → plays.
-  std::mutex activityMutex_;
-  std::map<std::tuple<std::string, std::string, std::int64_t>, std::int64_t> activity_;
-  std::string today_;  // "yyyy-MM-dd" of the server clock, until nextDay_
-  LocalSeconds nextDay_{};
+  // Requests naming a player since the last flush, (app, player) → plays,
+  // counted into the day of the flush. Spread over stripes by player, so
+  // that the socket threads seldom wait for each other.
+  struct Seen {
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::int64_t>, std::int64_t> plays;
+  };
+  static constexpr std::size_t kStripes = 16;
+  std::array<Seen, kStripes> seen_;
   std::chrono::steady_clock::time_point flushed_{};
 };
 

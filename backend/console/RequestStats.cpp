@@ -6,21 +6,21 @@ namespace vexilora::backend {
 
 RequestStats::RequestStats(const std::vector<std::string>& names) {
   auto add = [this](const std::string& name) {
+    byName_[name] = endpoints_.size();
     endpoints_.push_back(std::make_unique<Endpoint>());
     endpoints_.back()->name = name;
-    byName_[name] = endpoints_.back().get();
   };
   for (const auto& name : names) add(name);
   if (!byName_.count("other")) add("other");
 }
 
-RequestStats::Endpoint& RequestStats::Find(const std::string& name) {
+std::size_t RequestStats::Slot(const std::string& name) const {
   const auto it = byName_.find(name);
-  return *(it != byName_.end() ? it->second : byName_.at("other"));
+  return it != byName_.end() ? it->second : byName_.at("other");
 }
 
-void RequestStats::Record(const std::string& name, std::chrono::microseconds took, Clock::time_point now) {
-  Endpoint& e = Find(name);
+void RequestStats::Record(std::size_t slot, std::chrono::microseconds took, Clock::time_point now) {
+  Endpoint& e = *endpoints_.at(slot);
   const auto second = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
   std::lock_guard lock(e.mutex);
   ++e.total;
@@ -30,12 +30,12 @@ void RequestStats::Record(const std::string& name, std::chrono::microseconds too
     e.took[e.next] = took.count();
     e.next = (e.next + 1) % kKept;
   }
-  const auto slot = static_cast<std::size_t>(second % kWindowSeconds);
-  if (e.secondOf[slot] != second) {
-    e.secondOf[slot] = second;
-    e.perSecond[slot] = 0;
+  const auto bucket = static_cast<std::size_t>(second % kWindowSeconds);
+  if (e.secondOf[bucket] != second) {
+    e.secondOf[bucket] = second;
+    e.perSecond[bucket] = 0;
   }
-  ++e.perSecond[slot];
+  ++e.perSecond[bucket];
 }
 
 std::vector<RequestStats::Figures> RequestStats::Snapshot(Clock::time_point now) {

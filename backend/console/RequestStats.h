@@ -24,7 +24,10 @@ class RequestStats {
   // names: the endpoints counted one by one; every other path counts under "other".
   explicit RequestStats(const std::vector<std::string>& names);
 
-  void Record(const std::string& name, std::chrono::microseconds took, Clock::time_point now = Clock::now());
+  // The slot an endpoint counts in ("other" for a name not given), found once
+  // so that recording an answer looks nothing up.
+  std::size_t Slot(const std::string& name) const;
+  void Record(std::size_t slot, std::chrono::microseconds took, Clock::time_point now = Clock::now());
 
   struct Figures {
     std::string name;
@@ -47,10 +50,9 @@ class RequestStats {
     std::array<std::int64_t, kWindowSeconds> perSecond{};
     std::array<std::int64_t, kWindowSeconds> secondOf{};
   };
-  Endpoint& Find(const std::string& name);
   Clock::time_point start_ = Clock::now();
   std::vector<std::unique_ptr<Endpoint>> endpoints_;
-  std::map<std::string, Endpoint*> byName_;  // never changed after the constructor
+  std::map<std::string, std::size_t> byName_;  // never changed after the constructor
 };
 
 }  // namespace vexilora::backend
