@@ -152,7 +152,7 @@ ConsoleResponse Console::Respond(const ConsoleRequest& req) {
   if (path.rfind("/console/assets/", 0) == 0 && get) return Asset(path.substr(16));
   const bool api = path.rfind("/console/api/", 0) == 0;
   if (store_.ConsoleTokens().empty()) {
-    if (api) return Refused(403, "the console is closed: no operator token is set (admin set-console-token)");
+    if (api || !get) return Refused(403, "the console is closed: no operator token is set (admin set-console-token)");
     return Shell();  // the page says it is closed
   }
   if (path == "/console/login") {

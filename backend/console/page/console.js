@@ -103,17 +103,19 @@ function confirmChange(title, ...body) {
   });
 }
 
-// A change with its confirmation; the answer shown in `where`, and done() after a success.
-async function confirmAndChange({ title, body, action, data, where, done }) {
+// A change with its confirmation; the answer shown in `where` (`doneText`
+// on success, with the server's own words beneath), and done() after a success.
+async function confirmAndChange({ title, body, action, data, where, doneText, done }) {
   if (!(await confirmChange(title, ...body))) return;
   const answer = await change(action, data);
-  showAnswer(where, answer);
+  showAnswer(where, answer, doneText);
   if (answer.ok && done) await done(answer);
 }
 
-function showAnswer(where, answer) {
+function showAnswer(where, answer, doneText) {
   const box = h('div', { class: `notice ${answer.ok ? 'good' : 'bad'}`, role: 'status' },
-    answer.ok ? '完了: ' : 'できませんでした: ', answer.message || '');
+    answer.ok ? doneText || '' : 'できませんでした: ',
+    answer.ok && doneText ? h('div', { class: 'muted' }, answer.message || '') : answer.message || '');
   if (answer.problems && answer.problems.length) {
     box.append(h('ul', { class: 'problems' }, answer.problems.map((p) => h('li', {}, p))));
   }
@@ -266,13 +268,13 @@ views[''] = async (main) => {
           h('button', { class: 'pill danger', id: 'close-election', onclick: () => confirmAndChange({
             title: `第${e.number}回の選挙をいま締め切りますか？`,
             body: ['得票はこの時点で確定し、次の選挙が始まります。取り消せません。'],
-            action: 'close-election', data: {}, where: answer, done: () => setTimeout(() => location.reload(), 800),
+            action: 'close-election', data: {}, where: answer, doneText: '締め切りました', done: () => setTimeout(() => location.reload(), 800),
           }) }, 'いま締め切る')),
         h('h3', {}, '期間を変える'),
         h('div', { class: 'row' }, ends,
           h('button', { class: 'pill secondary', id: 'change-end', onclick: () => confirmAndChange({
             title: '終了日時を変えますか？', body: [`第${e.number}回: ${e.ends} → ${ends.value}`],
-            action: 'election-end', data: { ends: ends.value }, where: answer,
+            action: 'election-end', data: { ends: ends.value }, where: answer, doneText: '終了日時を変えました',
           }) }, '終了日時を変える')),
         answer);
     }
@@ -307,11 +309,11 @@ function userRow(u, where, refresh) {
     h('div', { class: 'row' },
       u.name ? h('button', { class: 'pill small danger', 'data-action': 'clear-name', onclick: () => confirmAndChange({
         title: 'ニックネームを消しますか？', body: [`プレイヤー ${u.id}: 「${u.name}」を消します。ほかのデータはそのままです。`],
-        action: 'clear-name', data: { app_id: u.app_id, user_id: String(u.id) }, where, done: refresh,
+        action: 'clear-name', data: { app_id: u.app_id, user_id: String(u.id) }, where, done: refresh, doneText: 'ニックネームを消しました',
       }) }, 'ニックネームを消す') : null,
       u.icon ? h('button', { class: 'pill small danger', 'data-action': 'remove-icon', onclick: () => confirmAndChange({
         title: 'アイコンを削除しますか？', body: [`プレイヤー ${u.id} (${label}) のアイコンを削除します。`],
-        action: 'remove-icon', data: { app_id: u.app_id, user_id: String(u.id) }, where, done: refresh,
+        action: 'remove-icon', data: { app_id: u.app_id, user_id: String(u.id) }, where, done: refresh, doneText: 'アイコンを削除しました',
       }) }, 'アイコンを削除') : null),
   ];
 }
@@ -363,7 +365,7 @@ function quizActions(quiz, where, after) {
     confirmAndChange({
       title: `クイズ ${quiz.id} を直して公開しますか？`,
       body: ['新しい番号のクイズセットとして公開し、ゲームはダウンロードし直します。', h('pre', { class: 'diff' }, JSON.stringify(corrected, null, 1))],
-      action: 'correct-quiz', data: { quiz: corrected }, where, done: after,
+      action: 'correct-quiz', data: { quiz: corrected }, where, done: after, doneText: '直して公開しました',
     });
   } }, '直して公開');
   return h('div', {},
@@ -371,7 +373,7 @@ function quizActions(quiz, where, after) {
       h('button', { class: 'pill small secondary', onclick: () => { editor.hidden = !editor.hidden; save.hidden = editor.hidden; } }, '直す'),
       h('button', { class: 'pill small danger', 'data-action': 'withdraw', onclick: () => confirmAndChange({
         title: `クイズ ${quiz.id} を取り下げますか？`, body: ['このクイズを除いた新しい番号のクイズセットを公開します。', quiz.question],
-        action: 'withdraw-quiz', data: { id: quiz.id }, where, done: after,
+        action: 'withdraw-quiz', data: { id: quiz.id }, where, done: after, doneText: '取り下げました',
       }) }, '取り下げる'),
       save),
     editor);
@@ -413,14 +415,14 @@ views.quizsets = async (main) => {
       showAnswer(result, { ok: false, message: `${answer.problems ? answer.problems.length : 0} 件の問題があります。公開できません。`, problems: answer.problems });
       return;
     }
-    showAnswer(result, { ok: true, message: `問題はありません: クイズ ${answer.quizzes} 問、選択肢 ${answer.choices} 件。下はゲームでの見え方です。` });
+    showAnswer(result, { ok: true }, `問題はありません: クイズ ${answer.quizzes} 問、選択肢 ${answer.choices} 件。下はゲームでの見え方です。`);
     const lists = listsOf(answer.set);
     preview.replaceChildren(...answer.set.quiz.map((q) => quizCard(q, lists)));
     publish.disabled = false;
   };
   publish.addEventListener('click', () => confirmAndChange({
     title: 'このクイズセットを公開しますか？', body: [`いまのクイズセット ${data.number} の次の番号で公開し、ゲームはダウンロードし直します。`],
-    action: 'publish-quiz-set', data: { text: text.value }, where: result, done: () => { publish.disabled = true; setTimeout(() => location.reload(), 1200); },
+    action: 'publish-quiz-set', data: { text: text.value }, where: result, doneText: '公開しました', done: () => { publish.disabled = true; setTimeout(() => location.reload(), 1200); },
   }));
   const lists = listsOf(data.set);
   const find = h('input', { placeholder: 'クイズの id', 'aria-label': 'クイズの id', size: 8 });
@@ -465,7 +467,7 @@ views.settings = async (main) => {
     return [h('div', {}, h('b', {}, key), h('div', { class: 'muted' }, meaning)), value,
       h('div', { class: 'row' }, input, h('button', { class: 'pill small', 'data-setting': key, onclick: () => confirmAndChange({
         title: `${key} を変えますか？`, body: [`${value} → ${input.value}`], action: 'set', data: { key, value: input.value },
-        where: answer, done: () => setTimeout(() => location.reload(), 800),
+        where: answer, doneText: '変えました', done: () => setTimeout(() => location.reload(), 800),
       }) }, '変える'))];
   });
   main.replaceChildren(h('section', { class: 'card' }, h('h1', {}, '設定'),

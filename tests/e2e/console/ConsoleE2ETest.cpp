@@ -121,6 +121,9 @@ TEST_P(ConsoleTest, ClosedUntilATokenIsSetWhichIsKeptOnlyAsItsHash) {
   auto page = server_.Client()->Get("/console/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);  // the page says it is closed
+  auto login = server_.Client()->Post("/console/login", {{"Origin", Origin()}}, "token=anything-at-all-0123",
+                                      "application/x-www-form-urlencoded");
+  EXPECT_EQ(login->status, 403);
 
   // Refused tokens change nothing: too short, spaces, empty input.
   for (const std::string bad : {"short\n", "has spaces in the token 123\n", ""}) {
