@@ -185,7 +185,7 @@ test('every page, on a desktop and on a phone', { timeout: 240_000 }, async () =
         // One column on a phone: nothing wider than the screen.
         const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         assert.ok(overflow <= 0, `${shot} on a ${name} is ${overflow} px too wide`);
-        await page.screenshot({ path: path.join(shots, `${shot}-${name}.png`), fullPage: true });
+        await page.screenshot({ path: path.join(shots, `${shot}-${name}.png`), fullPage: true, scale: 'css' });
       }
     }
     passed = true;
