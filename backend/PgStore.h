@@ -66,6 +66,22 @@ class PgStore : public Store {
                         LocalSeconds now) override;
   StoreStats Stats() override;
 
+  void SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) override;
+  std::vector<ConsoleToken> ConsoleTokens() override;
+  void AddConsoleSession(const std::string& hash, const ConsoleSession& session) override;
+  std::optional<ConsoleSession> FindConsoleSession(const std::string& hash, LocalSeconds now) override;
+  void EndConsoleSession(const std::string& hash, LocalSeconds now) override;
+  void AddAuditEntry(const AuditEntry& entry) override;
+  std::vector<AuditEntry> AuditLog(int limit) override;
+  std::vector<MistakeReport> MistakeReports(int limit) override;
+  std::vector<User> SearchUsers(const std::string& text, LocalSeconds now, int limit) override;
+  void RecordActivity(const std::vector<Activity>& seen) override;
+  std::vector<PlayerDay> PlayerDays(const std::string& from) override;
+  void RecordVoteSample(const VoteSample& sample) override;
+  std::vector<VoteSample> VoteSamples(int fromElection) override;
+  bool SetRunningElectionEnd(LocalSeconds ends) override;
+  std::map<std::string, std::int64_t> Health() override;
+
  private:
   class Lease;
   Lease Take();
@@ -107,6 +123,9 @@ class PgStore : public Store {
   // pool may hold (started by the first vote), so that no caller waits.
   std::once_flag votersStarted_;
   std::unique_ptr<boost::asio::thread_pool> voters_;
+  // The console's tables, made by the first console call.
+  void ConsoleSchema();
+  std::once_flag consoleSchema_;
 };
 
 }  // namespace vexilora::backend

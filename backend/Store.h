@@ -149,6 +149,68 @@ struct StoreStats {
   int quizSet = 0;
 };
 
+
+// ---- the operators' console
+
+// An operator's token, kept as its SHA-256 only, under the name the audit log
+// gives its holder.
+struct ConsoleToken {
+  std::string label;
+  std::string hash;
+};
+
+// A console login: the SHA-256 of the cookie's random value, whose token and
+// until when.
+struct ConsoleSession {
+  std::string label;
+  LocalSeconds expires{};
+};
+
+// One change made through the console: who (the token's label), when (server
+// time), what, and the state before and after as text.
+struct AuditEntry {
+  std::int64_t id = 0;
+  std::string who;
+  LocalSeconds when{};
+  std::string what;
+  std::string before;
+  std::string after;
+};
+
+struct MistakeReport {
+  std::int64_t id = 0;
+  LocalSeconds reported{};
+  std::string appId;
+  std::string userId;
+  std::int64_t quizId = 0;
+};
+
+// One day's players: new ones (created that day), active ones (whose games
+// named them in a request) and plays (votes).
+struct PlayerDay {
+  std::string day;  // "yyyy-MM-dd"
+  std::int64_t created = 0;
+  std::int64_t active = 0;
+  std::int64_t plays = 0;
+};
+
+// Requests one server saw naming one player (userId 0: none) on one day.
+struct Activity {
+  std::string day;
+  std::string appId;
+  std::int64_t userId = 0;
+  std::int64_t plays = 0;
+};
+
+// The running total of an election's points as first and last seen within
+// an hour (totals only grow while an election runs).
+struct VoteSample {
+  int election = 0;
+  LocalSeconds hour{};  // the hour's start
+  std::int64_t points = 0;       // the last total seen
+  std::int64_t firstPoints = 0;  // the first
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -231,6 +293,33 @@ class Store {
   virtual void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
                                 LocalSeconds now) = 0;
   virtual StoreStats Stats() = 0;
+  // ---- the operators' console
+  // Sets (or replaces) the token of label; that label's logins end.
+  virtual void SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) = 0;
+  virtual std::vector<ConsoleToken> ConsoleTokens() = 0;
+  virtual void AddConsoleSession(const std::string& hash, const ConsoleSession& session) = 0;
+  // The login whose cookie hashes to hash, while it has not expired at now.
+  virtual std::optional<ConsoleSession> FindConsoleSession(const std::string& hash, LocalSeconds now) = 0;
+  // Ends one login; and every login expired at now.
+  virtual void EndConsoleSession(const std::string& hash, LocalSeconds now) = 0;
+  virtual void AddAuditEntry(const AuditEntry& entry) = 0;
+  // The newest entries first.
+  virtual std::vector<AuditEntry> AuditLog(int limit) = 0;
+  // The newest reports first.
+  virtual std::vector<MistakeReport> MistakeReports(int limit) = 0;
+  // Players whose id is the text or whose nickname contains it, lowest id first.
+  virtual std::vector<User> SearchUsers(const std::string& text, LocalSeconds now, int limit) = 0;
+  // Adds what a server saw to the days' activity.
+  virtual void RecordActivity(const std::vector<Activity>& seen) = 0;
+  // The days from `from` ("yyyy-MM-dd") on, oldest first.
+  virtual std::vector<PlayerDay> PlayerDays(const std::string& from) = 0;
+  // Keeps the first total given for the sample's hour and the largest.
+  virtual void RecordVoteSample(const VoteSample& sample) = 0;
+  virtual std::vector<VoteSample> VoteSamples(int fromElection) = 0;
+  // Moves the running election's end; false when none runs.
+  virtual bool SetRunningElectionEnd(LocalSeconds ends) = 0;
+  // Figures of the store's own workings, by name (its size, its write queue).
+  virtual std::map<std::string, std::int64_t> Health() = 0;
 };
 
 // Competition ranks for people already sorted by points, largest first.
