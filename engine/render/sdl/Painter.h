@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,10 +160,13 @@ class Painter {
   // The pixel box the subtree under `node` may draw into.
   void GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const;
   // The last node in drawing order whose own drawing hides the whole
-  // canvas (mCover), found before each frame; until it is reached
-  // (mBeforeCover) nodes draw nothing of their own.
-  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
-  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
+  // canvas (mCover, also returned), found before each frame; until it is
+  // reached (mBeforeCover) nodes draw nothing of their own. Without `load`
+  // only pictures already made are looked at (a picture not yet made hides
+  // nothing), so that finding the cover decodes no sprite.
+  const Node* FindCover(Node& root, bool load);
+  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas, bool load);
+  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas, bool load);
   struct Layer {
     SDL_Texture* target = nullptr;  // drawn into
     int w = 0, h = 0;
@@ -207,11 +211,16 @@ class Painter {
 
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
+  // The picture when it is already made, else null; makes nothing.
+  const GpuPicture* MadePicture(const Image& image) const;
   const GpuPicture* Sprite(const std::string& name);
   // The picture's pixels, a sprite's read from its file when first needed;
   // null when there are none.
   const std::shared_ptr<const Texture>& Pixels(const GpuPicture& pic);
-  void EvictSprites();
+  struct SpriteEntry;
+  // Lets loaded sprites that `idle` picks go, least recently drawn first,
+  // until they and `incoming` bytes more keep within kSpriteBudgetBytes.
+  void EvictSprites(const std::function<bool(const std::string&, const SpriteEntry&)>& idle, std::size_t incoming);
   // Makes the texture of a decoded sprite (none when null) under `name`.
   void StoreSprite(const std::string& name, DecodedSprite* decoded);
   const GpuPicture* Uploaded(const TextureHandle& texture);

@@ -149,6 +149,17 @@ const Painter::GpuPicture* Painter::Picture(const Image& image) {
   return nullptr;
 }
 
+const Painter::GpuPicture* Painter::MadePicture(const Image& image) const {
+  if (image.texture) {
+    auto it = mUploads.find(image.texture.get());
+    return it != mUploads.end() && it->second.revision == image.texture->revision && it->second.picture.texture
+               ? &it->second.picture
+               : nullptr;
+  }
+  auto it = mSprites.find(image.sprite);
+  return it != mSprites.end() && it->second.picture ? &*it->second.picture : nullptr;
+}
+
 void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0, float u1, float v1, Color tint) {
   SDL_Color c{tint.r, tint.g, tint.b, tint.a};
   SDL_Vertex v[4] = {{{d.x, d.y}, c, {u0, v0}},

@@ -184,8 +184,12 @@ void Painter::PrepareSprites(Node& root) {
   // renderer will draw it: it then needs a smooth copy at each size, which
   // the workers make too.
   std::map<std::string, std::set<std::pair<int, int>>> wanted;
+  // Every sprite the frame draws, loaded or not.
+  std::set<std::string> drawn;
   auto want = [&](const std::string& name, const Node& node) {
-    if (name.empty() || mSprites.count(name)) return;
+    if (name.empty()) return;
+    drawn.insert(name);
+    if (mSprites.count(name)) return;
     auto& sizes = wanted[name];
     if (mUseGeometry) return;
     const auto size = Resources::SpriteSize(name);
@@ -195,15 +199,32 @@ void Painter::PrepareSprites(Node& root) {
     if (size && w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - size->x) > 1 || std::abs(h - size->y) > 1))
       sizes.emplace(w, h);
   };
-  // The nodes the frame will draw: active, not destroyed, not faded out.
+  // The nodes the frame will draw: active, not destroyed, not faded out,
+  // and not under the last node that hides the whole canvas (as the frame
+  // finds it, though only from pictures already made: a sky not yet loaded
+  // hides nothing here).
+  const Node* cover = FindCover(root, false);
+  mCover = nullptr;
+  bool beforeCover = cover != nullptr;
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
     const float opacity = parentOpacity * node.opacity();
     if (!node.active() || node.IsDestroyed() || opacity <= 0.001f) return;
-    if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
-    if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
+    if (&node == cover) beforeCover = false;
+    if (!beforeCover) {
+      if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
+      if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
+    }
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
+  if (wanted.empty()) return;
+  // Room is made before the new files come: the sprites this frame does not
+  // draw go first (the last scene's, when a new one opens), so that the two
+  // sets are not held together.
+  std::size_t incoming = 0;
+  for (const auto& [name, sizes] : wanted)
+    if (const auto size = Resources::SpriteSize(name)) incoming += static_cast<std::size_t>(size->x * size->y) * 4;
+  EvictSprites([&](const std::string& name, const SpriteEntry&) { return !drawn.count(name); }, incoming);
   if (wanted.size() < 2) return;  // one file is decoded as well where it is drawn
 
   struct Job {
@@ -213,11 +234,13 @@ void Painter::PrepareSprites(Node& root) {
     float area = 0.0f;
     std::optional<DecodedSprite> decoded;
     SDL_Texture* texture = nullptr;  // made ahead
+    bool stored = false;
   };
   std::vector<Job> jobs;
   for (auto& [name, sizes] : wanted) {
     const auto size = Resources::SpriteSize(name);
-    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr});
+    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr,
+                    false});
   }
   // The largest first: the frame waits for the last file to finish, and a
   // large one started last would finish alone.
@@ -254,7 +277,9 @@ void Painter::PrepareSprites(Node& root) {
     if (done.empty() && ahead < jobs.size()) {
       lock.unlock();
       Job& job = jobs[ahead++];
-      if (job.size)
+      // A file the workers finished first is stored already; a texture made
+      // for it now would have no owner.
+      if (job.size && !job.stored)
         job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y),
                                         !mUseGeometry);
       lock.lock();
@@ -270,6 +295,7 @@ void Painter::PrepareSprites(Node& root) {
     if (texture) SDL_DestroyTexture(texture);  // the file could not be read
     StoreSprite(job.name, job.decoded ? &*job.decoded : nullptr);
     job.decoded.reset();
+    job.stored = true;
     lock.lock();
     ++stored;
     changed.notify_all();
@@ -277,15 +303,18 @@ void Painter::PrepareSprites(Node& root) {
   for (auto& t : threads) t.join();
 }
 
-void Painter::EvictSprites() {
-  if (mSpriteBytes <= kSpriteBudgetBytes) return;
-  // Sprites the last frame drew stay, whatever the budget says.
-  std::vector<std::map<std::string, SpriteEntry>::iterator> idle;
+void Painter::EvictSprites(const std::function<bool(const std::string&, const SpriteEntry&)>& idle,
+                           std::size_t incoming) {
+  auto fits = [&] { return mSpriteBytes + incoming <= kSpriteBudgetBytes; };
+  if (fits()) return;
+  std::vector<std::map<std::string, SpriteEntry>::iterator> unused;
   for (auto it = mSprites.begin(); it != mSprites.end(); ++it)
-    if (it->second.picture && it->second.lastUsed < mFrame) idle.push_back(it);
-  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
-  for (auto it : idle) {
-    if (mSpriteBytes <= kSpriteBudgetBytes) break;
+    if (it->second.picture && idle(it->first, it->second)) unused.push_back(it);
+  std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : unused) {
+    if (fits()) break;
+    // Its smooth copies go with it: a sprite loaded again is a new picture.
+    DropScaled(it->second.picture->id);
     if (it->second.picture->texture) SDL_DestroyTexture(it->second.picture->texture);
     mSpriteBytes -= it->second.bytes;
     mSprites.erase(it);
