@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +97,47 @@ TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
   Render();
   EXPECT_EQ(painter().SpriteBytes(), all);
   EXPECT_EQ(At(375, 40), beforeNext);
+}
+
+// The process's resident memory, and its peak since the last ResetPeak(),
+// in bytes (from the kernel's own figures for this process).
+std::size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
+  return 0;
+}
+bool ResetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+TEST_F(SpriteCacheTest, SpritesUnderACoverAreLetGoOnceAndNotPreparedAgain) {
+  // A full-screen panel comes over more sprites than the budget (a video
+  // over a screen): those under it are not drawn, so they may go, but they
+  // are not decoded again for every frame.
+  std::size_t all = 0;
+  for (const auto& s : kLarge) all += Bytes(s);
+  Show(kLarge);
+  Render();
+  ASSERT_EQ(painter().SpriteBytes(), all);
+  auto& cover = root->CreateChild("Cover");
+  cover.SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+  cover.AddPanel().fill = engine::Color{40, 90, 200, 255};
+  Render();
+  EXPECT_LE(painter().SpriteBytes(), Painter::kSpriteBudgetBytes);
+  // The frames after it hold no more at their peak than before them: the
+  // sprites let go (some 17 MB) are not read back for each frame.
+  ASSERT_TRUE(ResetPeak());
+  const std::size_t before = StatusBytes("VmRSS:");
+  for (int frame = 0; frame < 10; ++frame) Render();
+  const std::size_t peak = StatusBytes("VmHWM:");
+  EXPECT_LE(painter().SpriteBytes(), Painter::kSpriteBudgetBytes);
+  EXPECT_LT(peak, before + (4u << 20)) << "the peak rose by " << (peak - before) / 1024 << " KB";
+  EXPECT_EQ(At(375, 667), (engine::Color{40, 90, 200, 255}));
+
+  // Once it goes, every sprite is drawn again.
+  cover.SetActive(false);
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), all);
 }
 
 TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
