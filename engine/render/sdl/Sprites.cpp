@@ -78,11 +78,12 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   Painter::DecodedSprite out;
   // The build's decoded form when it was made from this very file, else the
   // PNG, turned into BGRA in place.
-  if (sprite_cache::Mapped mapped = sprite_cache::Map(png); mapped.mapping) {
+  const sprite_cache::Mapped mapped = sprite_cache::Map(png);
+  if (mapped.mapping) {
     out.width = mapped.width;
     out.height = mapped.height;
     out.bgra = mapped.bgra;
-    out.owner = std::move(mapped.mapping);
+    out.owner = mapped.mapping;
   } else {
     int w = 0, h = 0, n = 0;
     std::shared_ptr<std::uint8_t> rgba(stbi_load(png.string().c_str(), &w, &h, &n, 4), stbi_image_free);
@@ -103,6 +104,10 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   out.core = OpaqueCore(p, out.width, out.height);
   out.opaque = true;
   for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = p[i] == 255;
+  // Read once here, the file's pages are left to the system's file cache
+  // until the texture is filled from them: decoded files waiting for the
+  // main thread then take none of the game's memory.
+  mapped.Unload();
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The painter's sprites: one copy each, let go least recently drawn first
 // once they pass their budget, never while a frame still draws them.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -138,6 +139,25 @@ TEST_F(SpriteCacheTest, SpritesUnderACoverAreLetGoOnceAndNotPreparedAgain) {
   cover.SetActive(false);
   Render();
   EXPECT_EQ(painter().SpriteBytes(), all);
+}
+
+TEST_F(SpriteCacheTest, DecodedFilesWaitingForTheirTexturesHoldNoMemory) {
+  // A screen of many large sprites at once: at its peak the frame holds
+  // their textures and about one file being copied in, not every file the
+  // workers have read ahead.
+  std::size_t all = 0, largest = 0;
+  for (const auto& s : kLarge) {
+    all += Bytes(s);
+    largest = std::max(largest, Bytes(s));
+  }
+  Show(kLarge);
+  ASSERT_TRUE(ResetPeak());
+  const std::size_t before = StatusBytes("VmRSS:");
+  Render();
+  const std::size_t peak = StatusBytes("VmHWM:");
+  EXPECT_EQ(painter().SpriteBytes(), all);
+  EXPECT_LT(peak, before + all + largest)
+      << "the peak passed the textures by " << (peak - before - all) / 1024 << " KB";
 }
 
 TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
