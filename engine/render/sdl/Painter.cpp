@@ -603,7 +603,7 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 
 void Painter::EndFrame() {
   // Sprites the frame drew stay, whatever the budget says.
-  EvictSprites([this](const std::string&, const SpriteEntry& s) { return s.lastUsed < mFrame; }, 0);
+  EvictSprites([this](const SpriteEntry& sprite) { return sprite.lastUsed < mFrame; }, 0);
   auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
   Evict(mLines, unused, Own);
   // A run-time picture nobody but its upload holds any more was let go by

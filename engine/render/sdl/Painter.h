@@ -220,7 +220,7 @@ class Painter {
   struct SpriteEntry;
   // Lets loaded sprites that `idle` picks go, least recently drawn first,
   // until they and `incoming` bytes more keep within kSpriteBudgetBytes.
-  void EvictSprites(const std::function<bool(const std::string&, const SpriteEntry&)>& idle, std::size_t incoming);
+  void EvictSprites(const std::function<bool(const SpriteEntry&)>& idle, std::size_t incoming);
   // Makes the texture of a decoded sprite (none when null) under `name`.
   void StoreSprite(const std::string& name, DecodedSprite* decoded);
   const GpuPicture* Uploaded(const TextureHandle& texture);

@@ -189,12 +189,15 @@ void Painter::PrepareSprites(Node& root) {
   // renderer will draw it: it then needs a smooth copy at each size, which
   // the workers make too.
   std::map<std::string, std::set<std::pair<int, int>>> wanted;
-  // Every sprite the frame draws, loaded or not.
-  std::set<std::string> drawn;
+  // The loaded sprites the frame draws are marked as drawn by it (the frame
+  // DrawTree counts next) before they are drawn.
+  const std::uint64_t frame = mFrame + 1;
   auto want = [&](const std::string& name, const Node& node) {
     if (name.empty()) return;
-    drawn.insert(name);
-    if (mSprites.count(name)) return;
+    if (auto it = mSprites.find(name); it != mSprites.end()) {
+      it->second.lastUsed = frame;
+      return;
+    }
     auto& sizes = wanted[name];
     if (mUseGeometry) return;
     const auto size = Resources::SpriteSize(name);
@@ -229,7 +232,7 @@ void Painter::PrepareSprites(Node& root) {
   std::size_t incoming = 0;
   for (const auto& [name, sizes] : wanted)
     if (const auto size = Resources::SpriteSize(name)) incoming += static_cast<std::size_t>(size->x * size->y) * 4;
-  EvictSprites([&](const std::string& name, const SpriteEntry&) { return !drawn.count(name); }, incoming);
+  EvictSprites([frame](const SpriteEntry& sprite) { return sprite.lastUsed < frame; }, incoming);
   if (wanted.size() < 2) return;  // one file is decoded as well where it is drawn
 
   struct Job {
@@ -308,13 +311,12 @@ void Painter::PrepareSprites(Node& root) {
   for (auto& t : threads) t.join();
 }
 
-void Painter::EvictSprites(const std::function<bool(const std::string&, const SpriteEntry&)>& idle,
-                           std::size_t incoming) {
+void Painter::EvictSprites(const std::function<bool(const SpriteEntry&)>& idle, std::size_t incoming) {
   auto fits = [&] { return mSpriteBytes + incoming <= kSpriteBudgetBytes; };
   if (fits()) return;
   std::vector<std::map<std::string, SpriteEntry>::iterator> unused;
   for (auto it = mSprites.begin(); it != mSprites.end(); ++it)
-    if (it->second.picture && idle(it->first, it->second)) unused.push_back(it);
+    if (it->second.picture && idle(it->second)) unused.push_back(it);
   std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
   for (auto it : unused) {
     if (fits()) break;
