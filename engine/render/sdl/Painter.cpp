@@ -495,7 +495,7 @@ void Painter::DrawFillBar(Rect rect, const FillBar& bar, const PanelStyle* panel
   Color fill = bar.fillColor.Multiply(tint).WithOpacity(opacity);
   if (!bar.sprite.empty()) {
     if (const GpuPicture* pic = Sprite(bar.sprite)) {
-      DrawTexturedQuad(pic->texture, part, u0, v0, u1, v1, Color::White().Multiply(tint).WithOpacity(opacity));
+      DrawTexturedQuad(TextureOf(*pic), part, u0, v0, u1, v1, Color::White().Multiply(tint).WithOpacity(opacity));
       return;
     }
   }

@@ -122,7 +122,9 @@ class Painter {
 
  private:
   struct GpuPicture {
-    SDL_Texture* texture = nullptr;
+    // A sprite of one colour has none until a drawing needs one (TextureOf):
+    // drawn plainly it is a filled rectangle.
+    mutable SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     bool opaque = false;                    // every pixel's alpha is 255
@@ -214,6 +216,9 @@ class Painter {
   // The picture when it is already made, else null; makes nothing.
   const GpuPicture* MadePicture(const Image& image) const;
   const GpuPicture* Sprite(const std::string& name);
+  // The picture's texture, made now for a sprite of one colour that has
+  // none yet; null when it cannot be made.
+  SDL_Texture* TextureOf(const GpuPicture& pic);
   // The picture's pixels, a sprite's read from its file when first needed;
   // null when there are none.
   const std::shared_ptr<const Texture>& Pixels(const GpuPicture& pic);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -97,10 +98,12 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   }
   const std::uint8_t* p = out.bgra;
   out.bytes = static_cast<std::size_t>(out.width) * out.height * 4;
-  for (const auto& [sw, sh] : scaledTo)
-    out.scaled.push_back({sw, sh, Resized(p, out.width, out.height, out.width * 4, sw, sh)});
-  // The colour as RGBA: the bytes are BGRA.
+  // The colour as RGBA: the bytes are BGRA. A sprite of one colour needs no
+  // smooth copies: it is drawn as a filled rectangle.
   if (const auto bgra = UniformColour(p, out.bytes)) out.uniform = Color{bgra->b, bgra->g, bgra->r, bgra->a};
+  if (!out.uniform)
+    for (const auto& [sw, sh] : scaledTo)
+      out.scaled.push_back({sw, sh, Resized(p, out.width, out.height, out.width * 4, sw, sh)});
   out.core = OpaqueCore(p, out.width, out.height);
   out.opaque = true;
   for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = p[i] == 255;
@@ -129,22 +132,27 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
   SDL_Texture* t = nullptr;
+  // A sprite of one colour (a dimming veil) keeps only its colour.
+  const bool uniform = decoded && decoded->uniform;
   if (decoded) {
     t = std::exchange(decoded->texture, nullptr);
     int w = 0, h = 0;
-    if (t && (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width || h != decoded->height)) {
+    if (t && (uniform || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width ||
+              h != decoded->height)) {
       SDL_DestroyTexture(t);
       t = nullptr;
     }
-    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height, !mUseGeometry);
+    if (!t && !uniform) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height, !mUseGeometry);
   }
-  if (!t) {
+  if (!t && !uniform) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
   }
-  SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (t) {
+    SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
   GpuPicture pic;
   pic.texture = t;
   pic.width = decoded->width;
@@ -153,7 +161,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.uniform = decoded->uniform;
   pic.core = decoded->core;
   pic.sprite = name;
-  entry.bytes = decoded->bytes;
+  entry.bytes = t ? decoded->bytes : 0;
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
   for (const DecodedSprite::Scaled& copy : decoded->scaled)
@@ -169,6 +177,29 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
   }
   it->second.lastUsed = mFrame;
   return it->second.picture ? &*it->second.picture : nullptr;
+}
+
+SDL_Texture* Painter::TextureOf(const GpuPicture& pic) {
+  if (pic.texture || !pic.uniform || pic.sprite.empty()) return pic.texture;
+  auto it = mSprites.find(pic.sprite);
+  if (it == mSprites.end() || !it->second.picture || &*it->second.picture != &pic) return nullptr;
+  SDL_Texture* t = MakeSpriteTexture(mRenderer, pic.width, pic.height, !mUseGeometry);
+  if (!t) return nullptr;
+  const Color c = *pic.uniform;
+  const std::uint8_t bgra[4] = {c.b, c.g, c.r, c.a};
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(pic.width) * 4);
+  for (std::size_t i = 0; i < row.size(); i += 4) std::memcpy(&row[i], bgra, 4);
+  for (int y = 0; y < pic.height; ++y) {
+    const SDL_Rect line{0, y, pic.width, 1};
+    SDL_UpdateTexture(t, &line, row.data(), pic.width * 4);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  const std::size_t bytes = static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height) * 4;
+  it->second.bytes += bytes;
+  mSpriteBytes += bytes;
+  pic.texture = t;
+  return t;
 }
 
 const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {

@@ -22,7 +22,7 @@ using engine::Painter;
 
 // Large sprites of the game, 2 to 4 MB each as pixels, some 29 MB together.
 const std::vector<std::string> kLarge = {
-    "bg/main",         "bg/quiz",        "popup/dim",          "popup/exchange_heart_base", "popup/exchange_coin_base",
+    "bg/main",         "bg/quiz",        "answerScreen/veil",          "popup/exchange_heart_base", "popup/exchange_coin_base",
     "popup/base_l",    "score/result_base", "answer/continue_base", "answerScreen/panel", "images/login/loginbonus_base"};
 
 std::size_t Bytes(const std::string& sprite) {
@@ -98,6 +98,40 @@ TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
   Render();
   EXPECT_EQ(painter().SpriteBytes(), all);
   EXPECT_EQ(At(375, 40), beforeNext);
+}
+
+TEST_F(SpriteCacheTest, ASpriteOfOneColourKeepsNoTextureUntilAnEffectNeedsOne) {
+  // The dimming veil under every popup is a canvas-sized sprite of one
+  // translucent colour: drawn plainly it is a filled rectangle, and an
+  // effect that needs its texture gets one of that colour, drawn the same.
+  Show({"popup/dim"});
+  Background(engine::Color::White());
+  engine::Image& veil = *root->children().front()->image();
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), 0u);
+  const engine::Color plain = At(375, 667);
+  // #4B3A5D at 140 / 255 over white.
+  EXPECT_TRUE(Near(plain, engine::Color{156, 146, 166, 255}, 1));
+
+  struct Case {
+    const char* material;
+    std::vector<std::pair<const char*, float>> params;
+  };
+  const std::vector<Case> cases = {
+      {engine::materials::kBarV, {{"_Position", 0.5f}, {"_Width", 1.0f}}},
+      {engine::materials::kTwoBarH, {{"_Position", 0.25f}, {"_Position2", 0.75f}, {"_Width", 0.5f}}},
+      {engine::materials::kCircle, {{"_Point1X", 0.5f}, {"_Point1Y", 0.5f}, {"_Point2X", 0.5f}, {"_Point2Y", 0.5f},
+                                    {"_Radius", 0.2f}}},
+  };
+  for (const Case& c : cases) {
+    veil.material = c.material;
+    veil.ClearFloats();
+    for (const auto& [name, value] : c.params) veil.SetFloat(name, value);
+    Render();
+    // Blending a texture rounds a level or two apart from filling.
+    EXPECT_TRUE(Near(At(375, 667), plain, 2)) << c.material;
+    EXPECT_EQ(painter().SpriteBytes(), Bytes("popup/dim")) << c.material;
+  }
 }
 
 // The process's resident memory, and its peak since the last ResetPeak(),
