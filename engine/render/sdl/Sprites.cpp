@@ -345,9 +345,10 @@ void Painter::PrepareSprites(Node& root) {
 void Painter::EvictSprites(const std::function<bool(const SpriteEntry&)>& idle, std::size_t incoming) {
   auto fits = [&] { return mSpriteBytes + incoming <= kSpriteBudgetBytes; };
   if (fits()) return;
+  // One that takes nothing (a colour alone) would be read again for nothing.
   std::vector<std::map<std::string, SpriteEntry>::iterator> unused;
   for (auto it = mSprites.begin(); it != mSprites.end(); ++it)
-    if (it->second.picture && idle(it->second)) unused.push_back(it);
+    if (it->second.picture && it->second.bytes > 0 && idle(it->second)) unused.push_back(it);
   std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
   for (auto it : unused) {
     if (fits()) break;
