@@ -120,7 +120,7 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
   // Nothing drawn before the last node that hides the whole canvas can be
   // seen (a scene's opaque sky picture over the white canvas and the
   // scene's own gradient): only what comes after it is drawn.
-  mBeforeCover = FindCover(root, true) != nullptr;
+  mBeforeCover = FindCover(root) != nullptr;
   SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
   if (!mCover) {
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
@@ -279,7 +279,7 @@ void Painter::DrawContent(Node& node, float opacity, const CanvasPlacement& plac
 
 // --- hidden parts ---
 
-bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas, bool load) {
+bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) const {
   // Buttons and toggles change their tint and size as they are used.
   if (node.button() || node.toggle()) return false;
   const SDL_FRect r = ToPixels(place.RectOf(node.size()));
@@ -290,7 +290,7 @@ bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const 
   if (const Image* img = node.image()) {
     const bool plain = img->material.empty() || img->material == materials::kTwoPhoto;
     if (plain && !img->preserveAspect && img->tint.a == 255) {
-      const GpuPicture* pic = load ? Picture(*img) : MadePicture(*img);
+      const GpuPicture* pic = MadePicture(*img);
       if (pic && pic->opaque) return true;
     }
   }
@@ -302,21 +302,20 @@ bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const 
   return false;
 }
 
-const Node* Painter::FindCover(Node& root, bool load) {
+const Node* Painter::FindCover(Node& root) {
   mXform = mBase;
   mCover = nullptr;
   if (root.active() && !root.IsDestroyed())
-    FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, ToPixels({0, 0, kCanvasWidth, kCanvasHeight}),
-              load);
+    FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, ToPixels({0, 0, kCanvasWidth, kCanvasHeight}));
   return mCover;
 }
 
-void Painter::FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas, bool load) {
+void Painter::FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas) {
   if (node.opacity() < kOpaque) return;  // a translucent subtree hides nothing
-  if (!clipped && HidesCanvas(node, place, canvas, load)) mCover = &node;
+  if (!clipped && HidesCanvas(node, place, canvas)) mCover = &node;
   clipped = clipped || (node.scrollList() && node.scrollList()->clip);
   for (auto& child : node.children())
-    if (Shows(node, *child)) FindCover(*child, child->PlacementUnder(place), clipped, canvas, load);
+    if (Shows(node, *child)) FindCover(*child, child->PlacementUnder(place), clipped, canvas);
 }
 
 // --- group opacity ---

@@ -163,12 +163,12 @@ class Painter {
   void GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const;
   // The last node in drawing order whose own drawing hides the whole
   // canvas (mCover, also returned), found before each frame; until it is
-  // reached (mBeforeCover) nodes draw nothing of their own. Without `load`
-  // only pictures already made are looked at (a picture not yet made hides
-  // nothing), so that finding the cover decodes no sprite.
-  const Node* FindCover(Node& root, bool load);
-  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas, bool load);
-  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas, bool load);
+  // reached (mBeforeCover) nodes draw nothing of their own. Only pictures
+  // already made are looked at (one not yet made hides nothing), so that
+  // finding the cover reads no sprite back, under a cover either.
+  const Node* FindCover(Node& root);
+  void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
+  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) const;
   struct Layer {
     SDL_Texture* target = nullptr;  // drawn into
     int w = 0, h = 0;

@@ -239,10 +239,8 @@ void Painter::PrepareSprites(Node& root) {
       sizes.emplace(w, h);
   };
   // The nodes the frame will draw: active, not destroyed, not faded out,
-  // and not under the last node that hides the whole canvas (as the frame
-  // finds it, though only from pictures already made: a sky not yet loaded
-  // hides nothing here).
-  const Node* cover = FindCover(root, false);
+  // and not under the last node that hides the whole canvas.
+  const Node* cover = FindCover(root);
   mCover = nullptr;
   bool beforeCover = cover != nullptr;
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {

@@ -152,6 +152,13 @@ TEST_F(SpriteCacheTest, SpritesUnderACoverAreLetGoOnceAndNotPreparedAgain) {
   std::size_t all = 0;
   for (const auto& s : kLarge) all += Bytes(s);
   Show(kLarge);
+  // One of them also as a sky over the whole canvas, under the others:
+  // under the cover it hides nothing that shows, and is not read back
+  // either.
+  auto& sky = root->CreateChild("Sky");
+  sky.SetSiblingIndex(0);
+  sky.SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+  sky.AddImage().sprite = "bg/main";
   Render();
   ASSERT_EQ(painter().SpriteBytes(), all);
   auto& cover = root->CreateChild("Cover");
