@@ -1,5 +1,9 @@
 #include "engine/core/SceneManager.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -118,6 +122,12 @@ void SceneManager::LoadNow(const std::string& name) {
   for (Node* n : survivors) StartAll(*n);
   Log::Debug("scene \"{}\" loaded", name);
   if (s.onLoaded) s.onLoaded(name);
+#ifdef __GLIBC__
+  // What the old scene and the new one's reading left free in the heaps
+  // goes back to the system, a few times a play: otherwise the free pages
+  // of each play's scattered frees stay resident, and add up play by play.
+  malloc_trim(0);
+#endif
 }
 
 void SceneManager::ApplyPending() {

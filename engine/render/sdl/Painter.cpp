@@ -117,14 +117,11 @@ void Painter::DrawFrame(Node& root, std::optional<Color> barColor) {
     SDL_SetRenderDrawColor(mRenderer, barColor->r, barColor->g, barColor->b, 255);
     SDL_RenderClear(mRenderer);
   }
-  mXform = mBase;
-  SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
   // Nothing drawn before the last node that hides the whole canvas can be
   // seen (a scene's opaque sky picture over the white canvas and the
   // scene's own gradient): only what comes after it is drawn.
-  mCover = nullptr;
-  if (root.active() && !root.IsDestroyed()) FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, canvas);
-  mBeforeCover = mCover != nullptr;
+  mBeforeCover = FindCover(root) != nullptr;
+  SDL_FRect canvas = ToPixels({0, 0, kCanvasWidth, kCanvasHeight});
   if (!mCover) {
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
@@ -282,7 +279,7 @@ void Painter::DrawContent(Node& node, float opacity, const CanvasPlacement& plac
 
 // --- hidden parts ---
 
-bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) {
+bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) const {
   // Buttons and toggles change their tint and size as they are used.
   if (node.button() || node.toggle()) return false;
   const SDL_FRect r = ToPixels(place.RectOf(node.size()));
@@ -293,7 +290,7 @@ bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const 
   if (const Image* img = node.image()) {
     const bool plain = img->material.empty() || img->material == materials::kTwoPhoto;
     if (plain && !img->preserveAspect && img->tint.a == 255) {
-      const GpuPicture* pic = Picture(*img);
+      const GpuPicture* pic = MadePicture(*img);
       if (pic && pic->opaque) return true;
     }
   }
@@ -303,6 +300,14 @@ bool Painter::HidesCanvas(const Node& node, const CanvasPlacement& place, const 
     if (top.a == 255 && bottom.a == 255 && std::lround(p->cornerRadius * mXform.s) == 0) return true;
   }
   return false;
+}
+
+const Node* Painter::FindCover(Node& root) {
+  mXform = mBase;
+  mCover = nullptr;
+  if (root.active() && !root.IsDestroyed())
+    FindCover(root, root.PlacementUnder(ParentPlacementOf(root)), false, ToPixels({0, 0, kCanvasWidth, kCanvasHeight}));
+  return mCover;
 }
 
 void Painter::FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas) {
@@ -489,7 +494,7 @@ void Painter::DrawFillBar(Rect rect, const FillBar& bar, const PanelStyle* panel
   Color fill = bar.fillColor.Multiply(tint).WithOpacity(opacity);
   if (!bar.sprite.empty()) {
     if (const GpuPicture* pic = Sprite(bar.sprite)) {
-      DrawTexturedQuad(pic->texture, part, u0, v0, u1, v1, Color::White().Multiply(tint).WithOpacity(opacity));
+      DrawTexturedQuad(TextureOf(*pic), part, u0, v0, u1, v1, Color::White().Multiply(tint).WithOpacity(opacity));
       return;
     }
   }
@@ -596,7 +601,8 @@ void Painter::DrawCaret(Node&, const Text& text, const TextInput& input, Rect re
 }
 
 void Painter::EndFrame() {
-  EvictSprites();
+  // Sprites the frame drew stay, whatever the budget says.
+  EvictSprites([this](const SpriteEntry& sprite) { return sprite.lastUsed < mFrame; }, 0);
   auto unused = [this](const auto& entry) { return mFrame - entry.lastUsed > kKeepFrames; };
   Evict(mLines, unused, Own);
   // A run-time picture nobody but its upload holds any more was let go by

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,7 +122,9 @@ class Painter {
 
  private:
   struct GpuPicture {
-    SDL_Texture* texture = nullptr;
+    // A sprite of one colour has none until a drawing needs one (TextureOf):
+    // drawn plainly it is a filled rectangle.
+    mutable SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     bool opaque = false;                    // every pixel's alpha is 255
@@ -159,10 +162,13 @@ class Painter {
   // The pixel box the subtree under `node` may draw into.
   void GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FRect& box, bool& any) const;
   // The last node in drawing order whose own drawing hides the whole
-  // canvas (mCover), found before each frame; until it is reached
-  // (mBeforeCover) nodes draw nothing of their own.
+  // canvas (mCover, also returned), found before each frame; until it is
+  // reached (mBeforeCover) nodes draw nothing of their own. Only pictures
+  // already made are looked at (one not yet made hides nothing), so that
+  // finding the cover reads no sprite back, under a cover either.
+  const Node* FindCover(Node& root);
   void FindCover(Node& node, const CanvasPlacement& place, bool clipped, const SDL_FRect& canvas);
-  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas);
+  bool HidesCanvas(const Node& node, const CanvasPlacement& place, const SDL_FRect& canvas) const;
   struct Layer {
     SDL_Texture* target = nullptr;  // drawn into
     int w = 0, h = 0;
@@ -207,11 +213,19 @@ class Painter {
 
   // Picture sources and effects (PictureEffects.cpp).
   const GpuPicture* Picture(const Image& image);
+  // The picture when it is already made, else null; makes nothing.
+  const GpuPicture* MadePicture(const Image& image) const;
   const GpuPicture* Sprite(const std::string& name);
+  // The picture's texture, made now for a sprite of one colour that has
+  // none yet; null when it cannot be made.
+  SDL_Texture* TextureOf(const GpuPicture& pic);
   // The picture's pixels, a sprite's read from its file when first needed;
   // null when there are none.
   const std::shared_ptr<const Texture>& Pixels(const GpuPicture& pic);
-  void EvictSprites();
+  struct SpriteEntry;
+  // Lets loaded sprites that `idle` picks go, least recently drawn first,
+  // until they and `incoming` bytes more keep within kSpriteBudgetBytes.
+  void EvictSprites(const std::function<bool(const SpriteEntry&)>& idle, std::size_t incoming);
   // Makes the texture of a decoded sprite (none when null) under `name`.
   void StoreSprite(const std::string& name, DecodedSprite* decoded);
   const GpuPicture* Uploaded(const TextureHandle& texture);

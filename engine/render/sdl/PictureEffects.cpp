@@ -149,6 +149,17 @@ const Painter::GpuPicture* Painter::Picture(const Image& image) {
   return nullptr;
 }
 
+const Painter::GpuPicture* Painter::MadePicture(const Image& image) const {
+  if (image.texture) {
+    auto it = mUploads.find(image.texture.get());
+    return it != mUploads.end() && it->second.revision == image.texture->revision && it->second.picture.texture
+               ? &it->second.picture
+               : nullptr;
+  }
+  auto it = mSprites.find(image.sprite);
+  return it != mSprites.end() && it->second.picture ? &*it->second.picture : nullptr;
+}
+
 void Painter::DrawTexturedQuad(SDL_Texture* tex, SDL_FRect d, float u0, float v0, float u1, float v1, Color tint) {
   SDL_Color c{tint.r, tint.g, tint.b, tint.a};
   SDL_Vertex v[4] = {{{d.x, d.y}, c, {u0, v0}},
@@ -198,7 +209,7 @@ const Painter::ScaledPicture* Painter::Scaled(const GpuPicture& pic, int w, int 
     bool rgba = true, locked = false;
     if (!pic.pixels && !pic.sprite.empty()) {
       void* p = nullptr;
-      if (SDL_LockTexture(pic.texture, nullptr, &p, &pitch) == 0) {
+      if (TextureOf(pic) && SDL_LockTexture(pic.texture, nullptr, &p, &pitch) == 0) {
         bytes = static_cast<const std::uint8_t*>(p);
         rgba = false;
         locked = true;
@@ -251,6 +262,7 @@ std::size_t Painter::ScaledBytes() const {
 
 SDL_Texture* Painter::AtDrawnSize(const GpuPicture& pic, SDL_FRect& dst, int& width, int& height, SDL_Rect* core) {
   width = pic.width, height = pic.height;
+  TextureOf(pic);
   if (core) *core = pic.core;
   // SDL's software renderer scales pictures bilinearly, which loses detail
   // when shrinking; a smoothly resized copy at the drawn size is made (and
@@ -419,11 +431,11 @@ void Painter::DrawBars(const GpuPicture& pic, SDL_FRect dst, Color tint, bool ve
     if (vertical) {
       part.x = dst.x + dst.w * a;
       part.w = dst.w * (b - a);
-      DrawTexturedQuad(pic.texture, part, a, 0.0f, b, 1.0f, tint);
+      DrawTexturedQuad(TextureOf(pic), part, a, 0.0f, b, 1.0f, tint);
     } else {
       part.y = dst.y + dst.h * a;
       part.h = dst.h * (b - a);
-      DrawTexturedQuad(pic.texture, part, 0.0f, a, 1.0f, b, tint);
+      DrawTexturedQuad(TextureOf(pic), part, 0.0f, a, 1.0f, b, tint);
     }
   }
 }
@@ -494,7 +506,7 @@ void Painter::DrawCircles(const GpuPicture& pic, SDL_FRect dst, Color tint, cons
     for (const SDL_FPoint& p : poly)
       mVerts.push_back({p, c, {std::clamp((p.x - dst.x) / dst.w, 0.0f, 1.0f), std::clamp((p.y - dst.y) / dst.h, 0.0f, 1.0f)}});
     for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) mIndices.insert(mIndices.end(), {0, k, k + 1});
-    SDL_RenderGeometry(mRenderer, pic.texture, mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
+    SDL_RenderGeometry(mRenderer, TextureOf(pic), mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
                        static_cast<int>(mIndices.size()));
   }
 }

@@ -56,6 +56,13 @@ struct Mapped {
   int height = 0;
   const std::uint8_t* bgra = nullptr;  // width * height * 4 bytes
   std::shared_ptr<const void> mapping;
+  std::size_t length = 0;  // of the mapping
+
+  // Lets the pages read so far go from the process's memory; the pixels
+  // stay readable, from the system's file cache, when next touched.
+  void Unload() const {
+    if (mapping) ::madvise(const_cast<void*>(mapping.get()), length, MADV_DONTNEED);
+  }
 };
 
 // The decoded form of `png`, or nothing (a null mapping) when there is none,
@@ -80,6 +87,7 @@ inline Mapped Map(const std::filesystem::path& png) {
       out.height = static_cast<int>(h.height);
       out.bgra = static_cast<const std::uint8_t*>(base) + sizeof h;
       out.mapping = std::shared_ptr<const void>(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+      out.length = length;
     }
   }
   ::close(fd);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -87,11 +88,12 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   Painter::DecodedSprite out;
   // The build's decoded form when it was made from this very file, else the
   // PNG, turned into BGRA in place.
-  if (sprite_cache::Mapped mapped = sprite_cache::Map(png); mapped.mapping) {
+  const sprite_cache::Mapped mapped = sprite_cache::Map(png);
+  if (mapped.mapping) {
     out.width = mapped.width;
     out.height = mapped.height;
     out.bgra = mapped.bgra;
-    out.owner = std::move(mapped.mapping);
+    out.owner = mapped.mapping;
   } else {
     int w = 0, h = 0, n = 0;
     std::shared_ptr<std::uint8_t> rgba(stbi_load(png.string().c_str(), &w, &h, &n, 4), stbi_image_free);
@@ -105,13 +107,19 @@ std::optional<Painter::DecodedSprite> DecodeSprite(const std::string& name,
   }
   const std::uint8_t* p = out.bgra;
   out.bytes = static_cast<std::size_t>(out.width) * out.height * 4;
-  for (const auto& [sw, sh] : scaledTo)
-    out.scaled.push_back({sw, sh, Resized(p, out.width, out.height, out.width * 4, sw, sh)});
-  // The colour as RGBA: the bytes are BGRA.
+  // The colour as RGBA: the bytes are BGRA. A sprite of one colour needs no
+  // smooth copies: it is drawn as a filled rectangle.
   if (const auto bgra = UniformColour(p, out.bytes)) out.uniform = Color{bgra->b, bgra->g, bgra->r, bgra->a};
+  if (!out.uniform)
+    for (const auto& [sw, sh] : scaledTo)
+      out.scaled.push_back({sw, sh, Resized(p, out.width, out.height, out.width * 4, sw, sh)});
   out.core = OpaqueCore(p, out.width, out.height);
   out.opaque = true;
   for (std::size_t i = 3; i < out.bytes && out.opaque; i += 4) out.opaque = p[i] == 255;
+  // Read once here, the file's pages are left to the system's file cache
+  // until the texture is filled from them: decoded files waiting for the
+  // main thread then take none of the game's memory.
+  mapped.Unload();
   return out;
 }
 
@@ -133,22 +141,27 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   SpriteEntry& entry = mSprites[name];
   entry.lastUsed = mFrame;
   SDL_Texture* t = nullptr;
+  // A sprite of one colour (a dimming veil) keeps only its colour.
+  const bool uniform = decoded && decoded->uniform;
   if (decoded) {
     t = std::exchange(decoded->texture, nullptr);
     int w = 0, h = 0;
-    if (t && (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width || h != decoded->height)) {
+    if (t && (uniform || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || w != decoded->width ||
+              h != decoded->height)) {
       SDL_DestroyTexture(t);
       t = nullptr;
     }
-    if (!t) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height, !mUseGeometry);
+    if (!t && !uniform) t = MakeSpriteTexture(mRenderer, decoded->width, decoded->height, !mUseGeometry);
   }
-  if (!t) {
+  if (!t && !uniform) {
     if (mWarned.insert("sprite:" + name).second) Log::Warn("draw: no sprite \"" + name + "\"");
     return;
   }
-  SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  if (t) {
+    SDL_UpdateTexture(t, nullptr, decoded->bgra, decoded->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
   GpuPicture pic;
   pic.texture = t;
   pic.width = decoded->width;
@@ -157,7 +170,7 @@ void Painter::StoreSprite(const std::string& name, DecodedSprite* decoded) {
   pic.uniform = decoded->uniform;
   pic.core = decoded->core;
   pic.sprite = name;
-  entry.bytes = decoded->bytes;
+  entry.bytes = t ? decoded->bytes : 0;
   entry.picture = std::move(pic);
   mSpriteBytes += entry.bytes;
   for (const DecodedSprite::Scaled& copy : decoded->scaled)
@@ -173,6 +186,29 @@ const Painter::GpuPicture* Painter::Sprite(const std::string& name) {
   }
   it->second.lastUsed = mFrame;
   return it->second.picture ? &*it->second.picture : nullptr;
+}
+
+SDL_Texture* Painter::TextureOf(const GpuPicture& pic) {
+  if (pic.texture || !pic.uniform || pic.sprite.empty()) return pic.texture;
+  auto it = mSprites.find(pic.sprite);
+  if (it == mSprites.end() || !it->second.picture || &*it->second.picture != &pic) return nullptr;
+  SDL_Texture* t = MakeSpriteTexture(mRenderer, pic.width, pic.height, !mUseGeometry);
+  if (!t) return nullptr;
+  const Color c = *pic.uniform;
+  const std::uint8_t bgra[4] = {c.b, c.g, c.r, c.a};
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(pic.width) * 4);
+  for (std::size_t i = 0; i < row.size(); i += 4) std::memcpy(&row[i], bgra, 4);
+  for (int y = 0; y < pic.height; ++y) {
+    const SDL_Rect line{0, y, pic.width, 1};
+    SDL_UpdateTexture(t, &line, row.data(), pic.width * 4);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  const std::size_t bytes = static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height) * 4;
+  it->second.bytes += bytes;
+  mSpriteBytes += bytes;
+  pic.texture = t;
+  return t;
 }
 
 const std::shared_ptr<const Texture>& Painter::Pixels(const GpuPicture& pic) {
@@ -194,8 +230,15 @@ void Painter::PrepareSprites(Node& root) {
   // renderer will draw it: it then needs a smooth copy at each size, which
   // the workers make too.
   std::map<std::string, std::set<std::pair<int, int>>> wanted;
+  // The loaded sprites the frame draws are marked as drawn by it (the frame
+  // DrawTree counts next) before they are drawn.
+  const std::uint64_t frame = mFrame + 1;
   auto want = [&](const std::string& name, const Node& node) {
-    if (name.empty() || mSprites.count(name)) return;
+    if (name.empty()) return;
+    if (auto it = mSprites.find(name); it != mSprites.end()) {
+      it->second.lastUsed = frame;
+      return;
+    }
     auto& sizes = wanted[name];
     if (mUseGeometry) return;
     const auto size = Resources::SpriteSize(name);
@@ -205,15 +248,30 @@ void Painter::PrepareSprites(Node& root) {
     if (size && w > 0 && h > 0 && w <= 4096 && h <= 4096 && (std::abs(w - size->x) > 1 || std::abs(h - size->y) > 1))
       sizes.emplace(w, h);
   };
-  // The nodes the frame will draw: active, not destroyed, not faded out.
+  // The nodes the frame will draw: active, not destroyed, not faded out,
+  // and not under the last node that hides the whole canvas.
+  const Node* cover = FindCover(root);
+  mCover = nullptr;
+  bool beforeCover = cover != nullptr;
   std::function<void(const Node&, float)> walk = [&](const Node& node, float parentOpacity) {
     const float opacity = parentOpacity * node.opacity();
     if (!node.active() || node.IsDestroyed() || opacity <= 0.001f) return;
-    if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
-    if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
+    if (&node == cover) beforeCover = false;
+    if (!beforeCover) {
+      if (const Image* image = node.image(); image && !image->texture) want(image->sprite, node);
+      if (const FillBar* bar = node.fillBar()) want(bar->sprite, node);
+    }
     for (const auto& child : node.children()) walk(*child, opacity);
   };
   walk(root, 1.0f);
+  if (wanted.empty()) return;
+  // Room is made before the new files come: the sprites this frame does not
+  // draw go first (the last scene's, when a new one opens), so that the two
+  // sets are not held together.
+  std::size_t incoming = 0;
+  for (const auto& [name, sizes] : wanted)
+    if (const auto size = Resources::SpriteSize(name)) incoming += static_cast<std::size_t>(size->x * size->y) * 4;
+  EvictSprites([frame](const SpriteEntry& sprite) { return sprite.lastUsed < frame; }, incoming);
   if (wanted.size() < 2) return;  // one file is decoded as well where it is drawn
 
   struct Job {
@@ -223,11 +281,13 @@ void Painter::PrepareSprites(Node& root) {
     float area = 0.0f;
     std::optional<DecodedSprite> decoded;
     SDL_Texture* texture = nullptr;  // made ahead
+    bool stored = false;
   };
   std::vector<Job> jobs;
   for (auto& [name, sizes] : wanted) {
     const auto size = Resources::SpriteSize(name);
-    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr});
+    jobs.push_back({name, {sizes.begin(), sizes.end()}, size, size ? size->x * size->y : 0.0f, std::nullopt, nullptr,
+                    false});
   }
   // The largest first: the frame waits for the last file to finish, and a
   // large one started last would finish alone.
@@ -264,7 +324,9 @@ void Painter::PrepareSprites(Node& root) {
     if (done.empty() && ahead < jobs.size()) {
       lock.unlock();
       Job& job = jobs[ahead++];
-      if (job.size)
+      // A file the workers finished first is stored already; a texture made
+      // for it now would have no owner.
+      if (job.size && !job.stored)
         job.texture = MakeSpriteTexture(mRenderer, static_cast<int>(job.size->x), static_cast<int>(job.size->y),
                                         !mUseGeometry);
       lock.lock();
@@ -280,6 +342,7 @@ void Painter::PrepareSprites(Node& root) {
     if (texture) SDL_DestroyTexture(texture);  // the file could not be read
     StoreSprite(job.name, job.decoded ? &*job.decoded : nullptr);
     job.decoded.reset();
+    job.stored = true;
     lock.lock();
     ++stored;
     changed.notify_all();
@@ -287,15 +350,18 @@ void Painter::PrepareSprites(Node& root) {
   for (auto& t : threads) t.join();
 }
 
-void Painter::EvictSprites() {
-  if (mSpriteBytes <= kSpriteBudgetBytes) return;
-  // Sprites the last frame drew stay, whatever the budget says.
-  std::vector<std::map<std::string, SpriteEntry>::iterator> idle;
+void Painter::EvictSprites(const std::function<bool(const SpriteEntry&)>& idle, std::size_t incoming) {
+  auto fits = [&] { return mSpriteBytes + incoming <= kSpriteBudgetBytes; };
+  if (fits()) return;
+  // One that takes nothing (a colour alone) would be read again for nothing.
+  std::vector<std::map<std::string, SpriteEntry>::iterator> unused;
   for (auto it = mSprites.begin(); it != mSprites.end(); ++it)
-    if (it->second.picture && it->second.lastUsed < mFrame) idle.push_back(it);
-  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
-  for (auto it : idle) {
-    if (mSpriteBytes <= kSpriteBudgetBytes) break;
+    if (it->second.picture && it->second.bytes > 0 && idle(it->second)) unused.push_back(it);
+  std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : unused) {
+    if (fits()) break;
+    // Its smooth copies go with it: a sprite loaded again is a new picture.
+    DropScaled(it->second.picture->id);
     if (it->second.picture->texture) SDL_DestroyTexture(it->second.picture->texture);
     mSpriteBytes -= it->second.bytes;
     mSprites.erase(it);

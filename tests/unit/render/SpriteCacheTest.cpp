@@ -1,9 +1,12 @@
 // The painter's sprites: one copy each, let go least recently drawn first
 // once they pass their budget, never while a frame still draws them.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ using engine::Painter;
 
 // Large sprites of the game, 2 to 4 MB each as pixels, some 29 MB together.
 const std::vector<std::string> kLarge = {
-    "bg/main",         "bg/quiz",        "popup/dim",          "popup/exchange_heart_base", "popup/exchange_coin_base",
+    "bg/main",         "bg/quiz",        "answerScreen/veil",          "popup/exchange_heart_base", "popup/exchange_coin_base",
     "popup/base_l",    "score/result_base", "answer/continue_base", "answerScreen/panel", "images/login/loginbonus_base"};
 
 std::size_t Bytes(const std::string& sprite) {
@@ -96,6 +99,107 @@ TEST_F(SpriteCacheTest, UnusedSpritesGoLeastRecentlyDrawnFirstOverTheBudget) {
   Render();
   EXPECT_EQ(painter().SpriteBytes(), all);
   EXPECT_EQ(At(375, 40), beforeNext);
+}
+
+TEST_F(SpriteCacheTest, ASpriteOfOneColourKeepsNoTextureUntilAnEffectNeedsOne) {
+  // The dimming veil under every popup is a canvas-sized sprite of one
+  // translucent colour: drawn plainly it is a filled rectangle, and an
+  // effect that needs its texture gets one of that colour, drawn the same.
+  Show({"popup/dim"});
+  Background(engine::Color::White());
+  engine::Image& veil = *root->children().front()->image();
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), 0u);
+  const engine::Color plain = At(375, 667);
+  // #4B3A5D at 140 / 255 over white.
+  EXPECT_TRUE(Near(plain, engine::Color{156, 146, 166, 255}, 1));
+
+  struct Case {
+    const char* material;
+    std::vector<std::pair<const char*, float>> params;
+  };
+  const std::vector<Case> cases = {
+      {engine::materials::kBarV, {{"_Position", 0.5f}, {"_Width", 1.0f}}},
+      {engine::materials::kTwoBarH, {{"_Position", 0.25f}, {"_Position2", 0.75f}, {"_Width", 0.5f}}},
+      {engine::materials::kCircle, {{"_Point1X", 0.5f}, {"_Point1Y", 0.5f}, {"_Point2X", 0.5f}, {"_Point2Y", 0.5f},
+                                    {"_Radius", 0.2f}}},
+  };
+  for (const Case& c : cases) {
+    veil.material = c.material;
+    veil.ClearFloats();
+    for (const auto& [name, value] : c.params) veil.SetFloat(name, value);
+    Render();
+    // Blending a texture rounds a level or two apart from filling.
+    EXPECT_TRUE(Near(At(375, 667), plain, 2)) << c.material;
+    EXPECT_EQ(painter().SpriteBytes(), Bytes("popup/dim")) << c.material;
+  }
+}
+
+// The process's resident memory, and its peak since the last ResetPeak(),
+// in bytes (from the kernel's own figures for this process).
+std::size_t StatusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
+  return 0;
+}
+bool ResetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+TEST_F(SpriteCacheTest, SpritesUnderACoverAreLetGoOnceAndNotPreparedAgain) {
+  // A full-screen panel comes over more sprites than the budget (a video
+  // over a screen): those under it are not drawn, so they may go, but they
+  // are not decoded again for every frame.
+  std::size_t all = 0;
+  for (const auto& s : kLarge) all += Bytes(s);
+  Show(kLarge);
+  // One of them also as a sky over the whole canvas, under the others:
+  // under the cover it hides nothing that shows, and is not read back
+  // either.
+  auto& sky = root->CreateChild("Sky");
+  sky.SetSiblingIndex(0);
+  sky.SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+  sky.AddImage().sprite = "bg/main";
+  Render();
+  ASSERT_EQ(painter().SpriteBytes(), all);
+  auto& cover = root->CreateChild("Cover");
+  cover.SetSize({engine::kCanvasWidth, engine::kCanvasHeight});
+  cover.AddPanel().fill = engine::Color{40, 90, 200, 255};
+  Render();
+  EXPECT_LE(painter().SpriteBytes(), Painter::kSpriteBudgetBytes);
+  // The frames after it hold no more at their peak than before them: the
+  // sprites let go (some 17 MB) are not read back for each frame.
+  ASSERT_TRUE(ResetPeak());
+  const std::size_t before = StatusBytes("VmRSS:");
+  for (int frame = 0; frame < 10; ++frame) Render();
+  const std::size_t peak = StatusBytes("VmHWM:");
+  EXPECT_LE(painter().SpriteBytes(), Painter::kSpriteBudgetBytes);
+  EXPECT_LT(peak, before + (4u << 20)) << "the peak rose by " << (peak - before) / 1024 << " KB";
+  EXPECT_EQ(At(375, 667), (engine::Color{40, 90, 200, 255}));
+
+  // Once it goes, every sprite is drawn again.
+  cover.SetActive(false);
+  Render();
+  EXPECT_EQ(painter().SpriteBytes(), all);
+}
+
+TEST_F(SpriteCacheTest, DecodedFilesWaitingForTheirTexturesHoldNoMemory) {
+  // A screen of many large sprites at once: at its peak the frame holds
+  // their textures and about one file being copied in, not every file the
+  // workers have read ahead.
+  std::size_t all = 0, largest = 0;
+  for (const auto& s : kLarge) {
+    all += Bytes(s);
+    largest = std::max(largest, Bytes(s));
+  }
+  Show(kLarge);
+  ASSERT_TRUE(ResetPeak());
+  const std::size_t before = StatusBytes("VmRSS:");
+  Render();
+  const std::size_t peak = StatusBytes("VmHWM:");
+  EXPECT_EQ(painter().SpriteBytes(), all);
+  EXPECT_LT(peak, before + all + largest)
+      << "the peak passed the textures by " << (peak - before - all) / 1024 << " KB";
 }
 
 TEST_F(SpriteCacheTest, PreparedSpritesDrawAsSpritesLoadedOneByOne) {
