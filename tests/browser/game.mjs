@@ -102,14 +102,13 @@ export async function playFourChoiceRight(phone, answers) {
 export async function scoreToTop(phone) {
   let dump = await waitDump(phone, (d) => textAt(d, 'FavoritePanel/RankingText').startsWith('現在'), 60,
     'the favourite\'s standing after the vote');
-  if (activeAt(dump, 'BonusScreen/Popup/DoneButton')) {
-    await phone.control('tap BonusScreen/Popup/DoneButton');
+  // Each takes taps once it has popped in.
+  for (const button of ['BonusScreen/Popup/DoneButton', 'LevelupScreen/Popup/NoButton']) {
+    if (!activeAt(dump, button)) continue;
+    await waitDump(phone, (d) => nodeAt(d, button)?.interactable === true, 10, `${button} to take taps`);
+    await phone.control(`tap ${button}`);
     await phone.control('wait 2');
     dump = await phone.dump();
-  }
-  if (activeAt(dump, 'LevelupScreen/Popup/NoButton')) {
-    await phone.control('tap LevelupScreen/Popup/NoButton');
-    await phone.control('wait 2');
   }
   await phone.control('tap Buttons/BackButton');
   await phone.control('wait-scene Top 30');
