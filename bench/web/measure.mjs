@@ -225,18 +225,22 @@ try {
     await scoreToTop(phone);
     await phone.control('wait 2');
     const m = await memory(phone.page);
-    memories.push(m);
-    line(`memory after play ${play} (JS heap + wasm)`, `${(m.total / MB).toFixed(1)} MB`, '<= 200 MB',
-      m.total <= 200 * MB);
     const processes = processMemory(profileDir);
+    m.processes = processes.renderer + processes.gpu;
+    memories.push(m);
+    line(`memory after play ${play}: JS heap + wasm`, `${(m.total / MB).toFixed(1)} MB`, '<= 200 MB',
+      m.total <= 200 * MB);
+    line(`memory after play ${play}: renderer + GPU processes`, `${(m.processes / MB).toFixed(1)} MB`, '<= 200 MB',
+      m.processes <= 200 * MB);
     console.log(`# play ${play}: JS heap ${(m.jsHeap / MB).toFixed(1)} MB, wasm memory ${(m.wasm / MB).toFixed(1)} MB;`
-      + ` the browser's renderer processes ${(processes.renderer / MB).toFixed(1)} MB, its GPU process`
-      + ` ${(processes.gpu / MB).toFixed(1)} MB (proportional set sizes)`);
+      + ` renderer processes ${(processes.renderer / MB).toFixed(1)} MB, GPU process ${(processes.gpu / MB).toFixed(1)} MB`
+      + ' (proportional set sizes)');
   }
   if (memories.length > 1) {
-    const perPlay = (memories[memories.length - 1].total - memories[0].total) / (memories.length - 1);
-    line(`memory growth per play (plays 1 to ${memories.length})`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)',
-      perPlay < MB);
+    for (const [what, key] of [['JS heap + wasm', 'total'], ['renderer + GPU processes', 'processes']]) {
+      const perPlay = (memories[memories.length - 1][key] - memories[0][key]) / (memories.length - 1);
+      line(`memory growth per play: ${what}`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)', perPlay < MB);
+    }
   }
 } catch (error) {
   failed = true;
