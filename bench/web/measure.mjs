@@ -3,6 +3,7 @@
 // visits from the cache, default 3), --frames-seconds S (how long the quiz's
 // frames are watched, default 3).
 
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -10,7 +11,7 @@ import {
   chooseFavourite, collectFirstStartBonuses, playFourChoiceRight, scoreToTop, startPlay, waitQuestion,
   writeOneKindCatalogue,
 } from '../../tests/browser/game.mjs';
-import { admin, Phone, ReferenceServer, required, scratchDir, within } from '../../tests/browser/harness.mjs';
+import { admin, Phone, ReferenceServer, required, scratchDir } from '../../tests/browser/harness.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -25,11 +26,13 @@ const framesSeconds = Math.min(30, Math.max(1, Number(options['frames-seconds'])
 
 const MB = 1024 * 1024;
 
-// Before any of the page's scripts: the moment of the first drawn frame, and
-// the time each animation frame's callbacks take (the game's frame: its
-// update, layout and drawing calls), grouped by the frame they run in.
+// Before any of the page's scripts: the moment of the first drawn frame, and,
+// while watching, the time each animation frame's callbacks take (the game's
+// frame: its update, layout and drawing calls: `work`) and that time with the
+// GL work they asked for finished too (gl.finish(): `drawn`), grouped by the
+// frame they run in.
 function instrument() {
-  window.__vexBench = { firstFrame: null, watching: false, frames: new Map() };
+  window.__vexBench = { firstFrame: null, watching: false, gl: null, frames: new Map() };
   const log = console.log.bind(console);
   console.log = (...args) => {
     if (window.__vexBench.firstFrame === null && args.some((a) => String(a).includes('first frame drawn'))) {
@@ -44,7 +47,14 @@ function instrument() {
       callback(time);
     } finally {
       const bench = window.__vexBench;
-      if (bench.watching) bench.frames.set(time, (bench.frames.get(time) || 0) + performance.now() - start);
+      if (bench.watching) {
+        const worked = performance.now();
+        if (bench.gl) bench.gl.finish();
+        const frame = bench.frames.get(time) || { work: 0, drawn: 0 };
+        frame.work += worked - start;
+        frame.drawn += performance.now() - start;
+        bench.frames.set(time, frame);
+      }
     }
   });
 }
@@ -60,6 +70,9 @@ async function countBytes(page) {
   });
   cdp.on('Network.requestServedFromCache', () => {
     count.fromCache += 1;
+  });
+  cdp.on('Network.responseReceived', (e) => {
+    if (e.response.fromDiskCache) count.fromCache += 1;
   });
   await cdp.send('Network.enable');
   return count;
@@ -84,30 +97,49 @@ async function visit(phone, url) {
   return { page, firstFrameMs, ...count };
 }
 
-// The tab's memory: what the browser's own measurement of the page's memory
-// says (it may take a while: it waits for a garbage collection), and the
-// JavaScript heap in use with the wasm memory beside it.
+// The tab's memory: the JavaScript heap in use (after a garbage collection)
+// and the wasm memory beside it.
 async function memory(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   await cdp.send('HeapProfiler.collectGarbage');
   const { metrics } = await cdp.send('Performance.getMetrics');
-  const jsHeap = metrics.find((m) => m.name === 'JSHeapUsedSize')?.value ?? NaN;
-  const wasm = await page.evaluate(() => {
-    const memories = [globalThis.wasmMemory, globalThis.Module?.wasmMemory].filter(Boolean);
-    if (memories.length) return memories[0].buffer.byteLength;
-    const heap = globalThis.Module?.HEAP8 ?? globalThis.HEAP8;
-    return heap ? heap.buffer.byteLength : NaN;
-  });
-  let tab = NaN;
-  try {
-    tab = await within(page.evaluate(async () => (await performance.measureUserAgentSpecificMemory()).bytes), 60_000,
-      'measureUserAgentSpecificMemory');
-  } catch (error) {
-    console.log(`# the browser's memory measurement: ${error.message.split('\n')[0]}`);
-  }
   await cdp.detach();
-  return { tab, jsHeap, wasm };
+  const jsHeap = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+  const wasm = await page.evaluate(() => (globalThis.wasmMemory ?? globalThis.Module.wasmMemory).buffer.byteLength);
+  return { jsHeap, wasm, total: jsHeap + wasm };
+}
+
+// The memory of the browser's processes for this profile, from the kernel:
+// proportional set sizes (a page shared by n processes counts 1/n in each) of
+// the tab's renderer processes and of the GPU process (its software GL keeps
+// the textures).
+function processMemory(profileDir) {
+  const processes = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      // Chromium's child processes rewrite their command line as one string.
+      const args = readFileSync(`/proc/${name}/cmdline`, 'utf8').split(/[\0 ]/);
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${name}/smaps_rollup`, 'utf8'))?.[1] ?? 0) * 1024;
+      processes.set(Number(name), { args, parent, pss });
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  const browser = [...processes.entries()]
+    .find(([, p]) => p.args.includes(`--user-data-dir=${profileDir}`) && !p.args.some((a) => a.startsWith('--type=')));
+  if (!browser) return { renderer: NaN, gpu: NaN };
+  const under = (pid) => {
+    for (let p = processes.get(pid); p; p = processes.get(p.parent)) if (p.parent === browser[0]) return true;
+    return false;
+  };
+  const sum = (type) => [...processes.entries()]
+    .filter(([pid, p]) => p.args.includes(`--type=${type}`) && under(pid))
+    .reduce((total, [, p]) => total + p.pss, 0);
+  return { renderer: sum('renderer'), gpu: sum('gpu-process') };
 }
 
 function percentile(sorted, p) {
@@ -124,7 +156,8 @@ const dataDir = path.join(scratch.dir, 'server');
 const answers = writeOneKindCatalogue(path.join(scratch.dir, 'choice4.json'), 1);
 admin(dataDir, 'import-quiz', path.join(scratch.dir, 'choice4.json'));
 const server = await ReferenceServer.start({ dataDir, pageDir: required('VEX_WEB_PAGE_DIR') });
-const phone = await Phone.open({ profileDir: path.join(scratch.dir, 'profile') });
+const profileDir = path.join(scratch.dir, 'profile');
+const phone = await Phone.open({ profileDir });
 let failed = false;
 try {
   await phone.context.addInitScript(instrument);
@@ -163,21 +196,27 @@ try {
       // The frames of a question on screen, its timer running.
       await waitQuestion(phone, 1);
       await phone.page.evaluate(() => {
-        window.__vexBench.frames.clear();
-        window.__vexBench.watching = true;
+        const bench = window.__vexBench;
+        const canvas = document.getElementById('canvas');
+        bench.gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+        bench.frames.clear();
+        bench.watching = true;
       });
       await phone.page.waitForTimeout(framesSeconds * 1000);
       const frames = await phone.page.evaluate(() => {
         window.__vexBench.watching = false;
         return [...window.__vexBench.frames.entries()];
       });
-      const work = frames.map(([, ms]) => ms).sort((a, b) => a - b);
+      const sorted = (key) => frames.map(([, f]) => f[key]).sort((a, b) => a - b);
+      const drawn = sorted('drawn');
+      const work = sorted('work');
       const stamps = frames.map(([t]) => t).sort((a, b) => a - b);
       const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
-      line(`quiz frame: work per frame, median of ${work.length}`, `${percentile(work, 50).toFixed(2)} ms`,
-        '<= 8 ms', percentile(work, 50) <= 8);
-      console.log(`# quiz frame: p95 ${percentile(work, 95).toFixed(2)} ms, max ${work[work.length - 1]?.toFixed(2)} ms;`
-        + ` frame interval median ${percentile(gaps, 50).toFixed(2)} ms, p95 ${percentile(gaps, 95).toFixed(2)} ms`);
+      line(`quiz frame: drawn, median of ${drawn.length}`, `${percentile(drawn, 50).toFixed(2)} ms`, '<= 8 ms',
+        percentile(drawn, 50) <= 8);
+      console.log(`# quiz frame drawn: p95 ${percentile(drawn, 95).toFixed(2)} ms, max `
+        + `${drawn[drawn.length - 1]?.toFixed(2)} ms; the frame's own work: median ${percentile(work, 50).toFixed(2)} ms,`
+        + ` p95 ${percentile(work, 95).toFixed(2)} ms; frames every ${percentile(gaps, 50).toFixed(2)} ms (median)`);
       // The rest of this play from its first question.
       await playFourChoiceRight(phone, answers);
     } else {
@@ -186,17 +225,22 @@ try {
     await scoreToTop(phone);
     await phone.control('wait 2');
     const m = await memory(phone.page);
+    const processes = processMemory(profileDir);
+    m.processes = processes.renderer + processes.gpu;
     memories.push(m);
-    const shown = Number.isNaN(m.tab) ? m.jsHeap + (Number.isNaN(m.wasm) ? 0 : m.wasm) : m.tab;
-    line(`memory after play ${play}`, `${(shown / MB).toFixed(1)} MB`, '<= 200 MB', shown <= 200 * MB);
-    console.log(`# play ${play}: tab ${(m.tab / MB).toFixed(1)} MB, JS heap ${(m.jsHeap / MB).toFixed(1)} MB, `
-      + `wasm memory ${(m.wasm / MB).toFixed(1)} MB`);
+    line(`memory after play ${play}: JS heap + wasm`, `${(m.total / MB).toFixed(1)} MB`, '<= 200 MB',
+      m.total <= 200 * MB);
+    line(`memory after play ${play}: renderer + GPU processes`, `${(m.processes / MB).toFixed(1)} MB`, '<= 200 MB',
+      m.processes <= 200 * MB);
+    console.log(`# play ${play}: JS heap ${(m.jsHeap / MB).toFixed(1)} MB, wasm memory ${(m.wasm / MB).toFixed(1)} MB;`
+      + ` renderer processes ${(processes.renderer / MB).toFixed(1)} MB, GPU process ${(processes.gpu / MB).toFixed(1)} MB`
+      + ' (proportional set sizes)');
   }
   if (memories.length > 1) {
-    const value = (m) => (Number.isNaN(m.tab) ? m.jsHeap + (Number.isNaN(m.wasm) ? 0 : m.wasm) : m.tab);
-    const perPlay = (value(memories[memories.length - 1]) - value(memories[0])) / (memories.length - 1);
-    line(`memory growth per play (plays 1 to ${memories.length})`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)',
-      perPlay < MB);
+    for (const [what, key] of [['JS heap + wasm', 'total'], ['renderer + GPU processes', 'processes']]) {
+      const perPlay = (memories[memories.length - 1][key] - memories[0][key]) / (memories.length - 1);
+      line(`memory growth per play: ${what}`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)', perPlay < MB);
+    }
   }
 } catch (error) {
   failed = true;

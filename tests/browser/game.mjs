@@ -78,18 +78,20 @@ export async function answerShown(phone) {
 // Ten four-choice questions answered right from the catalogue's answers (by
 // shown question), each through its answer screen; ends on the score screen.
 export async function playFourChoiceRight(phone, answers) {
+  const toggles = [1, 2, 3, 4].map((i) => `TypeChoice4View/Panel/Toggle${i}`);
   for (let step = 1; step <= 10; ++step) {
-    const dump = await waitQuestion(phone, step);
+    let dump = await waitQuestion(phone, step);
     if (!activeAt(dump, 'TypeChoice4View')) throw new Error(`question ${step} is not a four-choice one`);
-    const question = textAt(dump, 'QuestionCard/QuestionText');
-    const answer = answers.get(question);
-    if (!answer) throw new Error(`question ${step} is not in the catalogue: ${question}`);
-    const toggle = [1, 2, 3, 4].map((i) => `TypeChoice4View/Panel/Toggle${i}`)
-      .find((t) => activeAt(dump, t) && textAt(dump, `${t}/Text`) === shown(answer));
-    if (!toggle) throw new Error(`question ${step}: "${answer}" is not among the choices`);
+    // The question's text and its choices, once both are this question's.
+    const rightToggle = (d) => {
+      const answer = answers.get(textAt(d, 'QuestionCard/QuestionText'));
+      return answer && toggles.find((t) => activeAt(d, t) && shown(textAt(d, `${t}/Text`)) === shown(answer));
+    };
+    dump = await waitDump(phone, rightToggle, 10, `question ${step}'s right answer among its choices`);
+    const toggle = rightToggle(dump);
     await phone.control(`tap ${toggle}`);
     await phone.control('tap TypeChoice4View/Panel/OkButton');
-    if (!(await answerShown(phone))) throw new Error(`question ${step}: "${answer}" was not taken as right`);
+    if (!(await answerShown(phone))) throw new Error(`question ${step}: ${textAt(dump, `${toggle}/Text`)} was not taken as right`);
     await phone.control('tap AnswerScreen/Panel/NextButton');
   }
   await phone.control('wait-scene Score 60');
@@ -100,14 +102,13 @@ export async function playFourChoiceRight(phone, answers) {
 export async function scoreToTop(phone) {
   let dump = await waitDump(phone, (d) => textAt(d, 'FavoritePanel/RankingText').startsWith('現在'), 60,
     'the favourite\'s standing after the vote');
-  if (activeAt(dump, 'BonusScreen/Popup/DoneButton')) {
-    await phone.control('tap BonusScreen/Popup/DoneButton');
+  // Each takes taps once it has popped in.
+  for (const button of ['BonusScreen/Popup/DoneButton', 'LevelupScreen/Popup/NoButton']) {
+    if (!activeAt(dump, button)) continue;
+    await waitDump(phone, (d) => nodeAt(d, button)?.interactable === true, 10, `${button} to take taps`);
+    await phone.control(`tap ${button}`);
     await phone.control('wait 2');
     dump = await phone.dump();
-  }
-  if (activeAt(dump, 'LevelupScreen/Popup/NoButton')) {
-    await phone.control('tap LevelupScreen/Popup/NoButton');
-    await phone.control('wait 2');
   }
   await phone.control('tap Buttons/BackButton');
   await phone.control('wait-scene Top 30');

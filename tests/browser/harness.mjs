@@ -86,6 +86,18 @@ export function within(promise, ms, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
+// The servers this process started: stopped when it ends, however it ends
+// short of being killed outright, so that none outlives a failed or
+// interrupted run.
+const running = new Set();
+process.on('exit', () => running.forEach((child) => child.kill('SIGTERM')));
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.on(signal, () => {
+    running.forEach((child) => child.kill('SIGTERM'));
+    process.exit(128 + (signal === 'SIGINT' ? 2 : 15));
+  });
+}
+
 export class ReferenceServer {
   // Starts `vexilora-server serve` on a free loopback port with its data in
   // dataDir and the page folder at /play/, and resolves once it says where
@@ -97,6 +109,8 @@ export class ReferenceServer {
       ['serve', '--listen', '127.0.0.1:0', '--data', dataDir, '--web', pageDir, '--sample-players', ...extra],
       { stdio: ['ignore', 'pipe', 'pipe'] });
     server.exited = new Promise((resolve) => server.child.on('exit', (code, signal) => resolve(code ?? signal)));
+    running.add(server.child);
+    server.exited.then(() => running.delete(server.child));
     const serving = new Promise((resolve, reject) => {
       const take = (chunk) => {
         server.log += chunk;

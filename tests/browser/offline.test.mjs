@@ -20,12 +20,13 @@ test('the network notice shows once the browser is offline', { timeout: 300_000 
     await phone.context.setOffline(true);
     assert.equal(await phone.page.evaluate(() => navigator.onLine), false);
     // The running election's screen asks for the server on its visit.
-    await phone.control('tap RankingButton');
+    await phone.control('tap RankingButtons/RankingButton');
     await phone.control('wait-scene Ranking 30');
     await waitDump(phone, (dump) => activeAt(dump, 'NetworkPopup/Panel/Button'), 10, 'the network notice');
 
     // Back online, the notice closes on its button and stays closed.
     await phone.context.setOffline(false);
+    await phone.control('wait 1');
     await phone.control('tap NetworkPopup/Panel/Button');
     await waitDump(phone, (dump) => !activeAt(dump, 'NetworkPopup/Panel/Button'), 10, 'the notice to close');
     passed = true;

@@ -48,8 +48,10 @@ test('a whole play is answered and its vote counted by the server', { timeout: 6
     assert.equal(textAt(dump, 'FavoritePanel/NameText'), kFavourite);
     assert.equal(textAt(dump, 'FavoritePanel/PointText'), `${pointsBefore + points} pt`);
     assert.equal(await s.server.runningPoints(kFavourite), pointsBefore + points);
-    // The player's favourite and points are on the server too.
-    const player = await s.server.api('get_user.py', { user_id: '37' });
+    // The player's favourite and points are on the server too. The admin
+    // command seeded the data folder without the sample players, so the
+    // page's player is the first one.
+    const player = await s.server.api('get_user.py', { user_id: '1' });
     assert.equal(player.ret, 1);
     assert.equal(player.favorite_member, kFavourite);
     assert.ok(Number(player.user_point) > 0, JSON.stringify(player));
