@@ -58,10 +58,16 @@ foreach(kind sound music)
     set(names ${VEX_MUSIC_NAMES})
     set(dir ${VEX_GENERATED_ASSETS_DIR}/music)
   endif()
+  # The browser downloads every clip with the page: its music, the bulk of
+  # the page's data, is stored as mu-law, half the size of 16-bit samples.
+  set(encoding "")
+  if(EMSCRIPTEN AND kind STREQUAL "music")
+    set(encoding --mulaw)
+  endif()
   foreach(name IN LISTS names)
     add_custom_command(OUTPUT ${dir}/${name}.wav
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND vex_synth --${kind} ${name} --out ${dir}/${name}.wav
+      COMMAND vex_synth --${kind} ${name} --out ${dir}/${name}.wav ${encoding}
       DEPENDS vex_synth
       COMMENT "Synthesising ${kind} ${name}"
       VERBATIM)

@@ -82,11 +82,28 @@ void Buffer::FadeTail(double seconds) {
   for (size_t i = 0; i < n; ++i) mSamples[mSamples.size() - 1 - i] *= static_cast<float>(i) / n;
 }
 
-std::vector<std::uint8_t> EncodeWav(const Buffer& buffer) {
+std::uint8_t MuLawOf(std::int16_t sample) {
+  constexpr int kBias = 0x84;
+  constexpr int kClip = 32635;
+  const int sign = sample < 0 ? 0x80 : 0;
+  int magnitude = std::min(sample < 0 ? -static_cast<int>(sample) : static_cast<int>(sample), kClip) + kBias;
+  int exponent = 7;
+  for (int mask = 0x4000; (magnitude & mask) == 0 && exponent > 0; mask >>= 1) --exponent;
+  const int mantissa = (magnitude >> (exponent + 3)) & 0x0F;
+  return static_cast<std::uint8_t>(~(sign | (exponent << 4) | mantissa));
+}
+
+std::vector<std::uint8_t> EncodeWav(const Buffer& buffer, WavEncoding encoding) {
   const auto& samples = buffer.Samples();
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  const bool muLaw = encoding == WavEncoding::MuLaw;
+  const std::uint16_t bytesPerSample = muLaw ? 1 : 2;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
+  // A format other than PCM carries the size of its (empty) extension and a
+  // "fact" chunk with the sample count.
+  const std::uint32_t fmtBytes = muLaw ? 18 : 16;
+  const std::uint32_t factBytes = muLaw ? 12 : 0;
   std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
+  out.reserve(28 + fmtBytes + factBytes + dataBytes);
   auto text = [&](const char* s) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(s[i]));
   };
@@ -98,21 +115,30 @@ std::vector<std::uint8_t> EncodeWav(const Buffer& buffer) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
   };
   text("RIFF");
-  u32(36 + dataBytes);
+  u32(20 + fmtBytes + factBytes + dataBytes);
   text("WAVE");
   text("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
+  u32(fmtBytes);
+  u16(muLaw ? 7 : 1);  // mu-law or PCM
+  u16(1);              // mono
   u32(kSampleRate);
-  u32(kSampleRate * 2);
-  u16(2);
-  u16(16);
+  u32(kSampleRate * bytesPerSample);
+  u16(bytesPerSample);
+  u16(bytesPerSample * 8);
+  if (muLaw) {
+    u16(0);
+    text("fact");
+    u32(4);
+    u32(static_cast<std::uint32_t>(samples.size()));
+  }
   text("data");
   u32(dataBytes);
   for (float s : samples) {
-    long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0);
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+    const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0));
+    if (muLaw)
+      out.push_back(MuLawOf(v));
+    else
+      u16(static_cast<std::uint16_t>(v));
   }
   return out;
 }

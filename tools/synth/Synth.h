@@ -54,7 +54,14 @@ private:
 double Midi(double note);
 
 // 16-bit PCM mono WAV bytes of the buffer.
-std::vector<std::uint8_t> EncodeWav(const Buffer& buffer);
+// How a clip's samples are stored: 16-bit PCM, or 8-bit mu-law (G.711), half
+// the size at a small loss, for the browser build's download.
+enum class WavEncoding { Pcm16, MuLaw };
+
+std::vector<std::uint8_t> EncodeWav(const Buffer& buffer, WavEncoding encoding = WavEncoding::Pcm16);
+
+// One 16-bit sample as G.711 mu-law.
+std::uint8_t MuLawOf(std::int16_t sample);
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace vexsynth

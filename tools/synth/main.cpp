@@ -2,6 +2,7 @@
 //
 //   vex_synth --sound NAME --out FILE   one effect (22050 Hz, 16-bit, mono)
 //   vex_synth --music NAME --out FILE   one seamless music loop
+//   ... --mulaw                          stored as 8-bit mu-law (half the size)
 //   vex_synth --list                    "sound NAME" and "music NAME" lines
 
 #include <iostream>
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
       for (const auto& n : vexsynth::MusicNames()) std::cout << "music " << n << "\n";
       return 0;
     }
-    if ((mode == "--sound" || mode == "--music") && argc == 5 && std::string(argv[3]) == "--out") {
+    const bool muLaw = argc == 6 && std::string(argv[5]) == "--mulaw";
+    if ((mode == "--sound" || mode == "--music") && (argc == 5 || muLaw) && std::string(argv[3]) == "--out") {
       vexsynth::Buffer clip = mode == "--sound" ? vexsynth::MakeSound(argv[2]) : vexsynth::MakeMusic(argv[2]);
-      if (!vexsynth::WriteFile(argv[4], vexsynth::EncodeWav(clip))) {
+      const auto encoding = muLaw ? vexsynth::WavEncoding::MuLaw : vexsynth::WavEncoding::Pcm16;
+      if (!vexsynth::WriteFile(argv[4], vexsynth::EncodeWav(clip, encoding))) {
         std::cerr << "vex_synth: cannot write " << argv[4] << "\n";
         return 1;
       }
@@ -29,6 +32,6 @@ int main(int argc, char** argv) {
     std::cerr << "vex_synth: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: vex_synth --sound NAME --out FILE | --music NAME --out FILE | --list\n";
+  std::cerr << "usage: vex_synth --sound NAME --out FILE [--mulaw] | --music NAME --out FILE [--mulaw] | --list\n";
   return 2;
 }

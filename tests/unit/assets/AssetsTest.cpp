@@ -319,6 +319,41 @@ TEST(Clips, MusicLoopsJoinWithoutASeam) {
   }
 }
 
+// The browser's music is stored as G.711 mu-law: decoded with the standard's
+// expansion it is the 16-bit clip within mu-law's step at each level.
+TEST(Clips, MuLawMusicIsTheSameClipAtHalfTheSize) {
+  fs::path dir = fs::temp_directory_path() / ("vex_synth_mulaw_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path out = dir / "Select.wav";
+  ASSERT_EQ(RunCommand(std::string("\"") + VEX_SYNTH + "\" --music Select --out \"" + out.string() + "\" --mulaw"), 0);
+  const std::string b = ReadAll(out);
+  const Wav pcm = ReadWav(kGenerated / "music/Select.wav");
+  ASSERT_TRUE(pcm.problem.empty()) << pcm.problem;
+  ASSERT_GE(b.size(), 58u);
+  EXPECT_EQ(b.compare(0, 4, "RIFF"), 0);
+  EXPECT_EQ(U32(b, 4) + 8, b.size());
+  EXPECT_EQ(b.compare(12, 4, "fmt "), 0);
+  EXPECT_EQ(U16(b, 20), 7);  // mu-law
+  EXPECT_EQ(U16(b, 22), 1);
+  EXPECT_EQ(static_cast<int>(U32(b, 24)), pcm.rate);
+  EXPECT_EQ(U16(b, 34), 8);
+  EXPECT_EQ(b.compare(38, 4, "fact"), 0);
+  EXPECT_EQ(U32(b, 46), pcm.samples.size());
+  ASSERT_EQ(b.compare(50, 4, "data"), 0);
+  ASSERT_EQ(U32(b, 54), pcm.samples.size());
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+    const int u = static_cast<std::uint8_t>(~static_cast<std::uint8_t>(b[58 + i]));
+    const int exponent = (u >> 4) & 7;
+    const int magnitude = ((((u & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+    const int decoded = (u & 0x80) ? -magnitude : magnitude;
+    const int original = pcm.samples[i];
+    if (std::abs(decoded - original) > std::abs(original) / 16 + 8) ++outside;
+  }
+  EXPECT_EQ(outside, 0u);
+  fs::remove_all(dir);
+}
+
 TEST(Clips, SynthesiserIsDeterministic) {
   fs::path dir = fs::temp_directory_path() / ("vex_synth_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
