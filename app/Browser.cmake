@@ -41,7 +41,13 @@ target_link_options(vexilora PRIVATE
   -sENVIRONMENT=web,worker
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,IDBFS,addRunDependency,removeRunDependency]")
-set_property(TARGET vexilora APPEND PROPERTY LINK_DEPENDS ${web_dir}/vexilora-glue.js)
+# The preloaded files are packed at link time: a changed one links again.
+get_property(generated_assets GLOBAL PROPERTY VEX_ASSET_OUTPUTS)
+file(GLOB_RECURSE source_assets CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/layouts/* ${PROJECT_SOURCE_DIR}/assets/text/*)
+set_property(TARGET vexilora APPEND PROPERTY LINK_DEPENDS
+  ${web_dir}/vexilora-glue.js ${generated_assets} ${source_assets}
+  ${VEX_FONT_REGULAR} ${VEX_FONT_BOLD} ${VEX_ICU_DATA})
 
 # The page directory, written again whenever the program or the page's
 # sources change.

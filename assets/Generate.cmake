@@ -76,3 +76,5 @@ foreach(kind sound music)
 endforeach()
 
 add_custom_target(vex_assets ALL DEPENDS ${vex_asset_outputs})
+# The browser build packs these files into its page: its link depends on them.
+set_property(GLOBAL PROPERTY VEX_ASSET_OUTPUTS ${vex_asset_outputs})
