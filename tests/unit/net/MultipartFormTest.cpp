@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/unit/backend/BackendTestSupport.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,31 @@ TEST_F(MultipartFormTest, BoundariesDifferAndAreValid) {
     for (const FormPart& part : parts) EXPECT_EQ(part.content.find(boundary), std::string::npos);
   }
   EXPECT_EQ(MultipartForm::ContentType("abc"), "multipart/form-data; boundary=abc");
+}
+
+// The game's own server reads the browser's icon upload with its own parser:
+// the picture arrives byte for byte and is served back.
+TEST(MultipartFormServerTest, TheGameServerTakesAnIconUploadBuiltThisWay) {
+  backendtest::TestServer server;
+  server.Start();
+  const std::string me = server.NewUser();
+  const std::string picture = backendtest::MakeJpeg(48, 48);
+  const std::string boundary = MultipartForm::NewBoundary();
+  const std::vector<FormPart> parts = {
+      FormPart::Text("app_id", "vexilora"),
+      FormPart::Text("note", "\r\n--" + boundary.substr(0, 20) + "\r\n"),
+      FormPart::Text("user_id", me),
+      FormPart::File("file", "vexilora_" + me + ".jpg", "image/jpeg", picture),
+  };
+  const auto answer = server.Client().Post("/upload_user_image.py", server.SecretOf(me),
+                                           MultipartForm::Encode(parts, boundary),
+                                           MultipartForm::ContentType(boundary).c_str());
+  ASSERT_TRUE(answer);
+  const auto reply = nlohmann::json::parse(answer->body);
+  ASSERT_EQ(reply["ret"], 1) << answer->body;
+  const auto served = server.Client().Get(("/images/user_image/vexilora/" + reply["data"].get<std::string>() + ".jpg").c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, picture);
 }
 
 }  // namespace
