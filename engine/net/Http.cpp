@@ -9,28 +9,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/media/PictureCodec.h"
+#include "engine/net/HttpCall.h"
+#include "engine/net/HttpCompletion.h"
 
 namespace engine {
 
-enum class HttpKind { GetText, GetBytes, GetPicture, PostMultipart };
-
-struct Http::Request {
-  HttpKind kind = HttpKind::GetText;
-  std::string url;
-  HttpOptions options;
-  std::vector<FormPart> parts;
-  TextDone textDone;
-  TextWork textWork;
-  BytesDone bytesDone;
-  PictureDone pictureDone;
+struct Http::Request : HttpCall {
+  explicit Request(HttpCall call) : HttpCall(std::move(call)) {}
 
   // Transfer state, touched only on the background thread.
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
   std::string body;
-  std::string statusLine;
+  std::string reason;        // the last status line's reason phrase
   bool discardBody = false;  // an error answer of a GET: its body is not kept
   size_t received = 0;       // body bytes seen, kept or not
   bool tooLarge = false;     // the body went past MAX_BODY_BYTES
@@ -66,21 +58,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Http::Request*>(user);
   const size_t bytes = size * count;
   std::string_view line(data, bytes);
-  // Every new answer (after a 100 Continue, say) starts with its status line.
+  // Every new answer (after a 100 Continue, say) starts with its status
+  // line: "HTTP/1.1 404 Not Found", or "HTTP/2 404" without a reason.
   if (line.starts_with("HTTP/")) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    request->statusLine = std::string(line);
+    const auto code = line.find(' ');
+    const auto reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    request->reason = reason == std::string_view::npos ? std::string() : std::string(line.substr(reason + 1));
   }
   return bytes;
-}
-
-// "HTTP 404 Not Found" from "HTTP/1.1 404 Not Found".
-std::string StatusError(const std::string& statusLine, long status) {
-  const auto space = statusLine.find(' ');
-  if (space != std::string::npos && space + 1 < statusLine.size()) {
-    return "HTTP " + statusLine.substr(space + 1);
-  }
-  return "HTTP " + std::to_string(status);
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
@@ -149,22 +135,28 @@ bool Prepare(Http::Request& request) {
   return true;
 }
 
+// What a finished transfer ended with; the rules of HttpCompletion make it
+// the request's result, as for every transport.
+HttpTransfer Ended(Http::Request& request, CURLcode code) {
+  HttpTransfer transfer;
+  if (request.easy) curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
+  transfer.reason = std::move(request.reason);
+  transfer.tooLarge = request.tooLarge || code == CURLE_FILESIZE_EXCEEDED;
+  if (code != CURLE_OK) transfer.transportError = request.errorBuffer[0] ? request.errorBuffer : curl_easy_strerror(code);
+  transfer.body = std::move(request.body);
+  return transfer;
+}
+
 // A picture that arrived, on its way to a decode worker: the decode and the
 // post of its continuation happen there, not on the network thread, where a
 // picture made to decode slowly would hold up every other transfer.
 struct PictureDelivery {
+  HttpTransfer transfer;
   HttpPictureResult result;
   Http::PictureDone done;
   LifeToken owner;
 
-  void Decode() {
-    result.picture = PictureCodec::Decode(result.body);
-    if (!result.picture) {
-      result.success = false;
-      result.error = "the answer is not a picture of at most " + std::to_string(PictureCodec::MAX_PIXELS) +
-                     " pixels that can be decoded in time";
-    }
-  }
+  void Decode() { result = HttpCompletion::Picture(std::move(transfer)); }
   void Post() {
     MainThreadQueue::Instance().Post(
         [done = std::move(done), result = std::move(result)]() mutable { done(result); }, owner);
@@ -174,74 +166,46 @@ struct PictureDelivery {
 // Turns a finished transfer into its result and posts the continuation; a
 // picture to decode is handed back instead.
 std::unique_ptr<PictureDelivery> Deliver(std::unique_ptr<Http::Request> request, CURLcode code) {
-  long status = 0;
-  if (request->easy) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
-
-  bool success = false;
-  std::string error;
-  if (request->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-    error = "the answer is larger than " + std::to_string(Http::MAX_BODY_BYTES) + " bytes";
-  } else if (code != CURLE_OK) {
-    error = request->errorBuffer[0] ? request->errorBuffer : curl_easy_strerror(code);
-  } else if (request->kind != HttpKind::PostMultipart && status >= 400) {
-    error = StatusError(request->statusLine, status);
-  } else {
-    success = true;
-  }
-
+  HttpTransfer transfer = Ended(*request, code);
   const LifeToken owner = request->options.owner;
-  if (request->kind == HttpKind::GetPicture) {
-    auto delivery = std::make_unique<PictureDelivery>();
-    delivery->result.status = status;
-    delivery->result.success = success;
-    delivery->result.error = std::move(error);
-    if (success) delivery->result.body.assign(request->body.begin(), request->body.end());
-    delivery->done = std::move(request->pictureDone);
-    delivery->owner = owner;
-    request.reset();
-    if (!delivery->done) return nullptr;
-    if (success) return delivery;
-    delivery->Post();
-  } else if (request->kind == HttpKind::GetBytes) {
-    HttpBytesResult result;
-    result.success = success;
-    result.status = status;
-    result.error = std::move(error);
-    if (success) result.body.assign(request->body.begin(), request->body.end());
-    auto done = std::move(request->bytesDone);
-    request.reset();
-    if (!done) return nullptr;
-    MainThreadQueue::Instance().Post(
-        [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
-  } else {
-    HttpTextResult result;
-    if (success && request->textWork) {
-      try {
-        request->textWork(request->body);
-      } catch (const std::exception& e) {
-        success = false;
-        error = e.what();
-      }
+  switch (request->kind) {
+    case HttpKind::GetPicture: {
+      auto delivery = std::make_unique<PictureDelivery>();
+      delivery->done = std::move(request->pictureDone);
+      delivery->owner = owner;
+      request.reset();
+      if (!delivery->done) return nullptr;
+      const bool arrived = HttpCompletion::TransferError(transfer, false).empty();
+      delivery->transfer = std::move(transfer);
+      if (arrived) return delivery;
+      delivery->Decode();  // a failed transfer: nothing to decode, only its result
+      delivery->Post();
+      return nullptr;
     }
-    result.success = success;
-    result.status = status;
-    result.error = std::move(error);
-    if (success) result.body = std::move(request->body);
-    auto done = std::move(request->textDone);
-    request.reset();
-    if (!done) return nullptr;
-    MainThreadQueue::Instance().Post(
-        [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
+    case HttpKind::GetBytes: {
+      auto done = std::move(request->bytesDone);
+      request.reset();
+      if (!done) return nullptr;
+      MainThreadQueue::Instance().Post(
+          [done = std::move(done), result = HttpCompletion::Bytes(std::move(transfer))]() { done(result); }, owner);
+      return nullptr;
+    }
+    case HttpKind::GetText:
+    case HttpKind::PostMultipart: {
+      HttpTextResult result =
+          HttpCompletion::Text(std::move(transfer), request->kind == HttpKind::PostMultipart, request->textWork);
+      auto done = std::move(request->textDone);
+      request.reset();
+      if (!done) return nullptr;
+      MainThreadQueue::Instance().Post(
+          [done = std::move(done), result = std::move(result)]() { done(result); }, owner);
+      return nullptr;
+    }
   }
   return nullptr;
 }
 
 }  // namespace
-
-Http& Http::Instance() {
-  static Http instance;
-  return instance;
-}
 
 Http::Http() : mDecoders(DECODE_THREADS) {
   // The queue must outlive this client, which posts to it until it stops.
@@ -254,55 +218,8 @@ Http::~Http() {
   curl_global_cleanup();
 }
 
-void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
-  GetText(url, std::move(options), nullptr, std::move(done));
-}
-
-void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetText;
-  request->url = url;
-  request->options = std::move(options);
-  request->textWork = std::move(work);
-  request->textDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::GetBytes(const std::string& url, HttpOptions options, BytesDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetBytes;
-  request->url = url;
-  request->options = std::move(options);
-  request->bytesDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::GetPicture(const std::string& url, HttpOptions options, PictureDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetPicture;
-  request->url = url;
-  request->options = std::move(options);
-  request->pictureDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::PostMultipart(const std::string& url, std::vector<FormPart> parts,
-                         HttpOptions options, TextDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::PostMultipart;
-  request->url = url;
-  request->parts = std::move(parts);
-  request->options = std::move(options);
-  request->textDone = std::move(done);
-  Submit(std::move(request));
-}
-
-int Http::Pending() const {
-  std::lock_guard lock(mMutex);
-  return mPending;
-}
-
-void Http::Submit(std::unique_ptr<Request> request) {
+void Http::Submit(HttpCall call) {
+  auto request = std::make_unique<Request>(std::move(call));
   std::lock_guard life(mLifecycle);
   if (!mThread.joinable()) {
     mMulti = curl_multi_init();

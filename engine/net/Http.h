@@ -77,6 +77,8 @@ struct FormPart {
                        const std::vector<std::uint8_t>& bytes);
 };
 
+struct HttpCall;
+
 // The HTTP client: every transfer runs on one background thread driving
 // libcurl's multi interface; every result comes back through the main-thread
 // queue, so continuations run at the start of a later frame, in the order the
@@ -144,10 +146,13 @@ class Http {
   // For tests: Shutdown, leaving the client as new.
   void Reset() { Shutdown(); }
 
-  struct Request;  // defined by the transport (Http.cpp, HttpFetch.cpp)
+  // A request with the transfer state of the transport that defines it
+  // (Http.cpp, HttpFetch.cpp).
+  struct Request;
 
  private:
-  void Submit(std::unique_ptr<Request> request);
+  // Hands the request to the transport (its thread starts with the first).
+  void Submit(HttpCall call);
   void Run();
 
   mutable std::mutex mMutex;

@@ -14,22 +14,14 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/Http.h"
+#include "engine/net/HttpCall.h"
 #include "engine/net/HttpCompletion.h"
 #include "engine/net/MultipartForm.h"
 
 namespace engine {
 
-enum class HttpKind { GetText, GetBytes, GetPicture, PostMultipart };
-
-struct Http::Request {
-  HttpKind kind = HttpKind::GetText;
-  std::string url;
-  HttpOptions options;
-  std::vector<FormPart> parts;
-  TextDone textDone;
-  TextWork textWork;
-  BytesDone bytesDone;
-  PictureDone pictureDone;
+struct Http::Request : HttpCall {
+  explicit Request(HttpCall call) : HttpCall(std::move(call)) {}
 
   Http* client = nullptr;
   std::uint64_t generation = 0;
@@ -159,11 +151,6 @@ void StartOnMainThread(void* request) { Start(static_cast<Http::Request*>(reques
 
 }  // namespace
 
-Http& Http::Instance() {
-  static Http instance;
-  return instance;
-}
-
 Http::Http() {
   // The queue must outlive this client, which posts to it until it stops.
   MainThreadQueue::Instance();
@@ -178,55 +165,8 @@ Http::~Http() {
   if (mThread.joinable()) mThread.join();
 }
 
-void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
-  GetText(url, std::move(options), nullptr, std::move(done));
-}
-
-void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetText;
-  request->url = url;
-  request->options = std::move(options);
-  request->textWork = std::move(work);
-  request->textDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::GetBytes(const std::string& url, HttpOptions options, BytesDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetBytes;
-  request->url = url;
-  request->options = std::move(options);
-  request->bytesDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::GetPicture(const std::string& url, HttpOptions options, PictureDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::GetPicture;
-  request->url = url;
-  request->options = std::move(options);
-  request->pictureDone = std::move(done);
-  Submit(std::move(request));
-}
-
-void Http::PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
-                         TextDone done) {
-  auto request = std::make_unique<Request>();
-  request->kind = HttpKind::PostMultipart;
-  request->url = url;
-  request->parts = std::move(parts);
-  request->options = std::move(options);
-  request->textDone = std::move(done);
-  Submit(std::move(request));
-}
-
-int Http::Pending() const {
-  std::lock_guard lock(mMutex);
-  return mPending;
-}
-
-void Http::Submit(std::unique_ptr<Request> request) {
+void Http::Submit(HttpCall call) {
+  auto request = std::make_unique<Request>(std::move(call));
   {
     std::lock_guard life(mLifecycle);
     if (!mThread.joinable()) mThread = std::thread([this] { Run(); });

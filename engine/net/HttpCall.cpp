@@ -1,0 +1,62 @@
+// The requests of Http as every transport takes them: each becomes an
+// HttpCall handed to the transport's Submit (Http.cpp, HttpFetch.cpp).
+#include "engine/net/HttpCall.h"
+
+#include <utility>
+
+namespace engine {
+
+Http& Http::Instance() {
+  static Http instance;
+  return instance;
+}
+
+void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
+  GetText(url, std::move(options), nullptr, std::move(done));
+}
+
+void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
+  HttpCall call;
+  call.kind = HttpKind::GetText;
+  call.url = url;
+  call.options = std::move(options);
+  call.textWork = std::move(work);
+  call.textDone = std::move(done);
+  Submit(std::move(call));
+}
+
+void Http::GetBytes(const std::string& url, HttpOptions options, BytesDone done) {
+  HttpCall call;
+  call.kind = HttpKind::GetBytes;
+  call.url = url;
+  call.options = std::move(options);
+  call.bytesDone = std::move(done);
+  Submit(std::move(call));
+}
+
+void Http::GetPicture(const std::string& url, HttpOptions options, PictureDone done) {
+  HttpCall call;
+  call.kind = HttpKind::GetPicture;
+  call.url = url;
+  call.options = std::move(options);
+  call.pictureDone = std::move(done);
+  Submit(std::move(call));
+}
+
+void Http::PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
+                         TextDone done) {
+  HttpCall call;
+  call.kind = HttpKind::PostMultipart;
+  call.url = url;
+  call.parts = std::move(parts);
+  call.options = std::move(options);
+  call.textDone = std::move(done);
+  Submit(std::move(call));
+}
+
+int Http::Pending() const {
+  std::lock_guard lock(mMutex);
+  return mPending;
+}
+
+}  // namespace engine
