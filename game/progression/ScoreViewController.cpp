@@ -219,12 +219,7 @@ void ScoreViewController::SendVote() {
     networkUtils.Request<UserInfoResponseData>(
         "get_user", Endpoints::GetUser(userModel.GetId()),
         [this, self](const UserInfoResponseData& answer) {
-          if (answer.ret == 1) {
-            UserModel user;
-            CreditSettlement::ApplyServerCopy(user, answer.user_name, answer.favorite_member,
-                                              ParseServerInt(answer.user_level, "user_level"),
-                                              ParseServerInt(answer.user_point, "user_point"), answer.last_vote_id);
-          }
+          SettleFromServerCopy(answer);
           if (engine::IsExpired(self)) return;
           if (PendingCreditModel().Entity().vote) {
             OpenServerErrorPopup();
@@ -339,12 +334,7 @@ void ScoreViewController::RequestLevelup() {
   networkUtils.Request<UserInfoResponseData>(
       "get_user", Endpoints::GetUser(userModel.GetId()),
       [this, self, earlier](const UserInfoResponseData& answer) {
-        if (answer.ret == 1) {
-          UserModel user;
-          CreditSettlement::ApplyServerCopy(user, answer.user_name, answer.favorite_member,
-                                            ParseServerInt(answer.user_level, "user_level"),
-                                            ParseServerInt(answer.user_point, "user_point"), answer.last_vote_id);
-        }
+        SettleFromServerCopy(answer);
         if (engine::IsExpired(self)) return;
         if (PendingCreditModel().Entity().levelup) {
           OpenServerErrorPopup();
@@ -360,6 +350,16 @@ void ScoreViewController::RequestLevelup() {
       [this, self] {
         if (!engine::IsExpired(self)) OpenServerErrorPopup();
       });
+}
+
+// The server's copy of the player settles what an unanswered request left
+// pending (a vote, a level-up).
+void ScoreViewController::SettleFromServerCopy(const UserInfoResponseData& answer) {
+  if (answer.ret != 1) return;
+  UserModel user;
+  CreditSettlement::ApplyServerCopy(user, answer.user_name, answer.favorite_member,
+                                    ParseServerInt(answer.user_level, "user_level"),
+                                    ParseServerInt(answer.user_point, "user_point"), answer.last_vote_id);
 }
 
 void ScoreViewController::SendLevelup() {

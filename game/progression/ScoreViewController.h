@@ -27,6 +27,7 @@ class BonusScreen;
 class Header;
 class LevelupScreen;
 class NetworkPopup;
+struct UserInfoResponseData;
 
 // The "Score" screen after every finished play: the play's figures, the
 // favourite member's place in the running election, and the vote. Arriving
@@ -121,6 +122,7 @@ class ScoreViewController : public engine::Behaviour {
   void SendPlayVote();
   void RequestLevelup();
   void SendLevelup();
+  static void SettleFromServerCopy(const UserInfoResponseData& answer);
   // The level-up reward shown; none when the level did not rise.
   void DidLevelup(std::optional<int> bonusId);
   void UpdateHeader();
