@@ -1,6 +1,7 @@
 #include "backend/ImageStore.h"
 
 #include "backend/Content.h"
+#include "backend/TreePath.h"
 
 #include <spdlog/spdlog.h>
 
@@ -60,29 +61,9 @@ ImageStore::ImageStore(fs::path root) : root_(std::move(root)) {
 }
 
 std::optional<fs::path> ImageStore::Resolve(const std::string& relative) const {
-  if (relative.empty() || relative.size() > 1024) return std::nullopt;
-  fs::path path = root_;
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    const auto slash = relative.find('/', start);
-    const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    // No empty, "." or ".." component, no hidden file (the store's own
-    // temporary files start with "."), no backslash or NUL.
-    if (part.empty() || part.front() == '.' || part.find('\\') != std::string::npos ||
-        part.find('\0') != std::string::npos)
-      return std::nullopt;
-    path /= part;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  if (!IsPictureExtension(path)) return std::nullopt;
-  std::error_code ec;
-  // Neither the file nor any folder on the way may be a link out of the tree.
-  for (fs::path p = path; p != root_ && p.has_parent_path(); p = p.parent_path()) {
-    if (fs::is_symlink(fs::symlink_status(p, ec))) return std::nullopt;
-  }
-  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
-  return path;
+  // Only pictures: checked on the name, before the disk is touched.
+  if (!IsPictureExtension(fs::path(relative).filename())) return std::nullopt;
+  return ResolveInTree(root_, relative);
 }
 
 std::string ImageStore::ContentType(const fs::path& file) {

@@ -6,6 +6,7 @@
 #include "backend/ImageStore.h"
 #include "backend/ServerTime.h"
 #include "backend/UserSecret.h"
+#include "backend/WebFiles.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -27,6 +28,7 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #ifndef VEX_BACKEND_CONTENT_DIR
 #define VEX_BACKEND_CONTENT_DIR ""
@@ -52,19 +54,43 @@ constexpr std::size_t kMaxBodyBytes = 3 * 1024 * 1024;
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 constexpr const char* kJson = "application/json; charset=utf-8";
 
+// Every answer carries these: the page under /play/ is cross-origin isolated
+// (its threads need SharedArrayBuffer), and such a page may only load what
+// says it may be embedded, its own endpoints and pictures among them.
+constexpr std::pair<const char*, const char*> kIsolation[] = {
+    {"Cross-Origin-Opener-Policy", "same-origin"},
+    {"Cross-Origin-Embedder-Policy", "require-corp"},
+    {"Cross-Origin-Resource-Policy", "same-origin"},
+};
+
 // A keep-alive connection may wait this long for its next request; once its
 // first byte is in, the request head must be complete within kHeadDeadline and
-// the body within kBodyDeadline. Answers must be taken within kWriteDeadline.
+// the body within kBodyDeadline. Answers must be taken within kWriteDeadline,
+// and a second more for every kSlowestReaderBytesPerSecond of their body.
 constexpr auto kIdleTimeout = std::chrono::seconds(30);
 constexpr auto kHeadDeadline = std::chrono::seconds(10);
 constexpr auto kBodyDeadline = std::chrono::seconds(30);
 constexpr auto kWriteDeadline = std::chrono::seconds(30);
+constexpr std::uint64_t kSlowestReaderBytesPerSecond = 32 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
 // Descriptors kept free for the database, pictures and logs.
 constexpr int kReservedDescriptors = 128;
 
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
+// A file of the page, read from the disk as it is written out.
+using FileResponse = http::response<http::file_body>;
+
+template <class Body>
+void Isolate(http::response<Body>& res) {
+  for (const auto& [name, value] : kIsolation) res.set(name, value);
+}
+
+std::string IsolationHeaderLines() {
+  std::string lines;
+  for (const auto& [name, value] : kIsolation) lines += std::string(name) + ": " + value + "\r\n";
+  return lines;
+}
 
 // Percent-decoding; with plusIsSpace, "+" is a space (query values, as the
 // game escapes them). A malformed escape stays as it is.
@@ -173,6 +199,7 @@ std::optional<std::map<std::string, std::string>> ParseForm(const Request& req) 
 Response Answer(http::status status, unsigned version, bool keepAlive, std::string body = {},
                 const char* type = kJson) {
   Response res{status, version};
+  Isolate(res);
   if (!body.empty() || status == http::status::ok) res.set(http::field::content_type, type);
   res.body() = std::move(body);
   res.keep_alive(keepAlive);
@@ -190,6 +217,8 @@ std::string JsonAnswerBytes(unsigned version, bool keepAlive, std::string_view b
   out += "Content-Type: ";
   out += kJson;
   out += "\r\n";
+  static const std::string isolation = IsolationHeaderLines();
+  out += isolation;
   if (version == 10 && keepAlive) out += "Connection: keep-alive\r\n";
   if (version != 10 && !keepAlive) out += "Connection: close\r\n";
   out += "Content-Length: ";
@@ -240,6 +269,7 @@ struct Outbox {
 struct Service {
   Api* api = nullptr;
   ImageStore* images = nullptr;
+  WebFiles* web = nullptr;  // none: no page is served
   // One event loop per socket thread; a connection lives on one of them.
   std::vector<std::unique_ptr<asio::io_context>> loops;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
@@ -266,6 +296,8 @@ struct Service {
   void Deliver(std::size_t loop);
   // Runs on a worker thread: the whole answer to one request but a vote.
   Response Respond(const Request& req, const std::string& path);
+  // The same for a request under /play/ while a page is served.
+  std::variant<Response, FileResponse> RespondPage(const Request& req, const std::string& path);
   // Every call into the Api goes through these two: the endpoints that may
   // wait for the store or the disk (on a worker), and the vote (anywhere).
   std::string CallApi(const ApiCall& call);
@@ -280,6 +312,7 @@ struct Server::State {
   std::unique_ptr<ServerClock> clock;
   std::unique_ptr<Store> store;
   std::unique_ptr<ImageStore> images;
+  std::unique_ptr<WebFiles> web;
   std::unique_ptr<Api> api;
   Service http;
 
@@ -310,7 +343,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // (nothing else touches the connection meanwhile), so the answer goes out
   // without waiting for the loop's thread to wake up; the loop carries on
   // from the write's completion.
-  void Reply(Response res) { Write(std::make_shared<Response>(std::move(res))); }
+  template <class Body>
+  void Reply(http::response<Body> res) {
+    Write(std::make_shared<http::response<Body>>(std::move(res)));
+  }
   // The same for an answer already in its bytes, after which the
   // connection stays open or is closed.
   void Reply(std::string bytes, bool close) {
@@ -388,8 +424,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     state_.Handle(shared_from_this(), std::make_shared<Request>(parser_->release()));
   }
 
-  void Write(std::shared_ptr<Response> res) {
-    stream_.expires_after(kWriteDeadline);
+  template <class Message>
+  void Write(std::shared_ptr<Message> res) {
+    // A large file of the page takes a phone on a slow network a while.
+    const auto length = res->payload_size().value_or(0);
+    stream_.expires_after(kWriteDeadline + std::chrono::seconds(length / kSlowestReaderBytesPerSecond));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
       if (ec) return self->Close();
       if (self->refused_) return self->Linger();
@@ -482,8 +521,8 @@ void Service::Accept(std::size_t loop) {
       if (connections.fetch_add(1) >= maxConnections) {
         --connections;
         // Full: a short answer instead of a connection left waiting.
-        static const std::string kBusy =
-            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        static const std::string kBusy = "HTTP/1.1 503 Service Unavailable\r\n" + IsolationHeaderLines() +
+                                         "Content-Length: 0\r\nConnection: close\r\n\r\n";
         auto refused = std::make_shared<tcp::socket>(std::move(socket));
         asio::async_write(*refused, asio::buffer(kBusy), [refused](beast::error_code, std::size_t) {
           beast::error_code e;
@@ -547,6 +586,13 @@ void Service::CastVote(const ApiCall& call, Answered answered) {
 
 void Service::Handle(const std::shared_ptr<Connection>& connection, std::shared_ptr<Request> req) {
   std::string path = PathOf(*req);
+  if (web && (path == "/play" || path.rfind("/play/", 0) == 0)) {
+    asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path)] {
+      auto answer = RespondPage(*req, path);
+      std::visit([&connection](auto& res) { connection->Reply(std::move(res)); }, answer);
+    });
+    return;
+  }
   if (req->method() != http::verb::get || path.size() < 2 || path.substr(1) != Api::kVoteEndpoint) {
     asio::post(*workers, [this, connection, req = std::move(req), path = std::move(path)] {
       connection->Reply(Respond(*req, path));
@@ -634,6 +680,59 @@ Response Service::Respond(const Request& req, const std::string& path) {
   }
 }
 
+std::variant<Response, FileResponse> Service::RespondPage(const Request& req, const std::string& path) {
+  const unsigned version = req.version();
+  const bool keepAlive = req.keep_alive();
+  const bool head = req.method() == http::verb::head;
+  try {
+    if (!head && req.method() != http::verb::get) return Answer(http::status::not_found, version, keepAlive);
+    if (path == "/play") {
+      // The page's relative URLs need the folder's slash.
+      Response res = Answer(http::status::moved_permanently, version, keepAlive);
+      const std::string_view target = req.target();
+      const auto question = target.find('?');
+      res.set(http::field::location,
+              "/play/" + std::string(question == std::string_view::npos ? "" : target.substr(question)));
+      return res;
+    }
+    const auto file = web->Find(std::string_view(path).substr(6), req[http::field::accept_encoding]);
+    if (!file) return Answer(http::status::not_found, version, keepAlive);
+    auto describe = [&file](auto& res) {
+      Isolate(res);
+      res.set(http::field::cache_control, file->cacheControl);
+      res.set(http::field::etag, file->etag);
+      res.set(http::field::last_modified, file->lastModified);
+      if (file->varies) res.set(http::field::vary, "Accept-Encoding");
+    };
+    if (WebFiles::NotModified(*file, req[http::field::if_none_match], req[http::field::if_modified_since])) {
+      Response res = Answer(http::status::not_modified, version, keepAlive);
+      describe(res);
+      return res;
+    }
+    auto headers = [&](auto& res) {
+      describe(res);
+      res.set(http::field::content_type, file->contentType);
+      if (!file->contentEncoding.empty()) res.set(http::field::content_encoding, file->contentEncoding);
+      res.keep_alive(keepAlive);
+    };
+    if (head) {
+      Response res{http::status::ok, version};
+      headers(res);
+      res.content_length(file->size);
+      return res;
+    }
+    FileResponse res{http::status::ok, version};
+    beast::error_code ec;
+    res.body().open(file->path.c_str(), beast::file_mode::scan, ec);
+    if (ec) return Answer(http::status::not_found, version, keepAlive);
+    headers(res);
+    res.prepare_payload();
+    return res;
+  } catch (...) {
+    return Failed(req, std::current_exception());
+  }
+}
+
 void Service::Stop() {
   // The loops stop; every open connection is dropped with its loop below.
   for (auto& loop : loops) loop->stop();
@@ -663,6 +762,8 @@ std::string Server::BaseUrl() const {
 }
 
 std::string Server::ImagesUrl() const { return state_ ? BaseUrl() + "/images/" : ""; }
+
+std::string Server::PageUrl() const { return state_ && state_->web ? BaseUrl() + "/play/" : ""; }
 
 void Server::AdvanceClock(std::chrono::seconds by) {
   if (state_) state_->clock->Advance(by);
@@ -703,6 +804,13 @@ int Server::Start(const Options& options) {
                              e.what());
   }
   s->http.maxConnections = std::max(1, std::min(options.maxConnections, DescriptorLimit() - kReservedDescriptors));
+  if (!options.webDir.empty()) {
+    try {
+      s->web = std::make_unique<WebFiles>(options.webDir);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("cannot serve the page: ") + e.what());
+    }
+  }
 
   try {
     s->store = OpenStore(options.dataDir, options.database, s->options.contentDir, *s->clock, true,
@@ -728,6 +836,7 @@ int Server::Start(const Options& options) {
   s->api = std::make_unique<Api>(*s->store, *s->clock, *s->images);
   s->http.api = s->api.get();
   s->http.images = s->images.get();
+  s->http.web = s->web.get();
   s->api->Tick();
 
   s->http.workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(2, options.threads)));

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-// The reference game server: the game's endpoints at the root of its base URL
-// and the image store under /images/, over HTTP on one address, with its data
+// The reference game server: the game's endpoints at the root of its base URL,
+// the image store under /images/ and the browser build under /play/, over HTTP on one address, with its data
 // (a SQLite file, or a PostgreSQL database, and the picture tree) in one
 // folder. The game starts one in-process on loopback; `vexilora-server serve`
 // runs one on its own, or several sharing one PostgreSQL database.
@@ -17,6 +17,7 @@ class Api;
 class ImageStore;
 class ServerClock;
 class Store;
+class WebFiles;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -47,6 +48,9 @@ struct ServerOptions {
   // Open connections at most; one more is answered 503 and closed. Also kept
   // below the process's file limit.
   int maxConnections = 10000;
+  // The browser build's page folder, served under /play/ on the same origin
+  // as the endpoints; empty serves no page.
+  std::filesystem::path webDir;
 };
 
 // The defaults of contentDir and contentImagesDir.
@@ -78,9 +82,11 @@ class Server {
   void Stop();
   bool Running() const;
 
-  // "http://HOST:PORT" and "http://HOST:PORT/images/".
+  // "http://HOST:PORT" and "http://HOST:PORT/images/"; "http://HOST:PORT/play/"
+  // when a page folder is served, "" otherwise.
   std::string BaseUrl() const;
   std::string ImagesUrl() const;
+  std::string PageUrl() const;
   int Port() const;
 
   // Moves the server clock forward (tests and demos); a period that ends on

@@ -1,7 +1,7 @@
 // vexilora-server: the reference game server and its admin commands.
 //
 //   vexilora-server serve --listen HOST:PORT --data DIR [--database postgresql://...]
-//                         [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players]
+//                         [--now "yyyy-MM-dd HH:mm:ss"] [--sample-players] [--web DIR]
 //   vexilora-server admin (--data DIR | --database postgresql://...)
 //                         import-quiz FILE | close-election | set KEY VALUE | stats
 
@@ -12,8 +12,13 @@
 #include <spdlog/spdlog.h>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
+
+#ifndef VEX_DEFAULT_WEB_DIR
+#define VEX_DEFAULT_WEB_DIR ""
+#endif
 
 namespace {
 
@@ -55,6 +60,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   serve->add_option("--max-connections", options.maxConnections, "open connections at most; more are answered 503")
       ->check(CLI::Range(1, 1000000));
+  auto* web = serve->add_option("--web", options.webDir,
+                                "the browser build's page folder, served at /play/ (default: the web build of "
+                                "this source tree, when there is one)");
 
   admin::Context context;
   std::string adminNow;
@@ -100,6 +108,11 @@ int main(int argc, char** argv) {
   if (!now.empty()) options.now = now;
   if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
   if (options.contentImagesDir.empty()) options.contentImagesDir = DefaultContentImagesDir();
+  if (!*web) {
+    std::error_code ec;
+    if (const std::filesystem::path built = VEX_DEFAULT_WEB_DIR; !built.empty() && std::filesystem::is_directory(built, ec))
+      options.webDir = built;
+  }
 
   // Every thread started from here on leaves SIGINT and SIGTERM to sigwait below.
   sigset_t signals;
@@ -115,7 +128,9 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  std::cout << "serving " << server.BaseUrl() << " (images " << server.ImagesUrl() << ")" << std::endl;
+  std::cout << "serving " << server.BaseUrl() << " (images " << server.ImagesUrl();
+  if (!server.PageUrl().empty()) std::cout << ", page " << server.PageUrl();
+  std::cout << ")" << std::endl;
   int received = 0;
   sigwait(&signals, &received);
   spdlog::info("stopping on signal {}", received);
