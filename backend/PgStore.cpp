@@ -111,8 +111,8 @@ const char* kUserColumns =
     "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
-// week or month than now's read as 0.
-User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
+// week or month than the keys' (WeekKey, MonthKey) read as 0.
+User ReadUser(const pg::Result& r, int row, const std::string& week, const std::string& month) {
   User u;
   u.id = r.Int(row, 0);
   u.appId = r.Text(row, 1);
@@ -121,8 +121,8 @@ User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
   u.level = static_cast<int>(r.Int(row, 4));
   u.image = r.Text(row, 5);
   u.pointTotal = r.Int(row, 6);
-  u.pointWeek = r.Text(row, 8) == WeekKey(now) ? r.Int(row, 7) : 0;
-  u.pointMonth = r.Text(row, 10) == MonthKey(now) ? r.Int(row, 9) : 0;
+  u.pointWeek = r.Text(row, 8) == week ? r.Int(row, 7) : 0;
+  u.pointMonth = r.Text(row, 10) == month ? r.Int(row, 9) : 0;
   u.lastVoteId = r.Text(row, 11);
   return u;
 }
@@ -346,7 +346,7 @@ std::optional<User> PgStore::FindUser(const std::string& appId, std::int64_t id,
   const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2", id,
                            appId);
   if (r.Rows() == 0) return std::nullopt;
-  return ReadUser(r, 0, now);
+  return ReadUser(r, 0, WeekKey(now), MonthKey(now));
 }
 
 NameChange PgStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
@@ -391,13 +391,14 @@ std::optional<std::string> PgStore::SetUserImage(const std::string& appId, std::
 }
 
 UserRanking PgStore::RankUsers(const RankingQuery& query) {
+  const std::string week = WeekKey(query.now), month = MonthKey(query.now);
   const char* column = "point_total";
   const char* keyColumn = nullptr;
   std::string key;
   switch (query.period) {
     case RankingPeriod::Total: break;
-    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
-    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = week; break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = month; break;
   }
   // The SQL is put together from the program's own column names only; every
   // value is bound.
@@ -425,7 +426,7 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
     std::int64_t previousPoints = -1;
     int previousRank = 0;
     for (int i = 0; i < r.Rows(); ++i) {
-      RankedUser ranked{ReadUser(r, i, query.now), 0};
+      RankedUser ranked{ReadUser(r, i, week, month), 0};
       const std::int64_t points = query.period == RankingPeriod::Total  ? ranked.user.pointTotal
                                   : query.period == RankingPeriod::Week ? ranked.user.pointWeek
                                                                         : ranked.user.pointMonth;
@@ -440,7 +441,7 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
     const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2",
                              *query.requester, query.appId);
     if (r.Rows() > 0) {
-      const User me = ReadUser(r, 0, query.now);
+      const User me = ReadUser(r, 0, week, month);
       out.requesterPoints = query.period == RankingPeriod::Total  ? me.pointTotal
                             : query.period == RankingPeriod::Week ? me.pointWeek
                                                                   : me.pointMonth;

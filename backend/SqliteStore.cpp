@@ -1,5 +1,6 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
 #include <spdlog/spdlog.h>
@@ -70,6 +71,15 @@ CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month D
 CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS user_point_counts(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key, level, bucket)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS quiz_sets(
   number INTEGER PRIMARY KEY,
   imported TEXT NOT NULL,
@@ -103,8 +113,8 @@ const char* kUserColumns =
     "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
-// week or month than now's read as 0.
-User ReadUser(sql::Statement& s, LocalSeconds now) {
+// week or month than the keys' (WeekKey, MonthKey) read as 0.
+User ReadUser(sql::Statement& s, const std::string& week, const std::string& month) {
   User u;
   u.id = s.Int(0);
   u.appId = s.Text(1);
@@ -113,8 +123,8 @@ User ReadUser(sql::Statement& s, LocalSeconds now) {
   u.level = static_cast<int>(s.Int(4));
   u.image = s.Text(5);
   u.pointTotal = s.Int(6);
-  u.pointWeek = s.Text(8) == WeekKey(now) ? s.Int(7) : 0;
-  u.pointMonth = s.Text(10) == MonthKey(now) ? s.Int(9) : 0;
+  u.pointWeek = s.Text(8) == week ? s.Int(7) : 0;
+  u.pointMonth = s.Text(10) == month ? s.Int(9) : 0;
   u.lastVoteId = s.Text(11);
   return u;
 }
@@ -123,6 +133,19 @@ std::optional<ElectionInfo> QueryRunning(sql::Connection& db) {
   Query q(db, "SELECT number, starts, ends, closed FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1");
   if (!q->Step()) return std::nullopt;
   return ReadElection(*q);
+}
+
+// Keeps user_point_counts equal to what the players' rows count in it.
+void CreatePointCountTriggers(sql::Connection& db) {
+  const std::string insert = "CREATE TRIGGER IF NOT EXISTS users_counts_insert AFTER INSERT ON users BEGIN " +
+                             AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; END";
+  db.Exec(insert.c_str());
+  const std::string update =
+      "CREATE TRIGGER IF NOT EXISTS users_counts_update AFTER UPDATE OF app_id, favorite, point_total, point_week, "
+      "week_key, point_month, month_key ON users BEGIN " +
+      AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
+      "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END";
+  db.Exec(update.c_str());
 }
 
 }  // namespace
@@ -154,7 +177,19 @@ class SqliteStore::Reader {
 SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints) : file_(file) {
   writer_ = std::make_unique<sql::Connection>(file);
   std::lock_guard lock(writeMutex_);
-  writer_->Exec(kSchema);
+  {
+    sql::Transaction tx(*writer_);
+    bool counted = false;
+    {
+      Query q(*writer_, "SELECT 1 FROM sqlite_schema WHERE name = 'user_point_counts'");
+      counted = q->Step();
+    }
+    writer_->Exec(kSchema);
+    CreatePointCountTriggers(*writer_);
+    // A file made before the counts were kept counts its players once.
+    if (!counted) writer_->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
+    tx.Commit();
+  }
   {
     // Files made before players had secrets, or vote ids, gain the columns;
     // their players keep working without them.
@@ -265,7 +300,13 @@ SqliteStore::Reader SqliteStore::Read() {
       return Reader(*this, std::move(db));
     }
   }
-  return Reader(*this, std::make_unique<sql::Connection>(file_));
+  auto db = std::make_unique<sql::Connection>(file_);
+  // Readers read the file's pages through one shared mapping rather than
+  // each copying them into a page cache of its own: a ranking touches a
+  // hundred players' rows spread over the file, which a private cache of a
+  // few MB holds only for a moment.
+  db->Exec("PRAGMA mmap_size=4294967296");
+  return Reader(*this, std::move(db));
 }
 
 // ---------------------------------------------------------------- settings
@@ -413,7 +454,7 @@ std::optional<User> SqliteStore::FindUser(const std::string& appId, std::int64_t
   Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
   q->Bind(1, id).Bind(2, appId);
   if (!q->Step()) return std::nullopt;
-  return ReadUser(*q, now);
+  return ReadUser(*q, WeekKey(now), MonthKey(now));
 }
 
 std::optional<std::string> SqliteStore::SecretHash(const std::string& appId, std::int64_t id) {
@@ -489,13 +530,14 @@ std::optional<std::string> SqliteStore::SetUserImage(const std::string& appId, s
 }
 
 UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
+  const std::string week = WeekKey(query.now), month = MonthKey(query.now);
   const char* column = "point_total";
   const char* keyColumn = nullptr;
   std::string key;
   switch (query.period) {
     case RankingPeriod::Total: break;
-    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
-    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = week; break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = month; break;
   }
   // The SQL is put together from the program's own column names only; every
   // value is bound.
@@ -521,7 +563,7 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
     int previousRank = 0;
     int index = 0;
     while (q->Step()) {
-      RankedUser r{ReadUser(*q, query.now), 0};
+      RankedUser r{ReadUser(*q, week, month), 0};
       const std::int64_t points = query.period == RankingPeriod::Total  ? r.user.pointTotal
                                   : query.period == RankingPeriod::Week ? r.user.pointWeek
                                                                         : r.user.pointMonth;
@@ -532,9 +574,37 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
       out.top.push_back(std::move(r));
     }
   }
+  // The players with more than the given points, from the per-score counts.
+  auto countAbove = [&](std::int64_t points) {
+    Query q(*db,
+            "SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? "
+            "AND period_key = ? AND level = ? AND bucket > ? AND bucket <= ?");
+    std::int64_t above = 0;
+    for (const CountRange& range : RangesAbove(points)) {
+      q->Bind(1, query.appId)
+          .Bind(2, query.member)
+          .Bind(3, static_cast<int>(query.period))
+          .Bind(4, key)
+          .Bind(5, range.level)
+          .Bind(6, range.above)
+          .Bind(7, range.upTo);
+      q->Step();
+      above += q->Int(0);
+      q->Reset();
+    }
+    return above;
+  };
   {
-    Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "0");
-    bindWhere(*q);
+    // Every counted player has points, so the top level's buckets hold each
+    // ranked player once.
+    Query q(*db,
+            "SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? "
+            "AND period_key = ? AND level = ?");
+    q->Bind(1, query.appId)
+        .Bind(2, query.member)
+        .Bind(3, static_cast<int>(query.period))
+        .Bind(4, key)
+        .Bind(5, kCountLevels - 1);
     q->Step();
     out.rankedCount = q->Int(0);
   }
@@ -543,19 +613,14 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
     {
       Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
       q->Bind(1, *query.requester).Bind(2, query.appId);
-      if (q->Step()) me = ReadUser(*q, query.now);
+      if (q->Step()) me = ReadUser(*q, week, month);
     }
     if (me) {
       out.requesterPoints = query.period == RankingPeriod::Total  ? me->pointTotal
                             : query.period == RankingPeriod::Week ? me->pointWeek
                                                                   : me->pointMonth;
       const bool fan = query.member.empty() || me->favorite == query.member;
-      if (fan && out.requesterPoints > 0) {
-        Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "?");
-        q->Bind(bindWhere(*q), out.requesterPoints);
-        q->Step();
-        out.requesterRank = q->Int(0) + 1;
-      }
+      if (fan && out.requesterPoints > 0) out.requesterRank = countAbove(out.requesterPoints) + 1;
     }
   }
   return out;
