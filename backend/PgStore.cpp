@@ -1,5 +1,6 @@
 #include "backend/PgStore.h"
 
+#include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
 #include <boost/asio/post.hpp>
@@ -70,6 +71,15 @@ CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month D
 CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS user_point_counts(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key, level, bucket));
 CREATE TABLE IF NOT EXISTS quiz_sets(
   number INTEGER PRIMARY KEY,
   imported TEXT NOT NULL,
@@ -210,7 +220,21 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   auto db = Take();
   pg::Transaction tx(*db);
   db->Exec(kLockSchema);
+  const bool counted = db->Query("SELECT to_regclass('user_point_counts') IS NOT NULL").Text(0, 0) == "t";
   db->Exec(kSchema);
+  // Keeps user_point_counts equal to what the players' rows count in it.
+  const std::string function =
+      "CREATE OR REPLACE FUNCTION users_counts() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF TG_OP = 'INSERT' THEN " +
+      AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; ELSE " +
+      AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
+      "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END IF; RETURN NULL; END $$";
+  db->Exec(function.c_str());
+  db->Exec(
+      "CREATE OR REPLACE TRIGGER users_counts AFTER INSERT OR UPDATE OF app_id, favorite, point_total, point_week, "
+      "week_key, point_month, month_key ON users FOR EACH ROW EXECUTE FUNCTION users_counts()");
+  // A database made before the counts were kept counts its players once.
+  if (!counted) db->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
   tx.Commit();
 }
 
@@ -436,7 +460,12 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
       out.top.push_back(std::move(ranked));
     }
   }
-  out.rankedCount = db->Run("SELECT COUNT(*) FROM users" + where + "0", values).Int(0, 0);
+  // From the per-score counts: every counted player has points, so the top
+  // level's buckets hold each ranked player once.
+  out.rankedCount = db->Query("SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = $1 AND "
+                              "member = $2 AND period = $3 AND period_key = $4 AND level = $5",
+                              query.appId, query.member, static_cast<int>(query.period), key, kCountLevels - 1)
+                        .Int(0, 0);
   if (query.requester) {
     const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2",
                              *query.requester, query.appId);
@@ -447,9 +476,23 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
                                                                   : me.pointMonth;
       const bool fan = query.member.empty() || me.favorite == query.member;
       if (fan && out.requesterPoints > 0) {
-        auto above = values;
-        above.push_back(std::to_string(out.requesterPoints));
-        out.requesterRank = db->Run("SELECT COUNT(*) FROM users" + where + next, above).Int(0, 0) + 1;
+        // The players with more points: a few short ranges of the counts.
+        std::string levels, above, upTo;
+        for (const CountRange& range : RangesAbove(out.requesterPoints)) {
+          const char* sep = levels.empty() ? "" : ",";
+          levels += sep + std::to_string(range.level);
+          above += sep + std::to_string(range.above);
+          upTo += sep + std::to_string(range.upTo);
+        }
+        out.requesterRank =
+            db->Query("SELECT COALESCE(SUM(c.players), 0) FROM unnest($5::int[], $6::bigint[], $7::bigint[]) "
+                      "AS r(level, above, up_to) JOIN user_point_counts c ON c.app_id = $1 AND c.member = $2 AND "
+                      "c.period = $3 AND c.period_key = $4 AND c.level = r.level AND c.bucket > r.above AND "
+                      "c.bucket <= r.up_to",
+                      query.appId, query.member, static_cast<int>(query.period), key, "{" + levels + "}",
+                      "{" + above + "}", "{" + upTo + "}")
+                .Int(0, 0) +
+            1;
       }
     }
   }
