@@ -1,6 +1,7 @@
 #include "backend/Api.h"
 
 #include "backend/Content.h"
+#include "backend/Nickname.h"
 #include "backend/UserSecret.h"
 
 #include <algorithm>
@@ -139,7 +140,6 @@ int CheckNickname(const std::string& name) {
   utf8proc_ssize_t pos = 0;
   const auto size = static_cast<utf8proc_ssize_t>(name.size());
   std::size_t count = 0;
-  bool blank = true;
   while (pos < size) {
     utf8proc_int32_t cp = 0;
     const utf8proc_ssize_t n = utf8proc_iterate(bytes + pos, size - pos, &cp);
@@ -147,11 +147,12 @@ int CheckNickname(const std::string& name) {
     pos += n;
     ++count;
     const auto category = utf8proc_category(cp);
-    if (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP)
+    if (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP ||
+        IsBarredFromNicknames(cp))
       return ret::kNameInvalid;
-    if (category != UTF8PROC_CATEGORY_ZS) blank = false;
   }
-  if (blank) return ret::kNameInvalid;
+  // Only spaces or characters that show nothing.
+  if (NicknameKey(name).empty()) return ret::kNameInvalid;
   if (count > kMaxNameLength) return ret::kNameTooLong;
   return ret::kOk;
 }

@@ -59,8 +59,10 @@ inline constexpr int kMaxLevel = 99;
 inline constexpr std::size_t kMaxNameLength = 40;         // Unicode characters
 inline constexpr std::size_t kMaxImageBytes = 2 * 1024 * 1024;
 
-// Nickname rules: valid UTF-8, not empty or blank, no control or line
-// separator characters, at most 40 characters (code points, not bytes).
+// Nickname rules: valid UTF-8, something visible once normalised
+// (NicknameKey), no control, line separator, bidi control, private-use,
+// unassigned or tag characters (IsBarredFromNicknames), at most 40
+// characters (code points, not bytes).
 // Answers ret::kOk, kNameInvalid or kNameTooLong.
 int CheckNickname(const std::string& name);
 

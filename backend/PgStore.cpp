@@ -1,5 +1,6 @@
 #include "backend/PgStore.h"
 
+#include "backend/Nickname.h"
 #include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
@@ -64,6 +65,13 @@ CREATE TABLE IF NOT EXISTS users(
   secret_hash TEXT NOT NULL DEFAULT '',
   last_vote_id TEXT NOT NULL DEFAULT '');
 ALTER TABLE users ADD COLUMN IF NOT EXISTS last_vote_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN IF NOT EXISTS name_key TEXT NOT NULL DEFAULT '';
+CREATE UNIQUE INDEX IF NOT EXISTS users_name_key ON users(app_id, name_key) WHERE name_key <> '';
+CREATE TABLE IF NOT EXISTS nickname_clashes(
+  app_id TEXT NOT NULL,
+  user_id BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  holder_id BIGINT NOT NULL);
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -221,7 +229,11 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   pg::Transaction tx(*db);
   db->Exec(kLockSchema);
   const bool counted = db->Query("SELECT to_regclass('user_point_counts') IS NOT NULL").Text(0, 0) == "t";
+  const bool keyed = db->Query("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND "
+                               "table_name = 'users' AND column_name = 'name_key'")
+                         .Rows() > 0;
   db->Exec(kSchema);
+  if (!keyed) KeyStoredNicknames(*db);
   // Keeps user_point_counts equal to what the players' rows count in it.
   const std::string function =
       "CREATE OR REPLACE FUNCTION users_counts() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -236,6 +248,26 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   // A database made before the counts were kept counts its players once.
   if (!counted) db->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
   tx.Commit();
+}
+
+void PgStore::KeyStoredNicknames(pg::Connection& db) {
+  // Names stay as they were stored. A name whose key an earlier player's
+  // name already has keeps no key (its bytes stay unique) and is kept as a
+  // clash for the admin to settle.
+  const auto named = db.Query("SELECT id, app_id, name FROM users WHERE name <> '' ORDER BY id");
+  for (int i = 0; i < named.Rows(); ++i) {
+    const std::int64_t id = named.Int(i, 0);
+    const std::string appId = named.Text(i, 1), name = named.Text(i, 2);
+    const std::string key = NicknameKey(name);
+    if (key.empty()) continue;
+    const auto holder = db.Query("SELECT id FROM users WHERE app_id = $1 AND name_key = $2", appId, key);
+    if (holder.Rows() > 0) {
+      db.Query("INSERT INTO nickname_clashes(app_id, user_id, name, holder_id) VALUES($1, $2, $3, $4)", appId, id,
+               name, holder.Int(0, 0));
+    } else {
+      db.Query("UPDATE users SET name_key = $1 WHERE id = $2", key, id);
+    }
+  }
 }
 
 PgStore::~PgStore() {
@@ -290,12 +322,13 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   players.reserve(content.samplePlayers.size());
   for (const User& u : content.samplePlayers) {
     players.push_back({pg::Arg(u.id), u.appId, u.name, u.favorite, pg::Arg(u.level), u.image, pg::Arg(u.pointTotal),
-                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now)});
+                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now),
+                       NicknameKey(u.name)});
     // What they earned this month they cast as votes for their favourite.
     votes[{u.appId, u.favorite}] += u.pointMonth;
   }
   db->Copy("users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, "
-           "month_key, created)",
+           "month_key, created, name_key)",
            players);
   for (const auto& [member, points] : votes) {
     db->Query("INSERT INTO votes(election, member_id, shard, points) "
@@ -374,12 +407,15 @@ std::optional<User> PgStore::FindUser(const std::string& appId, std::int64_t id,
 }
 
 NameChange PgStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  const std::string key = NicknameKey(name);
   auto db = Take();
-  if (db->Query("SELECT 1 FROM users WHERE app_id = $1 AND name = $2 AND name <> '' AND id <> $3", appId, name, id)
+  if (db->Query("SELECT 1 FROM users WHERE app_id = $1 AND name_key = $2 AND name_key <> '' AND id <> $3", appId,
+                key, id)
           .Rows() > 0)
     return NameChange::Taken;
   try {
-    const auto r = db->Query("UPDATE users SET name = $1 WHERE id = $2 AND app_id = $3", name, id, appId);
+    const auto r =
+        db->Query("UPDATE users SET name = $1, name_key = $2 WHERE id = $3 AND app_id = $4", name, key, id, appId);
     return r.Affected() == 0 ? NameChange::UnknownUser : NameChange::Stored;
   } catch (const pg::Error& e) {
     // Another server took the name between the check and the update.
@@ -755,6 +791,12 @@ StoreStats PgStore::Stats() {
   s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
   s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
   s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  const auto clashes = db->Query("SELECT c.app_id, c.user_id, c.name, c.holder_id, COALESCE(h.name, '') "
+                                 "FROM nickname_clashes c LEFT JOIN users h ON h.id = c.holder_id ORDER BY c.user_id");
+  for (int i = 0; i < clashes.Rows(); ++i) {
+    s.nicknameClashes.push_back(
+        {clashes.Text(i, 0), clashes.Int(i, 1), clashes.Text(i, 2), clashes.Int(i, 3), clashes.Text(i, 4)});
+  }
   s.running = QueryRunning(*db);
   if (s.running) {
     s.runningPoints = db->Query("SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = $1", s.running->number)

@@ -1,5 +1,6 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/Nickname.h"
 #include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
@@ -63,7 +64,8 @@ CREATE TABLE IF NOT EXISTS users(
   month_key TEXT NOT NULL DEFAULT '',
   created TEXT NOT NULL,
   secret_hash TEXT NOT NULL DEFAULT '',
-  last_vote_id TEXT NOT NULL DEFAULT '');
+  last_vote_id TEXT NOT NULL DEFAULT '',
+  name_key TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -80,6 +82,11 @@ CREATE TABLE IF NOT EXISTS user_point_counts(
   bucket INTEGER NOT NULL,
   players INTEGER NOT NULL,
   PRIMARY KEY(app_id, member, period, period_key, level, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS nickname_clashes(
+  app_id TEXT NOT NULL,
+  user_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  holder_id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS quiz_sets(
   number INTEGER PRIMARY KEY,
   imported TEXT NOT NULL,
@@ -191,10 +198,11 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
     tx.Commit();
   }
   {
-    // Files made before players had secrets, or vote ids, gain the columns;
-    // their players keep working without them.
+    // Files made before players had secrets, vote ids or nickname keys gain
+    // the columns; their players keep working without them.
     sql::Transaction tx(*writer_);
-    for (const char* column : {"secret_hash", "last_vote_id"}) {
+    bool keyed = true;
+    for (const char* column : {"secret_hash", "last_vote_id", "name_key"}) {
       bool present = false;
       {
         Query columns(*writer_, "SELECT 1 FROM pragma_table_info('users') WHERE name = ?");
@@ -202,7 +210,10 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
         present = columns->Step();
       }
       if (!present) writer_->Exec((std::string("ALTER TABLE users ADD COLUMN ") + column + " TEXT NOT NULL DEFAULT ''").c_str());
+      if (!present && std::string_view(column) == "name_key") keyed = false;
     }
+    writer_->Exec("CREATE UNIQUE INDEX IF NOT EXISTS users_name_key ON users(app_id, name_key) WHERE name_key <> ''");
+    if (!keyed) KeyStoredNicknames();
     tx.Commit();
   }
   if (backgroundCheckpoints) {
@@ -291,6 +302,33 @@ SqliteStore::~SqliteStore() {
   if (voteWriter_.joinable()) voteWriter_.join();
 }
 
+void SqliteStore::KeyStoredNicknames() {
+  // Names stay as they were stored. A name whose key an earlier player's
+  // name already has keeps no key (its bytes stay unique) and is kept as a
+  // clash for the admin to settle.
+  std::vector<std::tuple<std::int64_t, std::string, std::string>> named;
+  {
+    Query q(*writer_, "SELECT id, app_id, name FROM users WHERE name <> '' ORDER BY id");
+    while (q->Step()) named.emplace_back(q->Int(0), q->Text(1), q->Text(2));
+  }
+  for (const auto& [id, appId, name] : named) {
+    const std::string key = NicknameKey(name);
+    if (key.empty()) continue;
+    std::optional<std::int64_t> holder;
+    {
+      Query q(*writer_, "SELECT id FROM users WHERE app_id = ? AND name_key = ?");
+      q->Bind(1, appId).Bind(2, key);
+      if (q->Step()) holder = q->Int(0);
+    }
+    if (holder) {
+      Query(*writer_, "INSERT INTO nickname_clashes(app_id, user_id, name, holder_id) VALUES(?, ?, ?, ?)")
+          ->Bind(1, appId).Bind(2, id).Bind(3, name).Bind(4, *holder).Run();
+    } else {
+      Query(*writer_, "UPDATE users SET name_key = ? WHERE id = ?")->Bind(1, key).Bind(2, id).Run();
+    }
+  }
+}
+
 SqliteStore::Reader SqliteStore::Read() {
   {
     std::lock_guard lock(poolMutex_);
@@ -363,7 +401,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   for (const User& u : content.samplePlayers) {
     Query(db,
           "INSERT INTO users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, "
-          "point_month, month_key, created) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          "point_month, month_key, created, name_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         ->Bind(1, u.id)
         .Bind(2, u.appId)
         .Bind(3, u.name)
@@ -376,6 +414,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
         .Bind(10, u.pointMonth)
         .Bind(11, MonthKey(now))
         .Bind(12, FormatDateTime(now))
+        .Bind(13, NicknameKey(u.name))
         .Run();
     // What they earned this month they cast as votes for their favourite.
     Query(db,
@@ -466,18 +505,20 @@ std::optional<std::string> SqliteStore::SecretHash(const std::string& appId, std
 }
 
 NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  const std::string key = NicknameKey(name);
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   {
-    // "name <> ''" lets the lookup use the partial unique index on nicknames
-    // (a checked nickname is never empty) instead of scanning every player
-    // while the write lock is held.
-    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND name <> '' AND id <> ?");
-    taken->Bind(1, appId).Bind(2, name).Bind(3, id);
+    // "name_key <> ''" lets the lookup use the partial unique index on the
+    // keys (a checked nickname never has an empty one) instead of scanning
+    // every player while the write lock is held.
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name_key = ? AND name_key <> '' AND id <> ?");
+    taken->Bind(1, appId).Bind(2, key).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
   try {
-    Query(*writer_, "UPDATE users SET name = ? WHERE id = ? AND app_id = ?")->Bind(1, name).Bind(2, id).Bind(3, appId).Run();
+    Query(*writer_, "UPDATE users SET name = ?, name_key = ? WHERE id = ? AND app_id = ?")
+        ->Bind(1, name).Bind(2, key).Bind(3, id).Bind(4, appId).Run();
   } catch (const sql::Error& e) {
     // Another process took the name between the check and the update.
     if (e.IsConstraint()) return NameChange::Taken;
@@ -1025,6 +1066,11 @@ StoreStats SqliteStore::Stats() {
   s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
   s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
   s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  {
+    Query q(*db, "SELECT c.app_id, c.user_id, c.name, c.holder_id, COALESCE(h.name, '') FROM nickname_clashes c "
+                 "LEFT JOIN users h ON h.id = c.holder_id ORDER BY c.user_id");
+    while (q->Step()) s.nicknameClashes.push_back({q->Text(0), q->Int(1), q->Text(2), q->Int(3), q->Text(4)});
+  }
   s.running = QueryRunning(*db);
   if (s.running) {
     Query q(*db, "SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = ?");

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -257,6 +258,57 @@ TEST_F(ServerBinaryTest, ImportQuizRaisesTheQuizSetAndCloseElectionClosesOnce) {
   EXPECT_NE(stats.out.find("closed elections: 3"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("running election: 4"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("quiz set: 2"), std::string::npos) << stats.out;
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// A data folder from before nicknames were compared as they read, in which
+// two players' names read alike: both keep their names, admin stats names
+// the clash, and the name the earlier player holds stays taken.
+TEST_F(ServerBinaryTest, NicknamesThatAlreadyReadAlikeStayAndAdminReportsThem) {
+  StartServer();
+  std::map<std::string, std::string> secrets;
+  // edit_user_name.py as the player's game sends it, with the secret.
+  auto rename = [&](const std::string& id, const std::string& name) {
+    auto res = client_->Get("/edit_user_name.py?app_id=vexilora&user_id=" + id + "&user_name=" + name,
+                            httplib::Headers{{"X-User-Secret", secrets[id]}});
+    return res ? json::parse(res->body).value("ret", 0) : 0;
+  };
+  auto player = [&](const std::string& name) {
+    const json added = Get("/add_user.py?app_id=vexilora&point=0");
+    const std::string id = added["user_id"];
+    secrets[id] = added["user_secret"];
+    if (!name.empty()) {
+      EXPECT_EQ(rename(id, name), 1) << name;
+    }
+    return id;
+  };
+  const std::string holder = player("Rin");
+  const std::string clashing = player("Other");
+  ASSERT_EQ(StopServer(), 0);
+  {
+    // As such a folder has it: no keys, and the second name stored as bytes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data/vexilora.db").string().c_str(), &db), SQLITE_OK);
+    const std::string sqlText = "DROP INDEX users_name_key; ALTER TABLE users DROP COLUMN name_key; "
+                                "UPDATE users SET name = '\uFF52\uFF49\uFF4E' WHERE id = " + clashing + ";";
+    EXPECT_EQ(sqlite3_exec(db, sqlText.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  Output stats = RunServerBinary(Admin({"stats"}));
+  EXPECT_EQ(stats.code, 0) << stats.err;
+  EXPECT_NE(stats.out.find("nickname clash: player " + clashing + " (\uFF52\uFF49\uFF4E) of vexilora reads as player " +
+                           holder + " (Rin), who keeps the name"),
+            std::string::npos)
+      << stats.out;
+
+  StartServer();
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + clashing)["user_name"], "\uFF52\uFF49\uFF4E");
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + holder)["user_name"], "Rin");
+  const std::string newcomer = player("");
+  EXPECT_EQ(rename(newcomer, "RIN"), 111);
+  // The clashing player may take another name, and the holder's stays taken.
+  EXPECT_EQ(rename(clashing, "Rin2"), 1);
+  EXPECT_EQ(rename(newcomer, "rin"), 111);
   EXPECT_EQ(StopServer(), 0);
 }
 
