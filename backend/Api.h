@@ -34,6 +34,9 @@ inline constexpr int kBadImage = 140;       // not a decodable JPEG of at most 2
 // A call acting for a player whose secret did not come with it (or, with
 // require_secret, for a player who has none).
 inline constexpr int kWrongSecret = 150;
+// The store stayed busy (another process held it) through a short wait:
+// nothing was changed, and the call may be sent again.
+inline constexpr int kBusy = 160;
 }  // namespace ret
 
 // Settings the admin command may change, with their defaults.

@@ -102,6 +102,7 @@ CREATE TABLE IF NOT EXISTS mistake_reports(
 // Enough for every request thread to keep its own: opening one costs far more
 // than a query.
 constexpr std::size_t kIdleReaders = 256;
+constexpr auto kServerBusyTimeout = std::chrono::milliseconds(1500);
 
 std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
 LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
@@ -217,6 +218,11 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
     tx.Commit();
   }
   if (backgroundCheckpoints) {
+    // A server's writes wait only a moment for a lock another process (an
+    // admin command) holds: every vote queued behind them waits too, and a
+    // call that fails busy is answered as the protocol's failure, which the
+    // game handles as any refused call.
+    writer_->BusyTimeout(kServerBusyTimeout);
     // A checkpoint waits for the disk; inside a write it would hold every
     // queued vote back. CheckpointLoop() does them instead. The log is
     // reused from its start after each restart and is not cut back on the

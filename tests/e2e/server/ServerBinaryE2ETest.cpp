@@ -72,7 +72,14 @@ Output RunServerBinary(const std::vector<std::string>& args) {
 // chunked by hand, several requests in one write, a head left unfinished.
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // From `from`, an address of the loopback network (127.0.0.1 by default).
+  explicit RawConnection(int port, const char* from = nullptr) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (from) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &source.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -423,7 +430,7 @@ TEST_F(ServerBinaryTest, SlowAndIdleClientsDoNotKeepAnotherWaiting) {
 }
 
 TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
-  StartServer({"--max-connections", "4"});
+  StartServer({"--max-connections", "4", "--max-connections-per-address", "4"});
   client_.reset();  // the start-up probe's keep-alive connection
   // A connection the server has taken and serves. The server learns of a
   // closed connection only when it next reads it, so a slot just given up
@@ -446,6 +453,131 @@ TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
   EXPECT_EQ(extra.Receive(std::chrono::milliseconds(3000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
   open.pop_back();  // one leaves: the next client is served
   EXPECT_NE(openServed(), nullptr);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// One address may hold only its share of the connections: beyond it, that
+// address is answered 503 while another address is still served.
+TEST_F(ServerBinaryTest, OneAddressHoldsOnlyItsShareOfTheConnections) {
+  StartServer({"--max-connections", "8", "--max-connections-per-address", "3"});
+  client_.reset();  // the start-up probe's keep-alive connection
+  auto served = [this](const char* from) -> std::unique_ptr<RawConnection> {
+    // A slot just given up may still be counted for a moment: try again.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      auto c = std::make_unique<RawConnection>(port_, from);
+      c->Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n\r\n");
+      if (c->ReceiveAnswer().rfind("HTTP/1.1 200 OK", 0) == 0) return c;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+  };
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(served("127.0.0.1"));
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
+  RawConnection beyond(port_, "127.0.0.1");
+  ASSERT_TRUE(beyond.Connected());
+  EXPECT_EQ(beyond.Receive(std::chrono::milliseconds(3000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  // Another address has its own share.
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(served("127.0.0.2"));
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
+  open.erase(open.begin());  // one of the first address's leaves: it may open one again
+  EXPECT_NE(served("127.0.0.1"), nullptr);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// The head limit holds for the whole head, however it arrives: short fields
+// sent a kilobyte at a time add up.
+TEST_F(ServerBinaryTest, TheHeadLimitHoldsForTheWholeHead) {
+  StartServer();
+  struct Case {
+    std::size_t headBytes;
+    const char* answer;
+  };
+  for (const Case c : {Case{15 * 1024, "HTTP/1.1 200 OK"}, Case{40 * 1024, "HTTP/1.1 431 Request Header Fields Too Large"},
+                       Case{300 * 1024, "HTTP/1.1 431 Request Header Fields Too Large"}}) {
+    std::string head = "GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; head.size() + 40 < c.headBytes; ++i) head += "X-Field-" + std::to_string(i) + ": short value\r\n";
+    head += "\r\n";
+    RawConnection raw(port_);
+    for (std::size_t at = 0; at < head.size(); at += 1024) {
+      if (!raw.Send(head.substr(at, 1024))) break;  // refused and closed on the way
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string answer = raw.ReceiveAnswer(std::chrono::seconds(10));
+    EXPECT_EQ(answer.substr(0, std::string(c.answer).size()), c.answer) << c.headBytes;
+  }
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// Requests still being received may hold only so much memory together: an
+// upload's announced body counts from its head on, so uploads that stall
+// after their head take their share at once, and one more is refused with
+// 503 before its body comes, while small requests are still answered.
+TEST_F(ServerBinaryTest, StalledUploadsHoldOnlyTheMemoryBound) {
+  StartServer({"--max-request-memory", "8"});
+  const std::string uploadHead =
+      "POST /upload_user_image.py HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+      "Content-Length: 3000000\r\n\r\n";
+  const std::string someBody(1000000, 'x');
+  auto stall = [&]() {
+    auto c = std::make_unique<RawConnection>(port_);
+    c->Send(uploadHead + someBody);
+    return c;
+  };
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  stalled.push_back(stall());
+  stalled.push_back(stall());  // 6 MB announced of the 8
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  for (const auto& c : stalled) EXPECT_FALSE(c->Touched());
+  RawConnection third(port_);
+  ASSERT_TRUE(third.Send(uploadHead));
+  EXPECT_EQ(third.ReceiveAnswer(std::chrono::seconds(10)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  // Once a stalled upload goes, the next one is let in.
+  stalled.pop_back();
+  bool letIn = false;
+  for (int attempt = 0; attempt < 50 && !letIn; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawConnection next(port_);
+    next.Send(uploadHead);
+    letIn = next.Receive(std::chrono::milliseconds(300)).empty();
+  }
+  EXPECT_TRUE(letIn);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// While another process holds the data file's write lock for longer than
+// the server waits, a write is answered as the protocol's failure (ret 160,
+// nothing changed) rather than as an HTTP error; reads go on meanwhile, and
+// once the lock is given back the same call counts once.
+TEST_F(ServerBinaryTest, ABusyStoreAnswersTheProtocolsFailure) {
+  StartServer();
+  const json added = Get("/add_user.py?app_id=vexilora&point=0");
+  const std::string id = added["user_id"];
+  const httplib::Headers secret{{"X-User-Secret", added["user_secret"]}};
+  // The client escapes the member's name.
+  const std::string vote = "/add_point.py?app_id=vexilora&name=朝凪 ひより&point=7&user_id=" + id + "&user_point=7";
+  const std::string rename = "/edit_user_name.py?app_id=vexilora&user_id=" + id + "&user_name=busy";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "data/vexilora.db").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  for (const std::string& target : {vote, rename}) {
+    auto res = client_->Get(target.c_str(), secret);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 200) << target;
+    EXPECT_EQ(json::parse(res->body), json::parse(R"({"ret":160})")) << target;
+  }
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + id)["user_point"], "0");
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  auto res = client_->Get(vote.c_str(), secret);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["ret"], 1);
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + id)["user_point"], "7");
   EXPECT_EQ(StopServer(), 0);
 }
 
