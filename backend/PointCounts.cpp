@@ -16,6 +16,35 @@ std::vector<CountRange> RangesAbove(std::int64_t points) {
   return ranges;
 }
 
+std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
+  std::vector<PointCountChange> changes;
+  for (const bool fans : {false, true}) {
+    const std::string memberBefore = fans ? before.favorite : std::string();
+    const std::string memberAfter = fans ? after.favorite : std::string();
+    // The rows a player counts in, as PointCountRows gives them.
+    const std::pair<std::int64_t, std::string> periodsBefore[] = {
+        {before.total, ""}, {before.week, before.weekKey}, {before.month, before.monthKey}};
+    const std::pair<std::int64_t, std::string> periodsAfter[] = {
+        {after.total, ""}, {after.week, after.weekKey}, {after.month, after.monthKey}};
+    for (int period = 0; period < 3; ++period) {
+      const auto& [pointsBefore, keyBefore] = periodsBefore[period];
+      const auto& [pointsAfter, keyAfter] = periodsAfter[period];
+      const bool countedBefore = pointsBefore > 0 && (!fans || !memberBefore.empty());
+      const bool countedAfter = pointsAfter > 0 && (!fans || !memberAfter.empty());
+      for (int level = 0; level < kCountLevels; ++level) {
+        const std::int64_t bucketBefore = pointsBefore >> (kCountShift * level);
+        const std::int64_t bucketAfter = pointsAfter >> (kCountShift * level);
+        if (countedBefore && countedAfter && bucketBefore == bucketAfter && keyBefore == keyAfter &&
+            memberBefore == memberAfter)
+          continue;
+        if (countedBefore) changes.push_back({memberBefore, period, keyBefore, level, bucketBefore, -1});
+        if (countedAfter) changes.push_back({memberAfter, period, keyAfter, level, bucketAfter, 1});
+      }
+    }
+  }
+  return changes;
+}
+
 std::string PlayerRow(const std::string& row) {
   std::string out = "(SELECT";
   const char* sep = " ";

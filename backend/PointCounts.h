@@ -33,6 +33,30 @@ struct CountRange {
 // Each range holds at most 2^kCountShift - 1 buckets below the top level.
 std::vector<CountRange> RangesAbove(std::int64_t points);
 
+// What of a player the counts read.
+struct CountedPoints {
+  std::string favorite;
+  std::int64_t total = 0;
+  std::int64_t week = 0;
+  std::string weekKey;
+  std::int64_t month = 0;
+  std::string monthKey;
+};
+
+// One row of user_point_counts (of the player's app) and what to add to it.
+struct PointCountChange {
+  std::string member;
+  int period = 0;
+  std::string periodKey;
+  int level = 0;
+  std::int64_t bucket = 0;
+  int delta = 0;
+};
+
+// The changes a player's counts need when their points go from `before` to
+// `after`: at each level only the buckets the player leaves and enters.
+std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after);
+
 // A one-row table of the columns of a player row that the counts read, from
 // a trigger's OLD or NEW.
 std::string PlayerRow(const std::string& row);

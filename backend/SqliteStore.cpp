@@ -143,14 +143,16 @@ std::optional<ElectionInfo> QueryRunning(sql::Connection& db) {
   return ReadElection(*q);
 }
 
-// Keeps user_point_counts equal to what the players' rows count in it.
+// Keeps user_point_counts equal to what the players' rows count in it for
+// new players and changed favourites. A vote's points are counted by the
+// vote writer itself (VoteGroup::WritePlayer), which knows what changed: a
+// trigger's general query costs the writer more than the rest of a group.
 void CreatePointCountTriggers(sql::Connection& db) {
   const std::string insert = "CREATE TRIGGER IF NOT EXISTS users_counts_insert AFTER INSERT ON users BEGIN " +
                              AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; END";
   db.Exec(insert.c_str());
   const std::string update =
-      "CREATE TRIGGER IF NOT EXISTS users_counts_update AFTER UPDATE OF app_id, favorite, point_total, point_week, "
-      "week_key, point_month, month_key ON users BEGIN " +
+      "CREATE TRIGGER IF NOT EXISTS users_counts_favorite AFTER UPDATE OF app_id, favorite ON users BEGIN " +
       AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
       "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END";
   db.Exec(update.c_str());
@@ -829,6 +831,7 @@ class SqliteStore::VoteGroup {
     bool pending = false;
     std::string weekKey;
     std::string monthKey;
+    CountedPoints stored;  // as the row holds them, written points included
   };
   struct PeriodKeys {
     LocalSeconds at{};
@@ -867,11 +870,14 @@ SqliteStore::VoteGroup::Player& SqliteStore::VoteGroup::PlayerOf(const std::stri
   if (added) {
     player.appId = appId;
     player.id = id;
-    Query q(db_, "SELECT secret_hash FROM users WHERE id = ? AND app_id = ?");
+    Query q(db_,
+            "SELECT secret_hash, favorite, point_total, point_week, week_key, point_month, month_key FROM users "
+            "WHERE id = ? AND app_id = ?");
     q->Bind(1, id).Bind(2, appId);
     if (q->Step()) {
       player.exists = true;
       player.secretHash = q->Text(0);
+      player.stored = {q->Text(1), q->Int(2), q->Int(3), q->Text(4), q->Int(5), q->Text(6)};
     }
   }
   return player;
@@ -944,6 +950,29 @@ void SqliteStore::VoteGroup::WritePlayer(Player& player) {
       .Bind(5, player.appId)
       .Bind(6, player.voteId)
       .Run();
+  const CountedPoints& before = player.stored;
+  CountedPoints after = before;
+  after.total += player.points;
+  after.week = (before.weekKey == player.weekKey ? before.week : 0) + player.points;
+  after.weekKey = player.weekKey;
+  after.month = (before.monthKey == player.monthKey ? before.month : 0) + player.points;
+  after.monthKey = player.monthKey;
+  for (const PointCountChange& c : PointCountChanges(before, after)) {
+    Query(db_,
+          "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
+          "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
+          "DO UPDATE SET players = players + excluded.players")
+        ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
+        .Bind(6, c.bucket).Bind(7, c.delta).Run();
+    if (c.delta < 0) {
+      Query(db_,
+            "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
+            "level = ? AND bucket = ? AND players = 0")
+          ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
+          .Bind(6, c.bucket).Run();
+    }
+  }
+  player.stored = std::move(after);
   player.points = 0;
   player.voteId.clear();
   player.pending = false;
