@@ -346,13 +346,7 @@ SqliteStore::Reader SqliteStore::Read() {
       return Reader(*this, std::move(db));
     }
   }
-  auto db = std::make_unique<sql::Connection>(file_);
-  // Readers read the file's pages through one shared mapping rather than
-  // each copying them into a page cache of its own: a ranking touches a
-  // hundred players' rows spread over the file, which a private cache of a
-  // few MB holds only for a moment.
-  db->Exec("PRAGMA mmap_size=4294967296");
-  return Reader(*this, std::move(db));
+  return Reader(*this, std::make_unique<sql::Connection>(file_));
 }
 
 // ---------------------------------------------------------------- settings
