@@ -269,9 +269,10 @@ TEST_F(ServerBinaryTest, ImportQuizRaisesTheQuizSetAndCloseElectionClosesOnce) {
   EXPECT_EQ(StopServer(), 0);
 }
 
-// A data folder from before nicknames were compared as they read, in which
-// two players' names read alike: both keep their names, admin stats names
-// the clash, and the name the earlier player holds stays taken.
+// A data folder from before nicknames were compared as they read (and
+// before scores were counted), in which two players' names read alike: both
+// keep their names, admin stats names the clash, the name the earlier
+// player holds stays taken, and the ranking counts both players.
 TEST_F(ServerBinaryTest, NicknamesThatAlreadyReadAlikeStayAndAdminReportsThem) {
   StartServer();
   std::map<std::string, std::string> secrets;
@@ -292,12 +293,21 @@ TEST_F(ServerBinaryTest, NicknamesThatAlreadyReadAlikeStayAndAdminReportsThem) {
   };
   const std::string holder = player("Rin");
   const std::string clashing = player("Other");
+  for (const auto& [id, points] : {std::pair{holder, 5}, std::pair{clashing, 9}}) {
+    auto res = client_->Get("/add_point.py?app_id=vexilora&name=朝凪 ひより&point=1&user_id=" + id +
+                                "&user_point=" + std::to_string(points),
+                            httplib::Headers{{"X-User-Secret", secrets[id]}});
+    ASSERT_TRUE(res && json::parse(res->body)["ret"] == 1);
+  }
   ASSERT_EQ(StopServer(), 0);
   {
-    // As such a folder has it: no keys, and the second name stored as bytes.
+    // As such a folder has it: no nickname keys nor score counts, and the
+    // second name stored as bytes.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir_ / "data/vexilora.db").string().c_str(), &db), SQLITE_OK);
     const std::string sqlText = "DROP INDEX users_name_key; ALTER TABLE users DROP COLUMN name_key; "
+                                "DROP TRIGGER users_counts_insert; DROP TRIGGER users_counts_favorite; "
+                                "DROP TABLE user_point_counts; "
                                 "UPDATE users SET name = '\uFF52\uFF49\uFF4E' WHERE id = " + clashing + ";";
     EXPECT_EQ(sqlite3_exec(db, sqlText.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -312,6 +322,10 @@ TEST_F(ServerBinaryTest, NicknamesThatAlreadyReadAlikeStayAndAdminReportsThem) {
   StartServer();
   EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + clashing)["user_name"], "\uFF52\uFF49\uFF4E");
   EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + holder)["user_name"], "Rin");
+  // The players are counted again for the ranking.
+  const json ranking = Get("/get_user_ranking.py?app_id=vexilora&user_id=" + holder + "&user_member=&ranking_type=0");
+  EXPECT_EQ(ranking["user_num"], "2");
+  EXPECT_EQ(ranking["user_ranking"], "2");
   const std::string newcomer = player("");
   EXPECT_EQ(rename(newcomer, "RIN"), 111);
   // The clashing player may take another name, and the holder's stays taken.
