@@ -512,23 +512,20 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
                                                                   : me.pointMonth;
       const bool fan = query.member.empty() || me.favorite == query.member;
       if (fan && out.requesterPoints > 0) {
-        // The players with more points: a few short ranges of the counts.
-        std::string levels, above, upTo;
+        // The players with more points: a few short ranges of the counts,
+        // one index range each.
+        std::vector<pg::Value> rankValues{query.appId, query.member, std::to_string(static_cast<int>(query.period)),
+                                          key};
+        std::string ranges;
         for (const CountRange& range : RangesAbove(out.requesterPoints)) {
-          const char* sep = levels.empty() ? "" : ",";
-          levels += sep + std::to_string(range.level);
-          above += sep + std::to_string(range.above);
-          upTo += sep + std::to_string(range.upTo);
+          rankValues.push_back(std::to_string(range.above));
+          rankValues.push_back(std::to_string(range.upTo));
+          ranges += std::string(ranges.empty() ? "" : " UNION ALL ") +
+                    "SELECT players FROM user_point_counts WHERE app_id = $1 AND member = $2 AND period = $3 AND "
+                    "period_key = $4 AND level = " + std::to_string(range.level) + " AND bucket > $" +
+                    std::to_string(rankValues.size() - 1) + " AND bucket <= $" + std::to_string(rankValues.size());
         }
-        out.requesterRank =
-            db->Query("SELECT COALESCE(SUM(c.players), 0) FROM unnest($5::int[], $6::bigint[], $7::bigint[]) "
-                      "AS r(level, above, up_to) JOIN user_point_counts c ON c.app_id = $1 AND c.member = $2 AND "
-                      "c.period = $3 AND c.period_key = $4 AND c.level = r.level AND c.bucket > r.above AND "
-                      "c.bucket <= r.up_to",
-                      query.appId, query.member, static_cast<int>(query.period), key, "{" + levels + "}",
-                      "{" + above + "}", "{" + upTo + "}")
-                .Int(0, 0) +
-            1;
+        out.requesterRank = db->Run("SELECT COALESCE(SUM(players), 0) FROM (" + ranges + ") r", rankValues).Int(0, 0) + 1;
       }
     }
   }
