@@ -398,10 +398,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     ScanHead();
   }
 
-  // The parser checks its head limit within each piece it parses, not over
-  // the whole head, so the head is first read whole into the buffer here,
-  // up to the blank line that ends it, and refused once it is longer than
-  // the limit.
+  // The head is first read whole into the buffer here, up to the blank line
+  // that ends it, and refused as soon as it is longer than the limit,
+  // however it arrives; the parser then takes it from the buffer. The limit
+  // so holds for the whole head by this server's own count.
   void ScanHead() {
     const std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
     const auto end = data.find("\r\n\r\n", scanned_ > 3 ? scanned_ - 3 : 0);
