@@ -181,6 +181,10 @@ int Stats(const Context& c, std::ostream& out, std::ostream& err) {
     }
     out << "quiz set: " << s.quizSet << "\n";
     out << "mistake reports: " << s.mistakeReports << "\n";
+    for (const NicknameClash& c : s.nicknameClashes) {
+      out << "nickname clash: player " << c.player << " (" << c.name << ") of " << c.appId << " reads as player "
+          << c.holder << " (" << c.holderName << "), who keeps the name\n";
+    }
     for (const auto& [key, value] : store.Settings()) out << "setting " << key << " = " << value << "\n";
     return 0;
   });

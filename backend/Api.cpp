@@ -1,6 +1,7 @@
 #include "backend/Api.h"
 
 #include "backend/Content.h"
+#include "backend/Nickname.h"
 #include "backend/UserSecret.h"
 
 #include <algorithm>
@@ -76,6 +77,35 @@ std::string Dump(const Ordered& j) { return j.dump(-1, ' ', false, Ordered::erro
 
 std::string Refuse(int code) { return Dump(Ordered{{"ret", code}}); }
 
+// Appends text as a JSON string, as Dump writes it: as it is when nothing in
+// it needs escaping (valid UTF-8 without controls, quotes or backslashes,
+// as nicknames, icon names and members are), else through Dump. A ranking
+// is a hundred rows of eight strings; a JSON object per row costs more than
+// the database's part of the answer.
+void AppendJsonString(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (std::size_t i = 0; i < text.size() && plain;) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      plain = c >= 0x20 && c != '"' && c != '\\';
+      ++i;
+      continue;
+    }
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                                                static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
+    plain = n > 0;
+    i += n > 0 ? static_cast<std::size_t>(n) : 1;
+  }
+  if (!plain) {
+    out += Dump(Ordered(std::string(text)));
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
 // A request value: none when absent; refused when longer than any field the
 // server keeps.
 struct Value {
@@ -139,7 +169,6 @@ int CheckNickname(const std::string& name) {
   utf8proc_ssize_t pos = 0;
   const auto size = static_cast<utf8proc_ssize_t>(name.size());
   std::size_t count = 0;
-  bool blank = true;
   while (pos < size) {
     utf8proc_int32_t cp = 0;
     const utf8proc_ssize_t n = utf8proc_iterate(bytes + pos, size - pos, &cp);
@@ -147,11 +176,12 @@ int CheckNickname(const std::string& name) {
     pos += n;
     ++count;
     const auto category = utf8proc_category(cp);
-    if (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP)
+    if (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP ||
+        IsBarredFromNicknames(cp))
       return ret::kNameInvalid;
-    if (category != UTF8PROC_CATEGORY_ZS) blank = false;
   }
-  if (blank) return ret::kNameInvalid;
+  // Only spaces or characters that show nothing.
+  if (NicknameKey(name).empty()) return ret::kNameInvalid;
   if (count > kMaxNameLength) return ret::kNameTooLong;
   return ret::kOk;
 }
@@ -601,24 +631,29 @@ std::string Api::UserRanking(const Params& p) {
   q.appId = group->appId;
   q.now = clock_.Now();
   const auto ranking = store_.RankUsers(q);
-  Ordered j;
-  j["ret"] = ret::kOk;
-  j["user_point"] = std::to_string(ranking.requesterPoints);
+  // Written out directly, key by key as a JSON object of these keys dumps.
+  std::string out;
+  out.reserve(128 + ranking.top.size() * 160);
+  out += R"({"ret":)" + std::to_string(ret::kOk) + R"(,"user_point":")" + std::to_string(ranking.requesterPoints);
   // A requester who is not ranked in the period has no place yet.
-  j["user_ranking"] = ranking.requesterRank ? std::to_string(*ranking.requesterRank) : "-";
-  j["user_num"] = std::to_string(ranking.rankedCount);
-  j["ranking"] = Ordered::array();
+  out += R"(","user_ranking":")" + (ranking.requesterRank ? std::to_string(*ranking.requesterRank) : "-");
+  out += R"(","user_num":")" + std::to_string(ranking.rankedCount) + R"(","ranking":[)";
+  const char* sep = "";
   for (const RankedUser& r : ranking.top) {
-    j["ranking"].push_back(Ordered{{"id", std::to_string(r.user.id)},
-                                   {"name", r.user.name},
-                                   {"image", r.user.image},
-                                   {"point", std::to_string(r.user.pointTotal)},
-                                   {"point_w", std::to_string(r.user.pointWeek)},
-                                   {"point_m", std::to_string(r.user.pointMonth)},
-                                   {"ranking", std::to_string(r.rank)},
-                                   {"member", r.user.favorite}});
+    out += sep;
+    sep = ",";
+    out += R"({"id":")" + std::to_string(r.user.id) + R"(","name":)";
+    AppendJsonString(out, r.user.name);
+    out += R"(,"image":)";
+    AppendJsonString(out, r.user.image);
+    out += R"(,"point":")" + std::to_string(r.user.pointTotal) + R"(","point_w":")" + std::to_string(r.user.pointWeek) +
+           R"(","point_m":")" + std::to_string(r.user.pointMonth) + R"(","ranking":")" + std::to_string(r.rank) +
+           R"(","member":)";
+    AppendJsonString(out, r.user.favorite);
+    out += '}';
   }
-  return Dump(j);
+  out += "]}";
+  return out;
 }
 
 std::string Api::UploadUserImage(const std::string& appId, const std::string& userId, const std::string& bytes,

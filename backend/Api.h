@@ -34,6 +34,9 @@ inline constexpr int kBadImage = 140;       // not a decodable JPEG of at most 2
 // A call acting for a player whose secret did not come with it (or, with
 // require_secret, for a player who has none).
 inline constexpr int kWrongSecret = 150;
+// The store stayed busy (another process held it) through a short wait:
+// nothing was changed, and the call may be sent again.
+inline constexpr int kBusy = 160;
 }  // namespace ret
 
 // Settings the admin command may change, with their defaults.
@@ -59,8 +62,10 @@ inline constexpr int kMaxLevel = 99;
 inline constexpr std::size_t kMaxNameLength = 40;         // Unicode characters
 inline constexpr std::size_t kMaxImageBytes = 2 * 1024 * 1024;
 
-// Nickname rules: valid UTF-8, not empty or blank, no control or line
-// separator characters, at most 40 characters (code points, not bytes).
+// Nickname rules: valid UTF-8, something visible once normalised
+// (NicknameKey), no control, line separator, bidi control, private-use,
+// unassigned or tag characters (IsBarredFromNicknames), at most 40
+// characters (code points, not bytes).
 // Answers ret::kOk, kNameInvalid or kNameTooLong.
 int CheckNickname(const std::string& name);
 

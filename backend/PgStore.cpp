@@ -1,5 +1,7 @@
 #include "backend/PgStore.h"
 
+#include "backend/Nickname.h"
+#include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
 #include <boost/asio/post.hpp>
@@ -63,6 +65,13 @@ CREATE TABLE IF NOT EXISTS users(
   secret_hash TEXT NOT NULL DEFAULT '',
   last_vote_id TEXT NOT NULL DEFAULT '');
 ALTER TABLE users ADD COLUMN IF NOT EXISTS last_vote_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN IF NOT EXISTS name_key TEXT NOT NULL DEFAULT '';
+CREATE UNIQUE INDEX IF NOT EXISTS users_name_key ON users(app_id, name_key) WHERE name_key <> '';
+CREATE TABLE IF NOT EXISTS nickname_clashes(
+  app_id TEXT NOT NULL,
+  user_id BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  holder_id BIGINT NOT NULL);
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -70,6 +79,15 @@ CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month D
 CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS user_point_counts(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key, level, bucket));
 CREATE TABLE IF NOT EXISTS quiz_sets(
   number INTEGER PRIMARY KEY,
   imported TEXT NOT NULL,
@@ -111,8 +129,8 @@ const char* kUserColumns =
     "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
-// week or month than now's read as 0.
-User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
+// week or month than the keys' (WeekKey, MonthKey) read as 0.
+User ReadUser(const pg::Result& r, int row, const std::string& week, const std::string& month) {
   User u;
   u.id = r.Int(row, 0);
   u.appId = r.Text(row, 1);
@@ -121,8 +139,8 @@ User ReadUser(const pg::Result& r, int row, LocalSeconds now) {
   u.level = static_cast<int>(r.Int(row, 4));
   u.image = r.Text(row, 5);
   u.pointTotal = r.Int(row, 6);
-  u.pointWeek = r.Text(row, 8) == WeekKey(now) ? r.Int(row, 7) : 0;
-  u.pointMonth = r.Text(row, 10) == MonthKey(now) ? r.Int(row, 9) : 0;
+  u.pointWeek = r.Text(row, 8) == week ? r.Int(row, 7) : 0;
+  u.pointMonth = r.Text(row, 10) == month ? r.Int(row, 9) : 0;
   u.lastVoteId = r.Text(row, 11);
   return u;
 }
@@ -210,8 +228,46 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   auto db = Take();
   pg::Transaction tx(*db);
   db->Exec(kLockSchema);
+  const bool counted = db->Query("SELECT to_regclass('user_point_counts') IS NOT NULL").Text(0, 0) == "t";
+  const bool keyed = db->Query("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND "
+                               "table_name = 'users' AND column_name = 'name_key'")
+                         .Rows() > 0;
   db->Exec(kSchema);
+  if (!keyed) KeyStoredNicknames(*db);
+  // Keeps user_point_counts equal to what the players' rows count in it.
+  const std::string function =
+      "CREATE OR REPLACE FUNCTION users_counts() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF TG_OP = 'INSERT' THEN " +
+      AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; ELSE " +
+      AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
+      "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END IF; RETURN NULL; END $$";
+  db->Exec(function.c_str());
+  db->Exec(
+      "CREATE OR REPLACE TRIGGER users_counts AFTER INSERT OR UPDATE OF app_id, favorite, point_total, point_week, "
+      "week_key, point_month, month_key ON users FOR EACH ROW EXECUTE FUNCTION users_counts()");
+  // A database made before the counts were kept counts its players once.
+  if (!counted) db->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
   tx.Commit();
+}
+
+void PgStore::KeyStoredNicknames(pg::Connection& db) {
+  // Names stay as they were stored. A name whose key an earlier player's
+  // name already has keeps no key (its bytes stay unique) and is kept as a
+  // clash for the admin to settle.
+  const auto named = db.Query("SELECT id, app_id, name FROM users WHERE name <> '' ORDER BY id");
+  for (int i = 0; i < named.Rows(); ++i) {
+    const std::int64_t id = named.Int(i, 0);
+    const std::string appId = named.Text(i, 1), name = named.Text(i, 2);
+    const std::string key = NicknameKey(name);
+    if (key.empty()) continue;
+    const auto holder = db.Query("SELECT id FROM users WHERE app_id = $1 AND name_key = $2", appId, key);
+    if (holder.Rows() > 0) {
+      db.Query("INSERT INTO nickname_clashes(app_id, user_id, name, holder_id) VALUES($1, $2, $3, $4)", appId, id,
+               name, holder.Int(0, 0));
+    } else {
+      db.Query("UPDATE users SET name_key = $1 WHERE id = $2", key, id);
+    }
+  }
 }
 
 PgStore::~PgStore() {
@@ -266,12 +322,13 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   players.reserve(content.samplePlayers.size());
   for (const User& u : content.samplePlayers) {
     players.push_back({pg::Arg(u.id), u.appId, u.name, u.favorite, pg::Arg(u.level), u.image, pg::Arg(u.pointTotal),
-                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now)});
+                       pg::Arg(u.pointWeek), WeekKey(now), pg::Arg(u.pointMonth), MonthKey(now), FormatDateTime(now),
+                       NicknameKey(u.name)});
     // What they earned this month they cast as votes for their favourite.
     votes[{u.appId, u.favorite}] += u.pointMonth;
   }
   db->Copy("users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, "
-           "month_key, created)",
+           "month_key, created, name_key)",
            players);
   for (const auto& [member, points] : votes) {
     db->Query("INSERT INTO votes(election, member_id, shard, points) "
@@ -346,16 +403,19 @@ std::optional<User> PgStore::FindUser(const std::string& appId, std::int64_t id,
   const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2", id,
                            appId);
   if (r.Rows() == 0) return std::nullopt;
-  return ReadUser(r, 0, now);
+  return ReadUser(r, 0, WeekKey(now), MonthKey(now));
 }
 
 NameChange PgStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  const std::string key = NicknameKey(name);
   auto db = Take();
-  if (db->Query("SELECT 1 FROM users WHERE app_id = $1 AND name = $2 AND name <> '' AND id <> $3", appId, name, id)
+  if (db->Query("SELECT 1 FROM users WHERE app_id = $1 AND name_key = $2 AND name_key <> '' AND id <> $3", appId,
+                key, id)
           .Rows() > 0)
     return NameChange::Taken;
   try {
-    const auto r = db->Query("UPDATE users SET name = $1 WHERE id = $2 AND app_id = $3", name, id, appId);
+    const auto r =
+        db->Query("UPDATE users SET name = $1, name_key = $2 WHERE id = $3 AND app_id = $4", name, key, id, appId);
     return r.Affected() == 0 ? NameChange::UnknownUser : NameChange::Stored;
   } catch (const pg::Error& e) {
     // Another server took the name between the check and the update.
@@ -391,13 +451,14 @@ std::optional<std::string> PgStore::SetUserImage(const std::string& appId, std::
 }
 
 UserRanking PgStore::RankUsers(const RankingQuery& query) {
+  const std::string week = WeekKey(query.now), month = MonthKey(query.now);
   const char* column = "point_total";
   const char* keyColumn = nullptr;
   std::string key;
   switch (query.period) {
     case RankingPeriod::Total: break;
-    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
-    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = week; break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = month; break;
   }
   // The SQL is put together from the program's own column names only; every
   // value is bound.
@@ -425,7 +486,7 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
     std::int64_t previousPoints = -1;
     int previousRank = 0;
     for (int i = 0; i < r.Rows(); ++i) {
-      RankedUser ranked{ReadUser(r, i, query.now), 0};
+      RankedUser ranked{ReadUser(r, i, week, month), 0};
       const std::int64_t points = query.period == RankingPeriod::Total  ? ranked.user.pointTotal
                                   : query.period == RankingPeriod::Week ? ranked.user.pointWeek
                                                                         : ranked.user.pointMonth;
@@ -435,20 +496,36 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
       out.top.push_back(std::move(ranked));
     }
   }
-  out.rankedCount = db->Run("SELECT COUNT(*) FROM users" + where + "0", values).Int(0, 0);
+  // From the per-score counts: every counted player has points, so the top
+  // level's buckets hold each ranked player once.
+  out.rankedCount = db->Query("SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = $1 AND "
+                              "member = $2 AND period = $3 AND period_key = $4 AND level = $5",
+                              query.appId, query.member, static_cast<int>(query.period), key, kCountLevels - 1)
+                        .Int(0, 0);
   if (query.requester) {
     const auto r = db->Query(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = $1 AND app_id = $2",
                              *query.requester, query.appId);
     if (r.Rows() > 0) {
-      const User me = ReadUser(r, 0, query.now);
+      const User me = ReadUser(r, 0, week, month);
       out.requesterPoints = query.period == RankingPeriod::Total  ? me.pointTotal
                             : query.period == RankingPeriod::Week ? me.pointWeek
                                                                   : me.pointMonth;
       const bool fan = query.member.empty() || me.favorite == query.member;
       if (fan && out.requesterPoints > 0) {
-        auto above = values;
-        above.push_back(std::to_string(out.requesterPoints));
-        out.requesterRank = db->Run("SELECT COUNT(*) FROM users" + where + next, above).Int(0, 0) + 1;
+        // The players with more points: a few short ranges of the counts,
+        // one index range each.
+        std::vector<pg::Value> rankValues{query.appId, query.member, std::to_string(static_cast<int>(query.period)),
+                                          key};
+        std::string ranges;
+        for (const CountRange& range : RangesAbove(out.requesterPoints)) {
+          rankValues.push_back(std::to_string(range.above));
+          rankValues.push_back(std::to_string(range.upTo));
+          ranges += std::string(ranges.empty() ? "" : " UNION ALL ") +
+                    "SELECT players FROM user_point_counts WHERE app_id = $1 AND member = $2 AND period = $3 AND "
+                    "period_key = $4 AND level = " + std::to_string(range.level) + " AND bucket > $" +
+                    std::to_string(rankValues.size() - 1) + " AND bucket <= $" + std::to_string(rankValues.size());
+        }
+        out.requesterRank = db->Run("SELECT COALESCE(SUM(players), 0) FROM (" + ranges + ") r", rankValues).Int(0, 0) + 1;
       }
     }
   }
@@ -711,6 +788,12 @@ StoreStats PgStore::Stats() {
   s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
   s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
   s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  const auto clashes = db->Query("SELECT c.app_id, c.user_id, c.name, c.holder_id, COALESCE(h.name, '') "
+                                 "FROM nickname_clashes c LEFT JOIN users h ON h.id = c.holder_id ORDER BY c.user_id");
+  for (int i = 0; i < clashes.Rows(); ++i) {
+    s.nicknameClashes.push_back(
+        {clashes.Text(i, 0), clashes.Int(i, 1), clashes.Text(i, 2), clashes.Int(i, 3), clashes.Text(i, 4)});
+  }
   s.running = QueryRunning(*db);
   if (s.running) {
     s.runningPoints = db->Query("SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = $1", s.running->number)

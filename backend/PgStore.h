@@ -85,6 +85,9 @@ class PgStore : public Store {
  private:
   class Lease;
   Lease Take();
+  // Gives the nicknames of a database made before nicknames had keys
+  // theirs, inside the schema's transaction.
+  void KeyStoredNicknames(pg::Connection& db);
 
   // One vote, in one round trip after its player's secret is checked.
   VoteResult Vote(const VoteOrder& vote);

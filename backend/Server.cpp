@@ -5,6 +5,7 @@
 #include "backend/Api.h"
 #include "backend/ImageStore.h"
 #include "backend/ServerTime.h"
+#include "backend/Sqlite.h"
 #include "backend/UserSecret.h"
 #include "backend/WebFiles.h"
 #include "backend/console/Console.h"
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -283,6 +285,18 @@ struct Service {
   std::unique_ptr<asio::thread_pool> workers;
   std::atomic<int> connections{0};
   int maxConnections = 0;
+  // Open connections by client address, each at most maxPerAddress.
+  std::mutex addressesMutex;
+  std::unordered_map<std::string, int> addresses;
+  int maxPerAddress = 0;
+  // Bytes held by the requests being received, at most maxRequestMemory.
+  std::atomic<std::size_t> requestBytes{0};
+  std::size_t maxRequestMemory = 0;
+
+  // Counts a new connection from the address: false when the address
+  // already holds its share.
+  bool TakeAddressSlot(const std::string& address);
+  void LeaveAddressSlot(const std::string& address);
 
   // One per loop; and the votes handed to the store and not yet answered
   // into their outboxes.
@@ -337,9 +351,17 @@ namespace {
 // writes the answers in order.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, Service& state, std::size_t loop)
-      : stream_(std::move(socket)), buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536), state_(state), loop_(loop) {}
-  ~Connection() { --state_.connections; }
+  Connection(tcp::socket socket, Service& state, std::size_t loop, std::string address)
+      : stream_(std::move(socket)),
+        buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536),
+        state_(state),
+        loop_(loop),
+        address_(std::move(address)) {}
+  ~Connection() {
+    Hold(0);
+    state_.LeaveAddressSlot(address_);
+    --state_.connections;
+  }
 
   void Start() { WaitForRequest(); }
   std::size_t Loop() const { return loop_; }
@@ -381,10 +403,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void ReadHead() {
+    stream_.expires_after(kHeadDeadline);
+    scanned_ = 0;
+    ScanHead();
+  }
+
+  // The head is first read whole into the buffer here, up to the blank line
+  // that ends it, and refused as soon as it is longer than the limit,
+  // however it arrives; the parser then takes it from the buffer. The limit
+  // so holds for the whole head by this server's own count.
+  void ScanHead() {
+    const std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    const auto end = data.find("\r\n\r\n", scanned_ > 3 ? scanned_ - 3 : 0);
+    const std::size_t headBytes = end == std::string_view::npos ? data.size() : end + 4;
+    if (headBytes > kMaxHeaderBytes) return Refuse(http::status::request_header_fields_too_large);
+    if (!Hold(headBytes)) return Refuse(http::status::service_unavailable);
+    if (end == std::string_view::npos) {
+      scanned_ = data.size();
+      stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        if (ec) return self->Close();
+        self->buffer_.commit(n);
+        self->ScanHead();
+      });
+      return;
+    }
     parser_.emplace();
     parser_->header_limit(kMaxHeaderBytes);
     parser_->body_limit(kMaxBodyBytes);
-    stream_.expires_after(kHeadDeadline);
     http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       self->OnHead(ec);
     });
@@ -401,8 +446,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (const auto it = head.find(http::field::content_encoding);
         it != head.end() && !beast::iequals(it->value(), "identity"))
       return Refuse(http::status::unsupported_media_type);
-    if (const auto length = parser_->content_length(); length && *length > kMaxBodyBytes)
-      return Refuse(http::status::payload_too_large);
+    const auto length = parser_->content_length();
+    if (length && *length > kMaxBodyBytes) return Refuse(http::status::payload_too_large);
+    // The announced body is counted from the head on, so that a client that
+    // stalls after most of it never holds more than was let in.
+    reserved_ = held_ + static_cast<std::size_t>(length.value_or(0));
+    if (!Hold(reserved_)) return Refuse(http::status::service_unavailable);
     stream_.expires_after(kBodyDeadline);
     if (beast::iequals(head[http::field::expect], "100-continue") && !parser_->is_done()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -415,15 +464,36 @@ class Connection : public std::enable_shared_from_this<Connection> {
     ReadBody();
   }
 
+  // Reads the body a piece at a time, counting what it holds (a chunked
+  // body's length is known only as it comes).
   void ReadBody() {
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    if (parser_->is_done()) return Dispatch();
+    http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec == http::error::body_limit) return self->Refuse(http::status::payload_too_large);
       if (ec == beast::error::timeout || ec == asio::error::eof || ec == http::error::end_of_stream ||
           ec == asio::error::connection_reset)
         return self->Close();
       if (ec) return self->Refuse(http::status::bad_request);
-      self->Dispatch();
+      if (!self->Hold(std::max(self->reserved_, self->parser_->get().body().size() + self->buffer_.size())))
+        return self->Refuse(http::status::service_unavailable);
+      self->ReadBody();
     });
+  }
+
+  // Sets what the request being received holds to bytes, within the bound
+  // on all of them: false (and nothing changed) when it would pass it.
+  bool Hold(std::size_t bytes) {
+    if (bytes > held_) {
+      const std::size_t more = bytes - held_;
+      if (state_.requestBytes.fetch_add(more) + more > state_.maxRequestMemory) {
+        state_.requestBytes -= more;
+        return false;
+      }
+    } else {
+      state_.requestBytes -= held_ - bytes;
+    }
+    held_ = bytes;
+    return true;
   }
 
   // Database work never holds up the sockets of this event loop: the
@@ -431,6 +501,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // connection until the answer is written.
   void Dispatch() {
     stream_.expires_never();
+    Hold(0);
     state_.Handle(shared_from_this(), std::make_shared<Request>(parser_->release()));
   }
 
@@ -469,6 +540,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // follows it in the stream cannot be trusted to start a request.
   void Refuse(http::status status) {
     refused_ = true;
+    parser_.reset();
+    Hold(0);
     auto res = std::make_shared<Response>(Answer(status, 11, false));
     Write(res);
   }
@@ -484,7 +557,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<http::request_parser<http::string_body>> parser_;
   Service& state_;
   const std::size_t loop_;
+  const std::string address_;
   bool refused_ = false;
+  std::size_t scanned_ = 0;   // bytes of the buffer searched for the head's end
+  std::size_t held_ = 0;      // bytes the request being received holds
+  std::size_t reserved_ = 0;  // its head and announced body
 };
 
 
@@ -520,6 +597,23 @@ void Service::Listen(const tcp::endpoint& at) {
   }
 }
 
+bool Service::TakeAddressSlot(const std::string& address) {
+  std::lock_guard lock(addressesMutex);
+  int& open = addresses[address];
+  if (open >= maxPerAddress) {
+    if (open == 0) addresses.erase(address);
+    return false;
+  }
+  ++open;
+  return true;
+}
+
+void Service::LeaveAddressSlot(const std::string& address) {
+  std::lock_guard lock(addressesMutex);
+  const auto it = addresses.find(address);
+  if (it != addresses.end() && --it->second == 0) addresses.erase(it);
+}
+
 void Service::Accept(std::size_t loop) {
   acceptors[loop]->async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
@@ -528,7 +622,10 @@ void Service::Accept(std::size_t loop) {
       // Answers go out in more than one write; without this, Nagle and
       // delayed acknowledgements hold each one back by tens of milliseconds.
       socket.set_option(tcp::no_delay(true), ignored);
-      if (connections.fetch_add(1) >= maxConnections) {
+      const auto peer = socket.remote_endpoint(ignored);
+      std::string address = ignored ? std::string() : peer.address().to_string();
+      const bool full = connections.fetch_add(1) >= maxConnections;
+      if (full || !TakeAddressSlot(address)) {
         --connections;
         // Full: a short answer instead of a connection left waiting.
         static const std::string kBusy = "HTTP/1.1 503 Service Unavailable\r\n" + IsolationHeaderLines() +
@@ -540,7 +637,7 @@ void Service::Accept(std::size_t loop) {
           refused->close(e);
         });
       } else {
-        std::make_shared<Connection>(std::move(socket), *this, loop)->Start();
+        std::make_shared<Connection>(std::move(socket), *this, loop, std::move(address))->Start();
       }
     } else {
       // Out of descriptors and the like: the listen queue keeps the client
@@ -573,10 +670,18 @@ std::string PathOf(const Request& req) {
 }
 
 // A request that failed with an exception answers 500; what failed is logged.
+// A store that stayed busy through its short wait answers the protocol's
+// failure instead, which the game handles as any refused call.
 Response Failed(const Request& req, std::exception_ptr error) {
   const std::string path = PathOf(req);
   try {
     std::rethrow_exception(error);
+  } catch (const sql::Error& e) {
+    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
+    if (e.IsBusy()) {
+      return Answer(http::status::ok, req.version(), req.keep_alive(),
+                    R"({"ret":)" + std::to_string(ret::kBusy) + "}");
+    }
   } catch (const std::exception& e) {
     spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
   } catch (...) {
@@ -872,6 +977,9 @@ int Server::Start(const Options& options) {
                              e.what());
   }
   s->http.maxConnections = std::max(1, std::min(options.maxConnections, DescriptorLimit() - kReservedDescriptors));
+  s->http.maxPerAddress = options.maxConnectionsPerAddress > 0 ? options.maxConnectionsPerAddress
+                                                               : std::max(1, s->http.maxConnections / 2);
+  s->http.maxRequestMemory = options.maxRequestMemory;
   if (!options.webDir.empty()) {
     try {
       s->web = std::make_unique<WebFiles>(options.webDir);

@@ -48,6 +48,15 @@ struct ServerOptions {
   // Open connections at most; one more is answered 503 and closed. Also kept
   // below the process's file limit.
   int maxConnections = 10000;
+  // Open connections from one client address at most (0: half of
+  // maxConnections), so that one address cannot take every slot; one more
+  // from it is answered 503. Behind a load balancer every connection comes
+  // from its address: give it the whole cap.
+  int maxConnectionsPerAddress = 0;
+  // Bytes all requests still being received may hold together (their heads
+  // and bodies, a body counted at its announced length from its head on): a
+  // request that would take the total past it is answered 503 and closed.
+  std::size_t maxRequestMemory = std::size_t{256} << 20;
   // The browser build's page folder, served under /play/ on the same origin
   // as the endpoints; empty serves no page.
   std::filesystem::path webDir;

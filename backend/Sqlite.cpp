@@ -39,6 +39,10 @@ void Connection::Exec(const char* sqlText) {
   }
 }
 
+void Connection::BusyTimeout(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
 Statement Connection::Prepare(std::string_view sqlText) { return Statement(db_, sqlText); }
 
 Statement& Connection::Cached(const std::string& sqlText) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,9 @@ class Error : public std::runtime_error {
   int Code() const { return code_; }
   // True for a UNIQUE or other constraint violation.
   bool IsConstraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+  // True when another connection held the lock the statement needed for
+  // longer than the connection waits (BusyTimeout).
+  bool IsBusy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
 
  private:
   int code_;
@@ -39,6 +43,9 @@ class Connection {
 
   // Runs SQL without values (schema, pragmas, BEGIN/COMMIT).
   void Exec(const char* sqlText);
+  // How long a statement waits for a lock another connection holds before
+  // it fails busy (10 s from the start).
+  void BusyTimeout(std::chrono::milliseconds wait);
   Statement Prepare(std::string_view sqlText);
   // A statement prepared once per connection and kept, by its SQL text (which
   // is always the program's own). Hold it through a Query, which rewinds it.

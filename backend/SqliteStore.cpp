@@ -1,5 +1,7 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/Nickname.h"
+#include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
 #include <spdlog/spdlog.h>
@@ -62,7 +64,8 @@ CREATE TABLE IF NOT EXISTS users(
   month_key TEXT NOT NULL DEFAULT '',
   created TEXT NOT NULL,
   secret_hash TEXT NOT NULL DEFAULT '',
-  last_vote_id TEXT NOT NULL DEFAULT '');
+  last_vote_id TEXT NOT NULL DEFAULT '',
+  name_key TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
 CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
@@ -70,6 +73,20 @@ CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month D
 CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
 CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+CREATE TABLE IF NOT EXISTS user_point_counts(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL,
+  players INTEGER NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key, level, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS nickname_clashes(
+  app_id TEXT NOT NULL,
+  user_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  holder_id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS quiz_sets(
   number INTEGER PRIMARY KEY,
   imported TEXT NOT NULL,
@@ -85,6 +102,7 @@ CREATE TABLE IF NOT EXISTS mistake_reports(
 // Enough for every request thread to keep its own: opening one costs far more
 // than a query.
 constexpr std::size_t kIdleReaders = 256;
+constexpr auto kServerBusyTimeout = std::chrono::milliseconds(1500);
 
 std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
 LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
@@ -103,8 +121,8 @@ const char* kUserColumns =
     "last_vote_id";
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
-// week or month than now's read as 0.
-User ReadUser(sql::Statement& s, LocalSeconds now) {
+// week or month than the keys' (WeekKey, MonthKey) read as 0.
+User ReadUser(sql::Statement& s, const std::string& week, const std::string& month) {
   User u;
   u.id = s.Int(0);
   u.appId = s.Text(1);
@@ -113,8 +131,8 @@ User ReadUser(sql::Statement& s, LocalSeconds now) {
   u.level = static_cast<int>(s.Int(4));
   u.image = s.Text(5);
   u.pointTotal = s.Int(6);
-  u.pointWeek = s.Text(8) == WeekKey(now) ? s.Int(7) : 0;
-  u.pointMonth = s.Text(10) == MonthKey(now) ? s.Int(9) : 0;
+  u.pointWeek = s.Text(8) == week ? s.Int(7) : 0;
+  u.pointMonth = s.Text(10) == month ? s.Int(9) : 0;
   u.lastVoteId = s.Text(11);
   return u;
 }
@@ -123,6 +141,21 @@ std::optional<ElectionInfo> QueryRunning(sql::Connection& db) {
   Query q(db, "SELECT number, starts, ends, closed FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1");
   if (!q->Step()) return std::nullopt;
   return ReadElection(*q);
+}
+
+// Keeps user_point_counts equal to what the players' rows count in it for
+// new players and changed favourites. A vote's points are counted by the
+// vote writer itself (VoteGroup::WritePlayer), which knows what changed: a
+// trigger's general query costs the writer more than the rest of a group.
+void CreatePointCountTriggers(sql::Connection& db) {
+  const std::string insert = "CREATE TRIGGER IF NOT EXISTS users_counts_insert AFTER INSERT ON users BEGIN " +
+                             AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; END";
+  db.Exec(insert.c_str());
+  const std::string update =
+      "CREATE TRIGGER IF NOT EXISTS users_counts_favorite AFTER UPDATE OF app_id, favorite ON users BEGIN " +
+      AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
+      "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END";
+  db.Exec(update.c_str());
 }
 
 }  // namespace
@@ -154,12 +187,25 @@ class SqliteStore::Reader {
 SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints) : file_(file) {
   writer_ = std::make_unique<sql::Connection>(file);
   std::lock_guard lock(writeMutex_);
-  writer_->Exec(kSchema);
   {
-    // Files made before players had secrets, or vote ids, gain the columns;
-    // their players keep working without them.
     sql::Transaction tx(*writer_);
-    for (const char* column : {"secret_hash", "last_vote_id"}) {
+    bool counted = false;
+    {
+      Query q(*writer_, "SELECT 1 FROM sqlite_schema WHERE name = 'user_point_counts'");
+      counted = q->Step();
+    }
+    writer_->Exec(kSchema);
+    CreatePointCountTriggers(*writer_);
+    // A file made before the counts were kept counts its players once.
+    if (!counted) writer_->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
+    tx.Commit();
+  }
+  {
+    // Files made before players had secrets, vote ids or nickname keys gain
+    // the columns; their players keep working without them.
+    sql::Transaction tx(*writer_);
+    bool keyed = true;
+    for (const char* column : {"secret_hash", "last_vote_id", "name_key"}) {
       bool present = false;
       {
         Query columns(*writer_, "SELECT 1 FROM pragma_table_info('users') WHERE name = ?");
@@ -167,10 +213,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
         present = columns->Step();
       }
       if (!present) writer_->Exec((std::string("ALTER TABLE users ADD COLUMN ") + column + " TEXT NOT NULL DEFAULT ''").c_str());
+      if (!present && std::string_view(column) == "name_key") keyed = false;
     }
+    writer_->Exec("CREATE UNIQUE INDEX IF NOT EXISTS users_name_key ON users(app_id, name_key) WHERE name_key <> ''");
+    if (!keyed) KeyStoredNicknames();
     tx.Commit();
   }
   if (backgroundCheckpoints) {
+    // A server's writes wait only a moment for a lock another process (an
+    // admin command) holds: every vote queued behind them waits too, and a
+    // call that fails busy is answered as the protocol's failure, which the
+    // game handles as any refused call.
+    writer_->BusyTimeout(kServerBusyTimeout);
     // A checkpoint waits for the disk; inside a write it would hold every
     // queued vote back. CheckpointLoop() does them instead. The log is
     // reused from its start after each restart and is not cut back on the
@@ -256,6 +310,33 @@ SqliteStore::~SqliteStore() {
   if (voteWriter_.joinable()) voteWriter_.join();
 }
 
+void SqliteStore::KeyStoredNicknames() {
+  // Names stay as they were stored. A name whose key an earlier player's
+  // name already has keeps no key (its bytes stay unique) and is kept as a
+  // clash for the admin to settle.
+  std::vector<std::tuple<std::int64_t, std::string, std::string>> named;
+  {
+    Query q(*writer_, "SELECT id, app_id, name FROM users WHERE name <> '' ORDER BY id");
+    while (q->Step()) named.emplace_back(q->Int(0), q->Text(1), q->Text(2));
+  }
+  for (const auto& [id, appId, name] : named) {
+    const std::string key = NicknameKey(name);
+    if (key.empty()) continue;
+    std::optional<std::int64_t> holder;
+    {
+      Query q(*writer_, "SELECT id FROM users WHERE app_id = ? AND name_key = ?");
+      q->Bind(1, appId).Bind(2, key);
+      if (q->Step()) holder = q->Int(0);
+    }
+    if (holder) {
+      Query(*writer_, "INSERT INTO nickname_clashes(app_id, user_id, name, holder_id) VALUES(?, ?, ?, ?)")
+          ->Bind(1, appId).Bind(2, id).Bind(3, name).Bind(4, *holder).Run();
+    } else {
+      Query(*writer_, "UPDATE users SET name_key = ? WHERE id = ?")->Bind(1, key).Bind(2, id).Run();
+    }
+  }
+}
+
 SqliteStore::Reader SqliteStore::Read() {
   {
     std::lock_guard lock(poolMutex_);
@@ -322,7 +403,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   for (const User& u : content.samplePlayers) {
     Query(db,
           "INSERT INTO users(id, app_id, name, favorite, level, image, point_total, point_week, week_key, "
-          "point_month, month_key, created) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          "point_month, month_key, created, name_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         ->Bind(1, u.id)
         .Bind(2, u.appId)
         .Bind(3, u.name)
@@ -335,6 +416,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
         .Bind(10, u.pointMonth)
         .Bind(11, MonthKey(now))
         .Bind(12, FormatDateTime(now))
+        .Bind(13, NicknameKey(u.name))
         .Run();
     // What they earned this month they cast as votes for their favourite.
     Query(db,
@@ -413,7 +495,7 @@ std::optional<User> SqliteStore::FindUser(const std::string& appId, std::int64_t
   Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
   q->Bind(1, id).Bind(2, appId);
   if (!q->Step()) return std::nullopt;
-  return ReadUser(*q, now);
+  return ReadUser(*q, WeekKey(now), MonthKey(now));
 }
 
 std::optional<std::string> SqliteStore::SecretHash(const std::string& appId, std::int64_t id) {
@@ -425,18 +507,20 @@ std::optional<std::string> SqliteStore::SecretHash(const std::string& appId, std
 }
 
 NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, const std::string& name) {
+  const std::string key = NicknameKey(name);
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
   {
-    // "name <> ''" lets the lookup use the partial unique index on nicknames
-    // (a checked nickname is never empty) instead of scanning every player
-    // while the write lock is held.
-    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name = ? AND name <> '' AND id <> ?");
-    taken->Bind(1, appId).Bind(2, name).Bind(3, id);
+    // "name_key <> ''" lets the lookup use the partial unique index on the
+    // keys (a checked nickname never has an empty one) instead of scanning
+    // every player while the write lock is held.
+    Query taken(*writer_, "SELECT id FROM users WHERE app_id = ? AND name_key = ? AND name_key <> '' AND id <> ?");
+    taken->Bind(1, appId).Bind(2, key).Bind(3, id);
     if (taken->Step()) return NameChange::Taken;
   }
   try {
-    Query(*writer_, "UPDATE users SET name = ? WHERE id = ? AND app_id = ?")->Bind(1, name).Bind(2, id).Bind(3, appId).Run();
+    Query(*writer_, "UPDATE users SET name = ?, name_key = ? WHERE id = ? AND app_id = ?")
+        ->Bind(1, name).Bind(2, key).Bind(3, id).Bind(4, appId).Run();
   } catch (const sql::Error& e) {
     // Another process took the name between the check and the update.
     if (e.IsConstraint()) return NameChange::Taken;
@@ -489,13 +573,14 @@ std::optional<std::string> SqliteStore::SetUserImage(const std::string& appId, s
 }
 
 UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
+  const std::string week = WeekKey(query.now), month = MonthKey(query.now);
   const char* column = "point_total";
   const char* keyColumn = nullptr;
   std::string key;
   switch (query.period) {
     case RankingPeriod::Total: break;
-    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = WeekKey(query.now); break;
-    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = MonthKey(query.now); break;
+    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = week; break;
+    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = month; break;
   }
   // The SQL is put together from the program's own column names only; every
   // value is bound.
@@ -521,7 +606,7 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
     int previousRank = 0;
     int index = 0;
     while (q->Step()) {
-      RankedUser r{ReadUser(*q, query.now), 0};
+      RankedUser r{ReadUser(*q, week, month), 0};
       const std::int64_t points = query.period == RankingPeriod::Total  ? r.user.pointTotal
                                   : query.period == RankingPeriod::Week ? r.user.pointWeek
                                                                         : r.user.pointMonth;
@@ -532,9 +617,37 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
       out.top.push_back(std::move(r));
     }
   }
+  // The players with more than the given points, from the per-score counts.
+  auto countAbove = [&](std::int64_t points) {
+    Query q(*db,
+            "SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? "
+            "AND period_key = ? AND level = ? AND bucket > ? AND bucket <= ?");
+    std::int64_t above = 0;
+    for (const CountRange& range : RangesAbove(points)) {
+      q->Bind(1, query.appId)
+          .Bind(2, query.member)
+          .Bind(3, static_cast<int>(query.period))
+          .Bind(4, key)
+          .Bind(5, range.level)
+          .Bind(6, range.above)
+          .Bind(7, range.upTo);
+      q->Step();
+      above += q->Int(0);
+      q->Reset();
+    }
+    return above;
+  };
   {
-    Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "0");
-    bindWhere(*q);
+    // Every counted player has points, so the top level's buckets hold each
+    // ranked player once.
+    Query q(*db,
+            "SELECT COALESCE(SUM(players), 0) FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? "
+            "AND period_key = ? AND level = ?");
+    q->Bind(1, query.appId)
+        .Bind(2, query.member)
+        .Bind(3, static_cast<int>(query.period))
+        .Bind(4, key)
+        .Bind(5, kCountLevels - 1);
     q->Step();
     out.rankedCount = q->Int(0);
   }
@@ -543,19 +656,14 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
     {
       Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ? AND app_id = ?");
       q->Bind(1, *query.requester).Bind(2, query.appId);
-      if (q->Step()) me = ReadUser(*q, query.now);
+      if (q->Step()) me = ReadUser(*q, week, month);
     }
     if (me) {
       out.requesterPoints = query.period == RankingPeriod::Total  ? me->pointTotal
                             : query.period == RankingPeriod::Week ? me->pointWeek
                                                                   : me->pointMonth;
       const bool fan = query.member.empty() || me->favorite == query.member;
-      if (fan && out.requesterPoints > 0) {
-        Query q(*db, std::string("SELECT COUNT(*) FROM users") + where + "?");
-        q->Bind(bindWhere(*q), out.requesterPoints);
-        q->Step();
-        out.requesterRank = q->Int(0) + 1;
-      }
+      if (fan && out.requesterPoints > 0) out.requesterRank = countAbove(out.requesterPoints) + 1;
     }
   }
   return out;
@@ -717,6 +825,7 @@ class SqliteStore::VoteGroup {
     bool pending = false;
     std::string weekKey;
     std::string monthKey;
+    CountedPoints stored;  // as the row holds them, written points included
   };
   struct PeriodKeys {
     LocalSeconds at{};
@@ -755,11 +864,14 @@ SqliteStore::VoteGroup::Player& SqliteStore::VoteGroup::PlayerOf(const std::stri
   if (added) {
     player.appId = appId;
     player.id = id;
-    Query q(db_, "SELECT secret_hash FROM users WHERE id = ? AND app_id = ?");
+    Query q(db_,
+            "SELECT secret_hash, favorite, point_total, point_week, week_key, point_month, month_key FROM users "
+            "WHERE id = ? AND app_id = ?");
     q->Bind(1, id).Bind(2, appId);
     if (q->Step()) {
       player.exists = true;
       player.secretHash = q->Text(0);
+      player.stored = {q->Text(1), q->Int(2), q->Int(3), q->Text(4), q->Int(5), q->Text(6)};
     }
   }
   return player;
@@ -832,6 +944,29 @@ void SqliteStore::VoteGroup::WritePlayer(Player& player) {
       .Bind(5, player.appId)
       .Bind(6, player.voteId)
       .Run();
+  const CountedPoints& before = player.stored;
+  CountedPoints after = before;
+  after.total += player.points;
+  after.week = (before.weekKey == player.weekKey ? before.week : 0) + player.points;
+  after.weekKey = player.weekKey;
+  after.month = (before.monthKey == player.monthKey ? before.month : 0) + player.points;
+  after.monthKey = player.monthKey;
+  for (const PointCountChange& c : PointCountChanges(before, after)) {
+    Query(db_,
+          "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
+          "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
+          "DO UPDATE SET players = players + excluded.players")
+        ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
+        .Bind(6, c.bucket).Bind(7, c.delta).Run();
+    if (c.delta < 0) {
+      Query(db_,
+            "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
+            "level = ? AND bucket = ? AND players = 0")
+          ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
+          .Bind(6, c.bucket).Run();
+    }
+  }
+  player.stored = std::move(after);
   player.points = 0;
   player.voteId.clear();
   player.pending = false;
@@ -960,6 +1095,11 @@ StoreStats SqliteStore::Stats() {
   s.mistakeReports = count("SELECT COUNT(*) FROM mistake_reports");
   s.closedElections = static_cast<int>(count("SELECT COUNT(*) FROM elections WHERE closed = 1"));
   s.quizSet = static_cast<int>(count("SELECT COALESCE(MAX(number), 0) FROM quiz_sets"));
+  {
+    Query q(*db, "SELECT c.app_id, c.user_id, c.name, c.holder_id, COALESCE(h.name, '') FROM nickname_clashes c "
+                 "LEFT JOIN users h ON h.id = c.holder_id ORDER BY c.user_id");
+    while (q->Step()) s.nicknameClashes.push_back({q->Text(0), q->Int(1), q->Text(2), q->Int(3), q->Text(4)});
+  }
   s.running = QueryRunning(*db);
   if (s.running) {
     Query q(*db, "SELECT COALESCE(SUM(points), 0) FROM votes WHERE election = ?");

@@ -77,6 +77,9 @@ class SqliteStore : public Store {
  private:
   class Reader;
   Reader Read();
+  // Gives the nicknames of a file made before nicknames had keys theirs, in
+  // the writer's open transaction.
+  void KeyStoredNicknames();
 
   struct PendingVote {
     VoteOrder order;

@@ -139,6 +139,17 @@ struct SeedContent {
   std::vector<User> samplePlayers;
 };
 
+// Two players whose nicknames, stored before nicknames were compared by
+// their keys (NicknameKey), share a key: both keep their names, and only
+// the holder's name keeps others from taking it.
+struct NicknameClash {
+  std::string appId;
+  std::int64_t player = 0;
+  std::string name;
+  std::int64_t holder = 0;
+  std::string holderName;
+};
+
 struct StoreStats {
   std::int64_t players = 0;
   std::int64_t playersWithName = 0;
@@ -147,6 +158,7 @@ struct StoreStats {
   std::optional<ElectionInfo> running;
   std::int64_t runningPoints = 0;
   int quizSet = 0;
+  std::vector<NicknameClash> nicknameClashes;
 };
 
 

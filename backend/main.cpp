@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   serve->add_option("--max-connections", options.maxConnections, "open connections at most; more are answered 503")
       ->check(CLI::Range(1, 1000000));
+  serve->add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
+                    "open connections from one client address at most (default: half of --max-connections)")
+      ->check(CLI::Range(1, 1000000));
+  std::size_t requestMemoryMb = options.maxRequestMemory >> 20;
+  serve->add_option("--max-request-memory", requestMemoryMb,
+                    "MB all requests being received may hold together; more are answered 503 (default 256)")
+      ->check(CLI::Range(4, 1 << 20));
   auto* web = serve->add_option("--web", options.webDir,
                                 "the browser build's page folder, served at /play/ (default: the web build of "
                                 "this source tree, when there is one)");
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!now.empty()) options.now = now;
+  options.maxRequestMemory = requestMemoryMb << 20;
   if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
   if (options.contentImagesDir.empty()) options.contentImagesDir = DefaultContentImagesDir();
   if (!*web) {

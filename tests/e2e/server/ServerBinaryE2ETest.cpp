@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,7 +72,14 @@ Output RunServerBinary(const std::vector<std::string>& args) {
 // chunked by hand, several requests in one write, a head left unfinished.
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // From `from`, an address of the loopback network (127.0.0.1 by default).
+  explicit RawConnection(int port, const char* from = nullptr) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (from) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &source.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -260,6 +269,71 @@ TEST_F(ServerBinaryTest, ImportQuizRaisesTheQuizSetAndCloseElectionClosesOnce) {
   EXPECT_EQ(StopServer(), 0);
 }
 
+// A data folder from before nicknames were compared as they read (and
+// before scores were counted), in which two players' names read alike: both
+// keep their names, admin stats names the clash, the name the earlier
+// player holds stays taken, and the ranking counts both players.
+TEST_F(ServerBinaryTest, NicknamesThatAlreadyReadAlikeStayAndAdminReportsThem) {
+  StartServer();
+  std::map<std::string, std::string> secrets;
+  // edit_user_name.py as the player's game sends it, with the secret.
+  auto rename = [&](const std::string& id, const std::string& name) {
+    auto res = client_->Get("/edit_user_name.py?app_id=vexilora&user_id=" + id + "&user_name=" + name,
+                            httplib::Headers{{"X-User-Secret", secrets[id]}});
+    return res ? json::parse(res->body).value("ret", 0) : 0;
+  };
+  auto player = [&](const std::string& name) {
+    const json added = Get("/add_user.py?app_id=vexilora&point=0");
+    const std::string id = added["user_id"];
+    secrets[id] = added["user_secret"];
+    if (!name.empty()) {
+      EXPECT_EQ(rename(id, name), 1) << name;
+    }
+    return id;
+  };
+  const std::string holder = player("Rin");
+  const std::string clashing = player("Other");
+  for (const auto& [id, points] : {std::pair{holder, 5}, std::pair{clashing, 9}}) {
+    auto res = client_->Get("/add_point.py?app_id=vexilora&name=朝凪 ひより&point=1&user_id=" + id +
+                                "&user_point=" + std::to_string(points),
+                            httplib::Headers{{"X-User-Secret", secrets[id]}});
+    ASSERT_TRUE(res && json::parse(res->body)["ret"] == 1);
+  }
+  ASSERT_EQ(StopServer(), 0);
+  {
+    // As such a folder has it: no nickname keys nor score counts, and the
+    // second name stored as bytes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data/vexilora.db").string().c_str(), &db), SQLITE_OK);
+    const std::string sqlText = "DROP INDEX users_name_key; ALTER TABLE users DROP COLUMN name_key; "
+                                "DROP TRIGGER users_counts_insert; DROP TRIGGER users_counts_favorite; "
+                                "DROP TABLE user_point_counts; "
+                                "UPDATE users SET name = '\uFF52\uFF49\uFF4E' WHERE id = " + clashing + ";";
+    EXPECT_EQ(sqlite3_exec(db, sqlText.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  Output stats = RunServerBinary(Admin({"stats"}));
+  EXPECT_EQ(stats.code, 0) << stats.err;
+  EXPECT_NE(stats.out.find("nickname clash: player " + clashing + " (\uFF52\uFF49\uFF4E) of vexilora reads as player " +
+                           holder + " (Rin), who keeps the name"),
+            std::string::npos)
+      << stats.out;
+
+  StartServer();
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + clashing)["user_name"], "\uFF52\uFF49\uFF4E");
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + holder)["user_name"], "Rin");
+  // The players are counted again for the ranking.
+  const json ranking = Get("/get_user_ranking.py?app_id=vexilora&user_id=" + holder + "&user_member=&ranking_type=0");
+  EXPECT_EQ(ranking["user_num"], "2");
+  EXPECT_EQ(ranking["user_ranking"], "2");
+  const std::string newcomer = player("");
+  EXPECT_EQ(rename(newcomer, "RIN"), 111);
+  // The clashing player may take another name, and the holder's stays taken.
+  EXPECT_EQ(rename(clashing, "Rin2"), 1);
+  EXPECT_EQ(rename(newcomer, "rin"), 111);
+  EXPECT_EQ(StopServer(), 0);
+}
+
 TEST_F(ServerBinaryTest, SamplePlayersAreSeededOnlyWhenAsked) {
   StartServer({"--sample-players"});
   const json ranking = Get("/get_user_ranking.py?app_id=vexilora&user_id=1&user_member=&ranking_type=0");
@@ -370,7 +444,7 @@ TEST_F(ServerBinaryTest, SlowAndIdleClientsDoNotKeepAnotherWaiting) {
 }
 
 TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
-  StartServer({"--max-connections", "4"});
+  StartServer({"--max-connections", "4", "--max-connections-per-address", "4"});
   client_.reset();  // the start-up probe's keep-alive connection
   // A connection the server has taken and serves. The server learns of a
   // closed connection only when it next reads it, so a slot just given up
@@ -393,6 +467,131 @@ TEST_F(ServerBinaryTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
   EXPECT_EQ(extra.Receive(std::chrono::milliseconds(3000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
   open.pop_back();  // one leaves: the next client is served
   EXPECT_NE(openServed(), nullptr);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// One address may hold only its share of the connections: beyond it, that
+// address is answered 503 while another address is still served.
+TEST_F(ServerBinaryTest, OneAddressHoldsOnlyItsShareOfTheConnections) {
+  StartServer({"--max-connections", "8", "--max-connections-per-address", "3"});
+  client_.reset();  // the start-up probe's keep-alive connection
+  auto served = [this](const char* from) -> std::unique_ptr<RawConnection> {
+    // A slot just given up may still be counted for a moment: try again.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      auto c = std::make_unique<RawConnection>(port_, from);
+      c->Send("GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n\r\n");
+      if (c->ReceiveAnswer().rfind("HTTP/1.1 200 OK", 0) == 0) return c;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+  };
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(served("127.0.0.1"));
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
+  RawConnection beyond(port_, "127.0.0.1");
+  ASSERT_TRUE(beyond.Connected());
+  EXPECT_EQ(beyond.Receive(std::chrono::milliseconds(3000)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  // Another address has its own share.
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(served("127.0.0.2"));
+    ASSERT_NE(open.back(), nullptr) << i;
+  }
+  open.erase(open.begin());  // one of the first address's leaves: it may open one again
+  EXPECT_NE(served("127.0.0.1"), nullptr);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// The head limit holds for the whole head, however it arrives: short fields
+// sent a kilobyte at a time add up.
+TEST_F(ServerBinaryTest, TheHeadLimitHoldsForTheWholeHead) {
+  StartServer();
+  struct Case {
+    std::size_t headBytes;
+    const char* answer;
+  };
+  for (const Case c : {Case{15 * 1024, "HTTP/1.1 200 OK"}, Case{40 * 1024, "HTTP/1.1 431 Request Header Fields Too Large"},
+                       Case{300 * 1024, "HTTP/1.1 431 Request Header Fields Too Large"}}) {
+    std::string head = "GET /get_datetime.py HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; head.size() + 40 < c.headBytes; ++i) head += "X-Field-" + std::to_string(i) + ": short value\r\n";
+    head += "\r\n";
+    RawConnection raw(port_);
+    for (std::size_t at = 0; at < head.size(); at += 1024) {
+      if (!raw.Send(head.substr(at, 1024))) break;  // refused and closed on the way
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string answer = raw.ReceiveAnswer(std::chrono::seconds(10));
+    EXPECT_EQ(answer.substr(0, std::string(c.answer).size()), c.answer) << c.headBytes;
+  }
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// Requests still being received may hold only so much memory together: an
+// upload's announced body counts from its head on, so uploads that stall
+// after their head take their share at once, and one more is refused with
+// 503 before its body comes, while small requests are still answered.
+TEST_F(ServerBinaryTest, StalledUploadsHoldOnlyTheMemoryBound) {
+  StartServer({"--max-request-memory", "8"});
+  const std::string uploadHead =
+      "POST /upload_user_image.py HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+      "Content-Length: 3000000\r\n\r\n";
+  const std::string someBody(1000000, 'x');
+  auto stall = [&]() {
+    auto c = std::make_unique<RawConnection>(port_);
+    c->Send(uploadHead + someBody);
+    return c;
+  };
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  stalled.push_back(stall());
+  stalled.push_back(stall());  // 6 MB announced of the 8
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  for (const auto& c : stalled) EXPECT_FALSE(c->Touched());
+  RawConnection third(port_);
+  ASSERT_TRUE(third.Send(uploadHead));
+  EXPECT_EQ(third.ReceiveAnswer(std::chrono::seconds(10)).substr(0, 32), "HTTP/1.1 503 Service Unavailable");
+  EXPECT_EQ(Get("/get_datetime.py")["ret"], 1);
+  // Once a stalled upload goes, the next one is let in.
+  stalled.pop_back();
+  bool letIn = false;
+  for (int attempt = 0; attempt < 50 && !letIn; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawConnection next(port_);
+    next.Send(uploadHead);
+    letIn = next.Receive(std::chrono::milliseconds(300)).empty();
+  }
+  EXPECT_TRUE(letIn);
+  EXPECT_EQ(StopServer(), 0);
+}
+
+// While another process holds the data file's write lock for longer than
+// the server waits, a write is answered as the protocol's failure (ret 160,
+// nothing changed) rather than as an HTTP error; reads go on meanwhile, and
+// once the lock is given back the same call counts once.
+TEST_F(ServerBinaryTest, ABusyStoreAnswersTheProtocolsFailure) {
+  StartServer();
+  const json added = Get("/add_user.py?app_id=vexilora&point=0");
+  const std::string id = added["user_id"];
+  const httplib::Headers secret{{"X-User-Secret", added["user_secret"]}};
+  // The client escapes the member's name.
+  const std::string vote = "/add_point.py?app_id=vexilora&name=朝凪 ひより&point=7&user_id=" + id + "&user_point=7";
+  const std::string rename = "/edit_user_name.py?app_id=vexilora&user_id=" + id + "&user_name=busy";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "data/vexilora.db").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  for (const std::string& target : {vote, rename}) {
+    auto res = client_->Get(target.c_str(), secret);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 200) << target;
+    EXPECT_EQ(json::parse(res->body), json::parse(R"({"ret":160})")) << target;
+  }
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + id)["user_point"], "0");
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  auto res = client_->Get(vote.c_str(), secret);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["ret"], 1);
+  EXPECT_EQ(Get("/get_user.py?app_id=vexilora&user_id=" + id)["user_point"], "7");
   EXPECT_EQ(StopServer(), 0);
 }
 

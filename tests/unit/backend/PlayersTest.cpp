@@ -75,6 +75,51 @@ TEST_P(PlayersTest, NicknameRules) {
   EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=4242&user_name=x"), 110);
 }
 
+// Nicknames are told apart as they read, not by their bytes: another form of
+// a taken name is taken too, and a name that shows nothing, or that can
+// turn the text around it, is refused.
+TEST_P(PlayersTest, NicknamesThatReadAlikeAreOneName) {
+  const std::string me = server.NewUser();
+  for (const char* taken : {"ヴェクシル", "Rin Tachibana", "がくと"}) {
+    ASSERT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + server.NewUser() + "&user_name=" +
+                         Escape(taken)),
+              1)
+        << taken;
+  }
+  struct Case {
+    std::string name;
+    int ret;
+  };
+  const Case cases[] = {
+      {"\u30A6\u3099\u30A7\u30AF\u30B7\u30EB", 111},  // ヴェクシル decomposed
+      {"\uFF73\uFF9E\uFF6A\uFF78\uFF7C\uFF99", 111},  // in halfwidth kana
+      {"\u304B\u3099\u304F\u3068", 111},               // がくと decomposed
+      {"rin tachibana", 111},                              // another case
+      {"ＲＩＮ　ＴＡＣＨＩＢＡＮＡ", 111},                 // fullwidth, an ideographic space
+      {"Rin Tachibana ", 111},                             // a space after
+      {"\u3000Rin Tachibana", 111},                       // a space before
+      {"Rin Tachi\u200Bbana", 111},                       // a zero-width space inside
+      {"Rin\u00ADTachibana", 1},                          // a soft hyphen joins: another name
+      {"\u200B\u200B", 113},                             // nothing visible
+      {"\u3164", 113},                                    // a filler that shows nothing
+      {"\u202Eanabihcat niR", 113},                       // a bidi override
+      {"Rin\u2066 Tachibana", 113},                       // a bidi isolate
+      {"Rin\u200F", 113},                                 // a direction mark
+      {"\uE000Rin", 113},                                 // private use
+      {"Rin\U000E0041", 113},                             // a tag character
+      {"Rin\u0378", 113},                                 // unassigned
+      {"Ｒｉｎ", 1},                                       // a name of its own, kept as typed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=" + Escape(c.name)), c.ret)
+        << c.name;
+  }
+  EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + me)["user_name"], "Ｒｉｎ");
+  // Another form of one's own name is no clash; for anyone else it is taken.
+  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + me + "&user_name=RIN"), 1);
+  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + server.NewUser() + "&user_name=rin"), 111);
+}
+
 TEST_P(PlayersTest, FavouriteMemberMustBeOneOfTheGroup) {
   const std::string me = server.NewUser();
   const json ok = server.Get("/edit_user_member.py?app_id=vexilora&user_id=" + me + "&user_member=" + Escape("柚木 ななせ"));

@@ -9,6 +9,7 @@
 #include "backend/SqliteStore.h"
 #include "backend/UserSecret.h"
 
+#include <algorithm>
 #include <functional>
 #include <future>
 
@@ -204,6 +205,96 @@ TEST_P(StoreContractTest, NicknamesAmongAHundredThousandPlayers) {
   // A nickname given up is free for the next player.
   EXPECT_EQ(store.SetUserName("vexilora", 2, "fan2-renamed"), NameChange::Stored);
   EXPECT_EQ(store.SetUserName("vexilora", me, "fan2"), NameChange::Stored);
+}
+
+// A rank and the number of ranked players, as the store answers them, against
+// a count over every player: scores on either side of the counts' bucket
+// edges (32, 1024, 2^30) and far above them, ties, players of another app,
+// players who change their favourite, and a new week and month.
+TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
+  const std::vector<std::int64_t> scores = {1, 2, 31, 32, 33, 63, 64, 1023, 1024, 1025, 1055, 32767, 32768,
+                                            (1 << 30) - 1, 1 << 30, (1 << 30) + 1, std::int64_t{1} << 40, 32, 1024};
+  const char* members[] = {"朝凪 ひより", "月見里 しずく", ""};
+  std::vector<User> seeded;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    User u;
+    u.id = static_cast<std::int64_t>(i) + 1;
+    u.appId = i % 7 == 6 ? "othergroup" : "vexilora";
+    u.favorite = u.appId == "vexilora" ? members[i % 3] : "月 かげ";
+    u.pointTotal = scores[i];
+    u.pointMonth = scores[i] / 2;
+    u.pointWeek = scores[i] / 3;
+    seeded.push_back(u);
+  }
+  Store& store = Seeded(seeded);
+  // Players who vote now: their rows change after they were counted.
+  const char* at = "2026-12-27 12:00:00";
+  std::vector<std::int64_t> voters;
+  for (std::int64_t points : {31, 1, 993, 1, 0, 1024}) {
+    const std::int64_t id = store.AddUser("vexilora", HashUserSecret("s"), At(at));
+    if (points > 0) {
+      EXPECT_TRUE(store.AddVote(PlayerVote(id, "s", points, at)).userCounted);
+    }
+    voters.push_back(id);
+  }
+  ASSERT_TRUE(store.SetFavorite("vexilora", voters[0], "朝凪 ひより"));
+  ASSERT_TRUE(store.SetFavorite("vexilora", 2, "朝凪 ひより"));  // from しずく
+  ASSERT_TRUE(store.SetFavorite("vexilora", 1, ""));
+  EXPECT_TRUE(store.AddVote(PlayerVote(voters[0], "s", 1, at)).userCounted);  // 31 + 1 = 32, a bucket edge
+  EXPECT_TRUE(store.AddVote(PlayerVote(4, "", 1, at)).userCounted);           // seeded 32 → 33
+
+  auto check = [&](const char* when) {
+    const LocalSeconds now = At(when);
+    std::vector<User> players;
+    for (std::int64_t id = 1; id <= voters.back(); ++id) {
+      for (const char* app : {"vexilora", "othergroup"}) {
+        if (auto u = store.FindUser(app, id, now)) players.push_back(*u);
+      }
+    }
+    for (const char* app : {"vexilora", "othergroup"}) {
+      for (RankingPeriod period : {RankingPeriod::Total, RankingPeriod::Week, RankingPeriod::Month}) {
+        for (const char* member : {"", "朝凪 ひより", "月見里 しずく", "月 かげ"}) {
+          auto points = [period](const User& u) {
+            return period == RankingPeriod::Total ? u.pointTotal
+                   : period == RankingPeriod::Week ? u.pointWeek
+                                                   : u.pointMonth;
+          };
+          auto ranked = [&](const User& u) {
+            return u.appId == app && points(u) > 0 && (*member == '\0' || u.favorite == member);
+          };
+          const auto count = std::count_if(players.begin(), players.end(), ranked);
+          for (const User& me : players) {
+            if (me.appId != app) continue;
+            RankingQuery query;
+            query.appId = app;
+            query.period = period;
+            query.member = member;
+            query.requester = me.id;
+            query.now = now;
+            const UserRanking ranking = store.RankUsers(query);
+            const std::string what = std::string(when) + " " + app + " period " +
+                                     std::to_string(static_cast<int>(period)) + " member '" + member + "' player " +
+                                     std::to_string(me.id);
+            EXPECT_EQ(ranking.rankedCount, count) << what;
+            EXPECT_EQ(ranking.requesterPoints, points(me)) << what;
+            if (!ranked(me)) {
+              EXPECT_FALSE(ranking.requesterRank) << what;
+              continue;
+            }
+            const auto above = std::count_if(players.begin(), players.end(),
+                                             [&](const User& u) { return ranked(u) && points(u) > points(me); });
+            EXPECT_EQ(ranking.requesterRank, above + 1) << what;
+          }
+        }
+      }
+    }
+  };
+  check(at);
+  // A new week and month: only what is voted in them counts there.
+  const char* later = "2027-01-04 09:00:00";
+  EXPECT_TRUE(store.AddVote(PlayerVote(voters[2], "s", 5, later)).userCounted);
+  EXPECT_TRUE(store.AddVote(PlayerVote(voters[5], "s", 5, later)).userCounted);
+  check(later);
 }
 
 // The SQLite store writes the votes that queued meanwhile as one group, with

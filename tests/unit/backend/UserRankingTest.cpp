@@ -106,5 +106,21 @@ TEST_P(UserRankingTest, ListsTheTopHundredAndRefusesBadValues) {
   EXPECT_EQ(server.Ret("/get_user_ranking.py?app_id=vexilora&user_id=a&user_member=&ranking_type=0"), 100);
 }
 
+// The rows are written out directly: names with quotes, backslashes and
+// marks come through as they were stored, beside plain and non-ASCII ones.
+TEST_P(UserRankingTest, NamesArriveAsStored) {
+  const std::vector<std::string> names = {R"(say "hi" \ ok)", "a/b<c>&d", "ゆめ🌙", "plain"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string id = Player(names[i], "柚木 ななせ");
+    server.Vote("柚木 ななせ", static_cast<int>(10 - i), id);
+  }
+  const json answer = Ranking("1", 0);
+  ASSERT_EQ(answer["ranking"].size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(answer["ranking"][i]["name"], names[i]);
+    EXPECT_EQ(answer["ranking"][i]["member"], "柚木 ななせ");
+  }
+}
+
 }  // namespace
 }  // namespace backendtest
