@@ -933,7 +933,8 @@ std::vector<User> PgStore::SearchUsers(const std::string& text, LocalSeconds now
                                "ORDER BY id LIMIT $2",
                            text, limit);
   std::vector<User> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadUser(r, i, now));
+  const std::string week = WeekKey(now), month = MonthKey(now);
+  for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadUser(r, i, week, month));
   return out;
 }
 

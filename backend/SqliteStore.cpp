@@ -1254,7 +1254,8 @@ std::vector<User> SqliteStore::SearchUsers(const std::string& text, LocalSeconds
                    " FROM users WHERE CAST(id AS TEXT) = ? OR (? <> '' AND instr(name, ?) > 0) ORDER BY id LIMIT ?");
   q->Bind(1, text).Bind(2, text).Bind(3, text).Bind(4, limit);
   std::vector<User> out;
-  while (q->Step()) out.push_back(ReadUser(*q, now));
+  const std::string week = WeekKey(now), month = MonthKey(now);
+  while (q->Step()) out.push_back(ReadUser(*q, week, month));
   return out;
 }
 
