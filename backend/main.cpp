@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
       "  vexilora-server serve --listen 0.0.0.0:8610 --data DIR --sample-players  a demo server for the network\n"
       "  vexilora-server admin --data DIR import-quiz quizzes.json                 add the next quiz set\n"
       "  vexilora-server admin --data DIR set review 1                             set a server setting\n"
-      "Ctrl-C (or SIGTERM) stops a running server. \"vexilora-server serve --help\" and \"vexilora-server admin "
-      "--help\" list their own options.");
+      "Ctrl-C (or SIGTERM) stops a running server. \"vexilora-server admin COMMAND --help\" lists that admin "
+      "command's own arguments.");
 
   CLI11_PARSE(app, argc, argv);
 

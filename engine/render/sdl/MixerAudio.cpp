@@ -73,19 +73,17 @@ bool LoadMixer() {
 // ALSA's library writes its own error lines to standard error while SDL looks
 // for a sound device ("ALSA lib pcm.c:... Unknown PCM default", eight of them
 // on a machine without a sound card), ahead of the game's one warning. They go
-// to the game's log at debug level instead. SDL loads the same libasound.so.2
-// later, so the handler set here is the one its calls meet.
+// to the game's logger at its debug level instead, below what it writes. SDL
+// loads the same libasound.so.2 later, so the handler set here is the one its
+// calls meet.
 void AlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
-  if (!Log::DisplayLog()) return;
+  if (!Log::Get().should_log(spdlog::level::debug)) return;
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (err != 0)
-    Log::Debug("audio: ALSA {}:{} {}: {} (error {})", file, line, function, text, err);
-  else
-    Log::Debug("audio: ALSA {}:{} {}: {}", file, line, function, text);
+  Log::Get().debug("audio: ALSA {}:{} {}: {} (error {})", file, line, function, text, err);
 }
 
 void RouteAlsaErrors() {

@@ -39,12 +39,13 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-// Runs `command` through the shell, standard output and error into
-// `dir`/out.txt and `dir`/err.txt, ended after `seconds`. The exit code, or
-// -1 when it did not exit normally.
-int Run(const std::string& command, const fs::path& dir, int seconds = 240) {
-  const std::string line = "timeout " + std::to_string(seconds) + " " + command + " >'" + (dir / "out.txt").string() +
-                           "' 2>'" + (dir / "err.txt").string() + "' </dev/null";
+// Runs `command` through the shell on the standard input `input`, standard
+// output and error into `dir`/out.txt and `dir`/err.txt, ended after
+// `seconds`. The exit code, or -1 when it did not exit normally.
+int RunShell(const std::string& command, const fs::path& dir, const fs::path& input = "/dev/null",
+             int seconds = 240) {
+  const std::string line = "timeout " + std::to_string(seconds) + " " + command + " <'" + input.string() + "' >'" +
+                           (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
   const int status = std::system(line.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -57,7 +58,7 @@ const std::string kBuildDir = VEX_BINARY_DIR;
 TEST(PlayCommand, OnABuiltTreeSaysEachStepAndStartsTheGameAtOnce) {
   const fs::path dir = vextest::TestDir("newcomer");
   Write(dir / "play.txt", "wait-scene Top 60\nquit\n");
-  const int code = Run("env VEX_BUILD_DIR=" + Quoted(kBuildDir) + " " + Quoted(kSourceDir + "/scripts/play") +
+  const int code = RunShell("env VEX_BUILD_DIR=" + Quoted(kBuildDir) + " " + Quoted(kSourceDir + "/scripts/play") +
                            " --headless --seed 3 --now '2027-01-04 09:00:00' --data-dir " + Quoted(dir / "data") +
                            " --cache-dir " + Quoted(dir / "cache") + " --script " + Quoted(dir / "play.txt"),
                        dir);
@@ -96,13 +97,13 @@ TEST(PlayCommand, TurnsTheBuildToolsStepsIntoAProgressFigure) {
        "ninja: build stopped: subcommand failed.\n",
        "t: building 1 of 2 (50%)\nFAILED: b.o\nb.cpp:3:1: error: expected ';'\n"
        "ninja: build stopped: subcommand failed.\n"},
-      {"a step count of none is no figure", "[0/0] Re-checking globbed directories...\nninja: no work to do.\n",
+      {"the check before any step is no figure", "[0/2] Re-checking globbed directories...\nninja: no work to do.\n",
        "t: nothing to build\n"},
   };
   for (const auto& c : cases) {
     const fs::path dir = vextest::TestDir("newcomer");
     Write(dir / "in.txt", c.input);
-    ASSERT_EQ(Run(Quoted(kSourceDir + "/scripts/progress") + " t <" + Quoted(dir / "in.txt"), dir, 30), 0) << c.what;
+    ASSERT_EQ(RunShell(Quoted(kSourceDir + "/scripts/progress") + " t", dir, dir / "in.txt", 30), 0) << c.what;
     std::ifstream in(dir / "out.txt");
     std::stringstream got;
     got << in.rdbuf();
@@ -115,7 +116,7 @@ TEST(GameWithoutSound, SaysOnceItPlaysSilentlyWithNoLineOfTheSoundLibrary) {
   Write(dir / "play.txt", "wait-scene Top 60\nwait 1\nquit\n");
   // A window on SDL's dummy video driver; ALSA asked for a device and a
   // configuration that do not exist, as on a machine without a sound card.
-  const int code = Run("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=vex_no_such_device " +
+  const int code = RunShell("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=vex_no_such_device " +
                            std::string("ALSA_CONFIG_PATH=") + Quoted(dir / "no-such-alsa.conf") + " " +
                            Quoted(VEXILORA_BIN) +
                            " --seed 3 --now '2027-01-04 09:00:00' --data-dir " + Quoted(dir / "data") +
@@ -123,7 +124,9 @@ TEST(GameWithoutSound, SaysOnceItPlaysSilentlyWithNoLineOfTheSoundLibrary) {
                        dir);
   const std::string err = Joined(Lines(dir / "err.txt"));
   ASSERT_EQ(code, 0) << err;
-  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+  // Neither the library's own lines nor their words under another prefix.
+  for (const char* line : {"ALSA lib", "snd_pcm_open", "snd_config_update", "Unknown PCM"})
+    EXPECT_EQ(err.find(line), std::string::npos) << line << " in\n" << err;
   const auto first = err.find("playing silently");
   ASSERT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find("playing silently", first + 1), std::string::npos) << err;
