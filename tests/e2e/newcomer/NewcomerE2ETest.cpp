@@ -56,6 +56,13 @@ const std::string kSourceDir = VEX_SOURCE_DIR;
 const std::string kBuildDir = VEX_BINARY_DIR;
 
 TEST(PlayCommand, OnABuiltTreeSaysEachStepAndStartsTheGameAtOnce) {
+  // scripts/play configures its tree as RelWithDebInfo: on a tree of another
+  // type it would change the type and build everything again.
+  std::ifstream cache(kBuildDir + "/CMakeCache.txt");
+  std::stringstream settings;
+  settings << cache.rdbuf();
+  if (settings.str().find("\nCMAKE_BUILD_TYPE:STRING=RelWithDebInfo\n") == std::string::npos)
+    GTEST_SKIP() << "the build tree is not a RelWithDebInfo one, as scripts/play makes";
   const fs::path dir = vextest::TestDir("newcomer");
   Write(dir / "play.txt", "wait-scene Top 60\nquit\n");
   const int code = RunShell("env VEX_BUILD_DIR=" + Quoted(kBuildDir) + " " + Quoted(kSourceDir + "/scripts/play") +
