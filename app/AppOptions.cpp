@@ -19,25 +19,44 @@ std::optional<engine::LocalDateTime> ParseLocalDateTime(const std::string& text)
 }
 
 int ParseAppOptions(int argc, char** argv, AppOptions& o) {
-  CLI::App app{"Vexilora, the idol quiz game"};
+  CLI::App app{"Vexilora, the idol quiz game. Without --server it starts its own game server on 127.0.0.1."};
   std::string control, now, ads = "on";
   std::uint32_t seed = 0;
-  app.add_flag("--headless", o.headless, "run without a window, on virtual time");
-  app.add_flag("--draw", o.draw,
-               "headless: draw every frame with the software renderer, as a window would (benchmarks)");
-  auto* script = app.add_option("--script", o.script, "run the automation commands of FILE")->check(CLI::ExistingFile);
-  auto* ctl = app.add_option("--control", control, "read automation commands on standard input")
+  app.add_option("--server", o.serverUrl, "play against another game server, e.g. --server http://127.0.0.1:8610");
+  app.add_option("--images", o.imagesUrl,
+                 "and its image store (default: the server's), e.g. --images http://127.0.0.1:8610/images/");
+  app.add_option("--data-dir", o.dataDir,
+                 "where the player's records live (default ~/.local/share/vexilora), "
+                 "e.g. --data-dir /tmp/player2");
+  app.add_option("--cache-dir", o.cacheDir,
+                 "where the picture cache lives (default ~/.cache/vexilora), e.g. --cache-dir /tmp/cache2");
+  app.add_option("--scene", o.scene,
+                 "start on that scene (Gallery shows every sprite and the seven picture effects), "
+                 "e.g. --scene Gallery");
+  app.add_option("--now", now,
+                 "start the local clock (and the embedded server's) at that moment, "
+                 "e.g. --now \"2027-01-04 09:00:00\"");
+  auto* seedOpt = app.add_option("--seed", seed, "fix the random source, e.g. --seed 7");
+  app.add_flag("--offline", o.offline, "report no network, e.g. --offline");
+  app.add_option("--ads", ads, "off: the rewarded video is never ready, e.g. --ads off")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_flag("--headless", o.headless,
+               "no window, virtual time, driven by --script or --control, e.g. --headless --script play.txt");
+  auto* script = app.add_option("--script", o.script, "run the automation commands of FILE, e.g. --script play.txt")
+                     ->check(CLI::ExistingFile);
+  auto* ctl = app.add_option("--control", control,
+                             "read automation commands on standard input, one JSON answer a line, e.g. --control stdio")
                   ->check(CLI::IsMember({"stdio"}));
   script->excludes(ctl);
-  app.add_option("--server", o.serverUrl, "base URL of the game server (default: the embedded server)");
-  app.add_option("--images", o.imagesUrl, "base URL of the image store");
-  app.add_option("--data-dir", o.dataDir, "directory of the saved data");
-  app.add_option("--cache-dir", o.cacheDir, "directory of the picture cache");
-  app.add_option("--scene", o.scene, "scene to start on");
-  auto* seedOpt = app.add_option("--seed", seed, "seed of the random source");
-  app.add_option("--now", now, "local clock start, \"yyyy-MM-dd HH:mm:ss\"");
-  app.add_flag("--offline", o.offline, "behave as if there were no network");
-  app.add_option("--ads", ads, "rewarded videos on or off")->check(CLI::IsMember({"on", "off"}));
+  app.add_flag("--draw", o.draw,
+               "headless: every frame drawn by the software renderer at 750 x 1334, as a window would "
+               "(benchmarks), e.g. --headless --draw --script play.txt");
+  app.footer(
+      "Examples:\n"
+      "  vexilora                                   play in a window against the embedded server\n"
+      "  vexilora --data-dir /tmp/fresh             start over as a new player, the old one kept\n"
+      "  vexilora --headless --script play.txt      run an automation script without a window\n"
+      "To quit: close the window, press Escape (the back key) on the top screen, or Ctrl-C in the terminal.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

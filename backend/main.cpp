@@ -39,27 +39,42 @@ int main(int argc, char** argv) {
   using namespace vexilora::backend;
   CLI::App app{"The Vexilora reference game server"};
   app.require_subcommand(1);
+  // --help shows every subcommand's options too, as "admin" and "serve" are
+  // where all of them are.
+  app.set_help_flag();
+  app.set_help_all_flag("-h,--help", "print this help, with every command's options, and exit");
 
   ServerOptions options;
   std::string listen = "127.0.0.1:8610";
   std::string now;
   auto* serve = app.add_subcommand("serve", "serve the game's endpoints and the image store");
-  serve->add_option("--listen", listen, "HOST:PORT to listen on (port 0 picks a free one)");
-  serve->add_option("--data", options.dataDir, "data folder (SQLite database and pictures)")->required();
+  serve->add_option("--listen", listen,
+                    "HOST:PORT to listen on (default 127.0.0.1:8610; port 0 picks a free one), "
+                    "e.g. --listen 0.0.0.0:8610");
+  serve->add_option("--data", options.dataDir,
+                    "the data folder: SQLite database and pictures (required), e.g. --data ~/vexilora-server")
+      ->required();
   serve->add_option("--database", options.database,
-                    "a PostgreSQL database (postgresql://...) instead of the SQLite file; servers sharing it "
-                    "share the data folder's pictures too")
+                    "a PostgreSQL database instead of the SQLite file; servers sharing it share the data "
+                    "folder's pictures too, e.g. --database postgresql://vex@db/vexilora")
       ->envname("VEXILORA_DATABASE");
-  serve->add_option("--now", now, "start the server clock at \"yyyy-MM-dd HH:mm:ss\"");
-  serve->add_option("--content", options.contentDir, "sample content folder seeded on first start");
-  serve->add_option("--content-images", options.contentImagesDir, "sample picture tree copied on start");
+  serve->add_option("--now", now, "start the server clock at that moment, e.g. --now \"2027-01-04 09:00:00\"");
+  serve->add_option("--content", options.contentDir,
+                    "the sample content folder seeded on first start (default: the built one), "
+                    "e.g. --content backend/content");
+  serve->add_option("--content-images", options.contentImagesDir,
+                    "the sample picture tree copied on start (default: the built one), e.g. --content-images DIR");
   serve->add_flag("--sample-players", options.samplePlayers,
-                  "seed a new data folder with invented rival players too (demo servers only)");
-  serve->add_option("--threads", options.threads, "threads that run the endpoints (database and picture work)")
+                  "seed a new data folder with invented rival players too (demo servers only), "
+                  "e.g. --sample-players");
+  serve->add_option("--threads", options.threads,
+                    "threads that run the endpoints (database and picture work), e.g. --threads 8")
       ->check(CLI::Range(2, 1024));
-  serve->add_option("--io-threads", options.ioThreads, "socket threads (default: one per core, at most 4)")
+  serve->add_option("--io-threads", options.ioThreads,
+                    "socket threads (default: one per core, at most 4), e.g. --io-threads 2")
       ->check(CLI::Range(1, 256));
-  serve->add_option("--max-connections", options.maxConnections, "open connections at most; more are answered 503")
+  serve->add_option("--max-connections", options.maxConnections,
+                    "open connections at most; more are answered 503, e.g. --max-connections 5000")
       ->check(CLI::Range(1, 1000000));
   serve->add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
                     "open connections from one client address at most (default: half of --max-connections)")
@@ -69,33 +84,48 @@ int main(int argc, char** argv) {
                     "MB all requests being received may hold together; more are answered 503 (default 256)")
       ->check(CLI::Range(4, 1 << 20));
   auto* web = serve->add_option("--web", options.webDir,
-                                "the browser build's page folder, served at /play/ (default: the web build of "
-                                "this source tree, when there is one)");
+                                "the browser build's page folder, served at /play/ (default: the web build of this "
+                                "source tree, when there is one; \"\" serves none), e.g. --web build-web/web");
 
   admin::Context context;
   std::string adminNow;
   auto* adminCmd = app.add_subcommand("admin", "change or inspect a server's data");
-  auto* adminData = adminCmd->add_option("--data", context.dataDir, "data folder of a SQLite store");
+  auto* adminData = adminCmd->add_option("--data", context.dataDir,
+                                         "the data folder of a SQLite store, e.g. --data ~/vexilora-server");
   auto* adminDatabase =
-      adminCmd->add_option("--database", context.database, "a PostgreSQL store (postgresql://...)")
+      adminCmd->add_option("--database", context.database,
+                           "a PostgreSQL store, e.g. --database postgresql://vex@db/vexilora")
           ->envname("VEXILORA_DATABASE");
   adminData->excludes(adminDatabase);
-  adminCmd->add_option("--now", adminNow, "act at \"yyyy-MM-dd HH:mm:ss\" instead of the local time");
+  adminCmd->add_option("--now", adminNow,
+                       "act at that moment instead of the local time, e.g. --now \"2027-01-04 09:00:00\"");
   adminCmd->require_subcommand(1);
   std::string quizFile;
   auto* importQuiz = adminCmd->add_subcommand("import-quiz", "import a quiz catalogue as the next quiz set");
-  importQuiz->add_option("FILE", quizFile, "catalogue JSON: {\"quiz\": [...], \"choice\": [...]}")->required();
+  importQuiz->add_option("FILE", quizFile,
+                         "catalogue JSON: {\"quiz\": [...], \"choice\": [...]}, e.g. import-quiz quizzes.json")
+      ->required();
   auto* closeElection = adminCmd->add_subcommand("close-election", "close the running election now");
   std::string key, value;
   auto* set = adminCmd->add_subcommand(
       "set", "set app_version, app_release, review, demo_mode, election_period, max_vote_points or require_secret");
-  set->add_option("KEY", key)->required();
-  set->add_option("VALUE", value)->required();
+  set->add_option("KEY", key, "the setting's name, e.g. set review 1")->required();
+  set->add_option("VALUE", value, "its new value, e.g. set require_secret 1")->required();
   auto* stats = adminCmd->add_subcommand("stats", "show counts and settings");
   std::string tokenLabel = "operator";
   auto* setConsoleToken = adminCmd->add_subcommand(
       "set-console-token", "set the operators' console token, read from standard input (only its hash is kept)");
-  setConsoleToken->add_option("--label", tokenLabel, "who the audit log names for this token (default: operator)");
+  setConsoleToken->add_option("--label", tokenLabel,
+                              "who the audit log names for this token (default: operator), e.g. --label alice");
+
+  app.footer(
+      "Examples:\n"
+      "  vexilora-server serve --listen 127.0.0.1:8610 --data ~/vexilora-server   serve on this machine\n"
+      "  vexilora-server serve --listen 0.0.0.0:8610 --data DIR --sample-players  a demo server for the network\n"
+      "  vexilora-server admin --data DIR import-quiz quizzes.json                 add the next quiz set\n"
+      "  vexilora-server admin --data DIR set review 1                             set a server setting\n"
+      "Ctrl-C (or SIGTERM) stops a running server. \"vexilora-server admin COMMAND --help\" lists that admin "
+      "command's own arguments.");
 
   CLI11_PARSE(app, argc, argv);
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -66,6 +68,33 @@ bool LoadMixer() {
   return true;
 #endif
 }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA's library writes its own error lines to standard error while SDL looks
+// for a sound device ("ALSA lib pcm.c:... Unknown PCM default", eight of them
+// on a machine without a sound card), ahead of the game's one warning. They go
+// to the game's logger at its debug level instead, below what it writes. SDL
+// loads the same libasound.so.2 later, so the handler set here is the one its
+// calls meet.
+void AlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+  if (!Log::Get().should_log(spdlog::level::debug)) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Log::Get().debug("audio: ALSA {}:{} {}: {} (error {})", file, line, function, text, err);
+}
+
+void RouteAlsaErrors() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  // Kept loaded for the life of the process: the handler lives in it.
+  void* alsa = SDL_LoadObject("libasound.so.2");
+  if (!alsa) return;  // no ALSA: nothing of it to quiet
+  auto set = reinterpret_cast<int (*)(Handler)>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&AlsaError);
+}
+#endif
 
 bool OpenDevice();
 
@@ -149,6 +178,9 @@ std::string ClipPath(const std::string& name) {
 
 bool OpenDevice() {
   if (!LoadMixer()) return false;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  RouteAlsaErrors();
+#endif
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warn(std::string("audio: no sound device, playing silently: ") + SDL_GetError());
     return false;
