@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
                     "open connections at most; more are answered 503, e.g. --max-connections 5000")
       ->check(CLI::Range(1, 1000000));
   serve->add_option("--max-connections-per-address", options.maxConnectionsPerAddress,
-                    "open connections from one client address at most (default: half of --max-connections)")
+                    "open connections from one client address at most (default: half of --max-connections; behind a "
+                    "proxy give the whole cap), e.g. --max-connections-per-address 10000")
       ->check(CLI::Range(1, 1000000));
   std::size_t requestMemoryMb = options.maxRequestMemory >> 20;
   serve->add_option("--max-request-memory", requestMemoryMb,
-                    "MB all requests being received may hold together; more are answered 503 (default 256)")
+                    "MB all requests being received may hold together; more are answered 503 (default 256), "
+                    "e.g. --max-request-memory 512")
       ->check(CLI::Range(4, 1 << 20));
   auto* web = serve->add_option("--web", options.webDir,
                                 "the browser build's page folder, served at /play/ (default: the web build of this "
