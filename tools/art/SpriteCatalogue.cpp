@@ -759,25 +759,27 @@ void AddTop(Catalogue& c) {
 void AddRankings(Catalogue& c) {
   struct Medal { int rank; std::string colour; bool special; };
   const Medal medals[] = {{1, kGold, false}, {2, kSilver, false}, {3, kBronze, false},
-                          {4, "#C9B8FF", false}, {5, "#A9D8FF", false}, {1, kGold, true}};
+                          {4, kRankBadge, false}, {5, kRankBadge, false}, {1, kGold, true}};
   for (const auto& m : medals) {
     std::string name = "rank0" + std::to_string(m.rank) + (m.special ? "s" : "");
     std::string purpose = m.special ? "rank 1 picture of the player ranking (with the crown sparkle)"
                           : m.rank <= 3 ? "rank " + std::to_string(m.rank) + " medal of the rankings"
                                         : "rank " + std::to_string(m.rank) + " badge of the player ranking";
     Add(c, name, 96, 96, purpose, [m](Svg& s) {
-      if (m.rank <= 3 || m.special) {
-        std::string strap = m.rank == 1 ? kPrimary : kInfo;
-        s.Path("M22,0 H40 L56,30 H38 Z", strap, "stroke=\"#FFFFFF\" stroke-width=\"2\"");
-        s.Path("M74,0 H56 L40,30 H58 Z", Shade(strap, -0.12), "stroke=\"#FFFFFF\" stroke-width=\"2\"");
-        s.Path(StarPath(48, 56, 38, 33, 12), s.LinearV(Shade(m.colour, 0.45), m.colour),
-               "stroke=\"#FFFFFF\" stroke-width=\"4\" stroke-linejoin=\"round\"");
-        s.Circle(48, 56, 24, "none", "stroke=\"" + Shade(m.colour, -0.15) + "\" stroke-width=\"3\"");
-      } else {
-        s.Circle(48, 50, 38, s.LinearV(Shade(m.colour, 0.35), m.colour), "stroke=\"#FFFFFF\" stroke-width=\"4\"");
+      if (m.rank > 3 && !m.special) {
+        // The badge of every place below the medals, as the lists' rank
+        // texts sit on it.
+        s.Rect(2.5, 20.5, 91, 55, 27.5, s.LinearV(kRankBadgeTop, kRankBadge), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+        s.Text(48, 59, std::to_string(m.rank) + "位", Label(30, "#FFFFFF"));
+        return;
       }
-      double cy = m.rank <= 3 || m.special ? 70 : 64;
-      s.Text(48, cy, std::to_string(m.rank), Outlined(38, "#FFFFFF", Shade(m.colour, -0.35), 6));
+      std::string strap = m.rank == 1 ? kPrimary : kInfo;
+      s.Path("M22,0 H40 L56,30 H38 Z", strap, "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+      s.Path("M74,0 H56 L40,30 H58 Z", Shade(strap, -0.12), "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+      s.Path(StarPath(48, 56, 38, 33, 12), s.LinearV(Shade(m.colour, 0.45), m.colour),
+             "stroke=\"#FFFFFF\" stroke-width=\"4\" stroke-linejoin=\"round\"");
+      s.Circle(48, 56, 24, "none", "stroke=\"" + Shade(m.colour, -0.15) + "\" stroke-width=\"3\"");
+      s.Text(48, 70, std::to_string(m.rank), Outlined(38, "#FFFFFF", Shade(m.colour, -0.35), 6));
       if (m.special) {
         Sparkle(s, 12, 30, 10, kGold, 1);
         Sparkle(s, 86, 84, 9, kPrimary, 1);

@@ -9,7 +9,9 @@
 #include "game/foundation/AppManager.h"
 #include "game/profile/SoundManager.h"
 #include "game/rankings/RankingHeader.h"
+#include "game/rankings/RankingViewController.h"
 #include "game/server/Election.h"
+#include "game/server/ResponseRecords.h"
 #include "tests/screens/rankings/RankingScreensTest.h"
 
 namespace vextest {
@@ -90,6 +92,21 @@ TEST_F(RankingScreenTest, TheRunningElectionFillsThePlateTheBoardThePeriodAndOne
   EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset());
   auto* view = Find("RankingList");
   EXPECT_LE(Find(Row(4))->CanvasRect().y + 150.0f, view->CanvasRect().y + view->size().y);
+}
+
+TEST(RankingVoteShare, IsThePartOfAllTheVotesAndCountsUnreadablePointsAsNone) {
+  using vexilora::MemberData;
+  using vexilora::RankingViewController;
+  const std::vector<MemberData> ranking = {{"a", "300", "1"}, {"b", "100", "2"}, {"c", "x", "3"}, {"d", "-5", "4"}};
+  struct Case {
+    const char* point;
+    float share;
+  };
+  for (const Case& c : {Case{"300", 0.75f}, Case{"100", 0.25f}, Case{"x", 0.0f}, Case{"-5", 0.0f}, Case{"", 0.0f}})
+    EXPECT_FLOAT_EQ(RankingViewController::VoteShare(c.point, ranking), c.share) << c.point;
+  // No votes at all: every bar is empty.
+  EXPECT_FLOAT_EQ(RankingViewController::VoteShare("0", {{"a", "0", "1"}, {"b", "0", "2"}}), 0.0f);
+  EXPECT_FLOAT_EQ(RankingViewController::VoteShare("5", {}), 0.0f);
 }
 
 TEST_F(RankingScreenTest, APastElectionIsAskedForByItsNumberAndClosesTheBoard) {
