@@ -32,7 +32,8 @@ void Paint(engine::Node& row, const std::string& name) {
     fill.a = accent->panel()->fill.a;
     accent->panel()->fill = fill;
   }
-  if (engine::Node* icon = row.Find("IconImage"); icon && icon->panel()) icon->panel()->borderColor = *colour;
+  for (const char* ring : {"IconImage", "Frame"})
+    if (engine::Node* n = row.Find(ring); n && n->panel()) n->panel()->borderColor = *colour;
   if (engine::Node* bar = row.Find("ShareBar"); bar && bar->fillBar()) bar->fillBar()->fillColor = *colour;
 }
 

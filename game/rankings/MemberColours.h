@@ -19,8 +19,8 @@ namespace vexilora::MemberColours {
 std::optional<engine::Color> Of(const std::string& name);
 
 // Paints the member-coloured parts of a row in the colour of `name`: the
-// panel of the child "Accent" (keeping the layout's opacity), the ring of
-// "IconImage" and the filled part of "ShareBar"; parts the row lacks are
+// panel of the child "Accent" (keeping the layout's opacity), the rings of
+// "IconImage" and "Frame" and the filled part of "ShareBar"; parts the row lacks are
 // skipped, and a name without a colour leaves the layout's colours.
 void Paint(engine::Node& row, const std::string& name);
 
