@@ -303,6 +303,13 @@ void AddQuiz(Catalogue& c) {
   });
   Add(c, "quiz/life", 56, 56, "a life left in the quiz bar", [](Svg& s) { Heart(s, 28, 29, 48); });
   Add(c, "quiz/life_empty", 56, 56, "a life lost in the quiz bar", [](Svg& s) { HeartOutline(s, 28, 29, 46); });
+  Add(c, "quiz/hint_mark", 48, 48, "light-bulb badge on an ordering slot that the game filled in as a hint",
+      [](Svg& s) {
+        s.Circle(24, 24, 21, s.LinearV(Shade(kGold, 0.3), kGold), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+        s.Circle(24, 20, 9, "#FFFFFF");
+        s.Rect(19.5, 27, 9, 7, 2, "#FFFFFF");
+        s.Rect(20.5, 35, 7, 3, 1.5, "#FFFFFF");
+      });
   Add(c, "quiz/pass", 56, 56, "pass mark in the quiz bar", [](Svg& s) {
     s.Circle(28, 28, 25, s.LinearV(Shade(kInfo, 0.25), kInfo), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
     s.Path("M18,19 L28,28 L18,37 M29,19 L39,28 L29,37", "none",

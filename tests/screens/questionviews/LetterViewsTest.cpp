@@ -220,11 +220,18 @@ TEST_F(OrderViewTest, HintsPerLevelAndItemsPerQuizType) {
                         Case{3, true, 1}, Case{6, true, 1}}) {
     Ask(view, MakeQuiz(QuizType::Order, "Q", "w1;w2;w3;w4"), c.level, c.minus);
     EXPECT_EQ(static_cast<int>(view.GetHintFormIndexes().size()), c.hints) << c.level << c.minus;
-    // A hint shows its letter at once and its button is used.
+    // A hint shows its letter at once, its button is used, and only the
+    // hint slots wear the hint's look.
     for (int h : view.GetHintFormIndexes()) {
       const int b = view.GetButtonIdListAsAnswer()[h];
       EXPECT_EQ(view.FormText(h), TypeOrderView::BUTTON_LETTERS[b]);
       EXPECT_FALSE(view.buttons()[b]->button()->interactable);
+    }
+    for (int p = 0; p < TypeOrderView::FORM_NUM; ++p) {
+      const auto& hints = view.GetHintFormIndexes();
+      const bool hint = std::find(hints.begin(), hints.end(), p) != hints.end();
+      EXPECT_EQ(IsActive(PathOf("TypeOrderView", "FormImage/Text" + std::to_string(p + 1) + "/Hint")), hint)
+          << c.level << c.minus << p;
     }
     view.FinishChoice();
     Advance(0.5);
