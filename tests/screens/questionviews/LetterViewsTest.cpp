@@ -352,7 +352,15 @@ TEST_F(TextInputViewTest, TypedAnswerThroughThePanel) {
   Ask(view, quiz, 0);
   ASSERT_NE(view.keyboard(), nullptr) << "the panel opens with the question";
   EXPECT_TRUE(IsActive(kField));
-  EXPECT_FALSE(Tap(PathOf("TypeTextInputView", "OkButton"))) << "the panel covers the buttons";
+  // The panel floats above the pass, clear and OK row: a finger on any of
+  // them reaches it, and the panel's card ends above their tops.
+  const float cardBottom = Find("OnScreenKeyboard/Card")->CanvasRect().y + Find("OnScreenKeyboard/Card")->CanvasRect().h;
+  for (const char* button : {"PassButton", "ClearButton", "OkButton"}) {
+    engine::Node* n = Find(PathOf("TypeTextInputView", button));
+    ASSERT_NE(n, nullptr) << button;
+    EXPECT_EQ(engine::Input::HandlerFor(engine::Input::HitTest(n->CanvasRect().Centre())), n) << button;
+    EXPECT_LT(cardBottom, n->CanvasRect().y) << button;
+  }
 
   ASSERT_TRUE(Command("type ひよ").ok);
   ASSERT_TRUE(Command("type り").ok);
