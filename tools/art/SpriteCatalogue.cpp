@@ -848,6 +848,18 @@ void AddRankings(Catalogue& c) {
 }
 
 void AddPopups(Catalogue& c) {
+  Add(c, "popup/message_badge", 180, 132, "badge on the top edge of a message card: a speech bubble in a pink medallion",
+      [](Svg& s) {
+        s.Circle(90, 68, 56, s.LinearV(Shade(kPrimary, 0.35), kPrimary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"6\" filter=\"" + s.Shadow(3, 5, 0.2) + "\"");
+        s.Path("M62,48 H118 A12,12 0 0 1 130,60 V80 A12,12 0 0 1 118,92 H88 L74,104 L76,92 H62 A12,12 0 0 1 50,80 V60 "
+               "A12,12 0 0 1 62,48 Z",
+               "#FFFFFF");
+        for (int i = 0; i < 3; ++i) s.Circle(74 + 16 * i, 70, 5, kPrimary);
+        Sparkle(s, 22, 36, 12, kGold, 1);
+        Sparkle(s, 160, 30, 9, kInfo, 1);
+        Sparkle(s, 158, 104, 7, kSecondary, 1);
+      });
   Add(c, "popup/base_s", 600, 420, "small message popup (one text, one button)", [](Svg& s) {
     Card(s, 12, 16, 576, 384, 28);
     s.Rect(40, 16, 520, 8, 4, s.LinearH(Shade(kPrimary, 0.3), Shade(kSecondary, 0.3)));
