@@ -155,6 +155,21 @@ TEST_F(ScreenshotTest, AMessageCardIsSizedToItsLinesWithEvenRoomRoundThem) {
   }
 }
 
+TEST_F(ScreenshotTest, NetworkNoticeAsABannerAfterItWasClosed) {
+  auto* notice = engine::Templates::Instantiate("NetworkPopup", canvas()).Get<NetworkPopup>();
+  notice->Show();
+  Advance(0.5);
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  notice->Show();
+  Advance(0.5);
+  Shot("NetworkPopup_banner", false);
+  renderer->Render(engine::SceneManager::World());
+  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "NetworkPopup_banner",
+                       {{"the banner's dark strip", 200, 1263, "#564869", 30},
+                        {"its retry button", 571, 1263, "#FF6FA5", 30},
+                        {"the screen undimmed above it", 375, 667, "#F3E2F4", 30}});
+}
+
 TEST_F(ScreenshotTest, PanelHalfwayThroughItsEntrance) {
   Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr);
   Advance(Anime::duration / 2);
