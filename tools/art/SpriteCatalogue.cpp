@@ -860,6 +860,19 @@ void AddPopups(Catalogue& c) {
         Sparkle(s, 160, 30, 9, kInfo, 1);
         Sparkle(s, 158, 104, 7, kSecondary, 1);
       });
+  Add(c, "popup/name_badge", 180, 132, "badge on the top edge of the nickname dialog: a name tag and a pencil",
+      [](Svg& s) {
+        s.Circle(90, 68, 56, s.LinearV(Shade(kSecondary, 0.35), kSecondary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"6\" filter=\"" + s.Shadow(3, 5, 0.2) + "\"");
+        s.Rect(52, 50, 76, 44, 10, "#FFFFFF");
+        s.Rect(52, 50, 76, 14, 7, kPrimary);
+        s.Rect(52, 57, 76, 7, 0, kPrimary);
+        s.Rect(62, 72, 40, 6, 3, Shade(kSecondary, 0.2));
+        s.Rect(62, 82, 28, 6, 3, Shade(kSecondary, 0.2));
+        s.Path("M112,96 L134,66 L142,72 L120,102 L110,106 Z", kGold, "stroke=\"#FFFFFF\" stroke-width=\"3\" stroke-linejoin=\"round\"");
+        Sparkle(s, 24, 34, 11, kPrimary, 1);
+        Sparkle(s, 158, 32, 8, kGold, 1);
+      });
   Add(c, "popup/base_s", 600, 420, "small message popup (one text, one button)", [](Svg& s) {
     Card(s, 12, 16, 576, 384, 28);
     s.Rect(40, 16, 520, 8, 4, s.LinearH(Shade(kPrimary, 0.3), Shade(kSecondary, 0.3)));
