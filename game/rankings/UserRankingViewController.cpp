@@ -147,6 +147,9 @@ void UserRankingViewController::OnLoad() {
 
   if (auto* n = root.Find("LoadingPopup")) loadingPopup = n->Get<LoadingPopup>();
   if (auto* n = root.Find("NetworkPopup")) networkPopup = n->Get<NetworkPopup>();
+  // A retry with the connection back loads the list again (a load rebuilds
+  // the whole list).
+  if (networkPopup) networkPopup->onRetry = [this] { LoadRanking(); };
   LayoutContent();
 }
 

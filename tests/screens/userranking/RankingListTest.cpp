@@ -253,11 +253,13 @@ TEST_F(RankingListTest, WithoutANetworkTheNoticeShowsAndTheRequestIsStillSent) {
   Open();
   EXPECT_TRUE(IsActive("NetworkPopup"));
   EXPECT_EQ(RankingRequests().size(), 1u);
+  // The notice's retry, once the connection is back, loads the list again.
+  engine::Reachability::SetForcedOffline(false);
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/RetryButton"));
+  Settle();
+  EXPECT_FALSE(IsActive("NetworkPopup"));
+  EXPECT_EQ(RankingRequests().size(), 2u);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(RankingListTest, TheOwnLineStaysInViewWhileTheRowsScrollUnderIt) {
   ReplyTo(1, RankingAnswer(vextest::Players(8)));
