@@ -39,6 +39,12 @@ void RankingHistoryViewController::OnLoad() {
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
   networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  // A retry with the connection back asks again for a history that has not
+  // come (one that has is on the screen already).
+  if (networkPopup)
+    networkPopup->onRetry = [this] {
+      if (mHistory.empty()) LoadHistory();
+    };
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
 }

@@ -54,6 +54,16 @@ void RankingViewController::OnLoad() {
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
   networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  // A retry with the connection back asks again for an election that has
+  // not come (one that has is on the screen already).
+  if (networkPopup)
+    networkPopup->onRetry = [this] {
+      if (!Election::ranking.empty()) return;
+      if (Election::request == Election::Request::History)
+        LoadRankingHistory();
+      else
+        LoadRankingNow();
+    };
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
   userModel.Load();
