@@ -79,7 +79,10 @@ void TypeOrderView::StartChoice(int playLevel) {
     if (b < static_cast<int>(mButtons.size())) SetLabel(mButtons[b], mAnswerWordList[perm[b]]);
     mButtonIdListAsAnswer[perm[b]] = b;
   }
-  for (int h : mHintFormIndexes) SetFormText(h, BUTTON_LETTERS[mButtonIdListAsAnswer[h]]);
+  for (int h : mHintFormIndexes) {
+    SetFormText(h, BUTTON_LETTERS[mButtonIdListAsAnswer[h]]);
+    ShowHintLook(h, true);
+  }
 
   EnableButtons(true);
   // The hint positions' buttons are already used.
@@ -97,7 +100,10 @@ void TypeOrderView::FinishChoice() {
 }
 
 void TypeOrderView::ResetUI() {
-  for (int i = 0; i < FORM_NUM; ++i) SetFormText(i, "");
+  for (int i = 0; i < FORM_NUM; ++i) {
+    SetFormText(i, "");
+    ShowHintLook(i, false);
+  }
   for (engine::Node* b : mButtons) SetButtonState(b, true, engine::Color::White());
   mChoicedButtonIdList.clear();
   mCurrentFormPos = 0;
@@ -187,6 +193,11 @@ std::string TypeOrderView::FormText(int position) const {
 void TypeOrderView::SetFormText(int position, const std::string& text) {
   if (position < 0 || position >= static_cast<int>(mFormTexts.size())) return;
   if (engine::Node* label = mFormTexts[position]; label && label->text()) label->text()->value = text;
+}
+
+void TypeOrderView::ShowHintLook(int position, bool hint) {
+  if (position < 0 || position >= static_cast<int>(mFormTexts.size()) || !mFormTexts[position]) return;
+  if (engine::Node* look = mFormTexts[position]->Find("Hint")) look->SetActive(hint);
 }
 
 }  // namespace vexilora

@@ -50,6 +50,9 @@ class TypeOrderView : public TypeBaseView {
   bool IsHint(int position) const;
   void SkipHintsForward();
   void SetFormText(int position, const std::string& text);
+  // A slot the game filled in as a hint shows its child "Hint" (a gold rim
+  // and a light-bulb badge), so that it does not read as the player's own.
+  void ShowHintLook(int position, bool hint);
 
   std::vector<std::string> mAnswerWordList;
   std::vector<int> mButtonIdListAsAnswer;

@@ -23,6 +23,7 @@ void TypeToggleView::OnLoad() {
     }
     t->toggle()->SetIsOnWithoutNotify(false);
     mToggleButtons.push_back(t);
+    mToggleHomeX.push_back(t->position().x);
     t->toggle()->onValueChanged.Connect([this, t](bool on) {
       if (engine::Node* label = t->Find("Text"); label && label->text()) label->text()->color = LabelColor(on);
       if (on && PlaysSwitchOnSound()) PlaySeOn();
@@ -105,6 +106,10 @@ void TypeToggleView::ShowChoices(const std::vector<std::string>& list) {
     t->SetActive(shown);
     t->toggle()->SetIsOn(false);
     SetLabel(t, shown ? list[i] : std::string());
+    // In a two-column grid an odd count leaves the last choice alone on its
+    // row: it stands in the middle of the row rather than in its column.
+    const bool lone = shown && i == mShowButtonNum - 1 && mShowButtonNum % 2 == 1 && mToggleHomeX[i] != 0.0f;
+    t->SetPositionX(lone ? 0.0f : mToggleHomeX[i]);
   }
 }
 

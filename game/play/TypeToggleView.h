@@ -58,6 +58,9 @@ class TypeToggleView : public TypeBaseView {
   static std::string DrawFrom(std::vector<std::string>& pool);
 
   std::vector<engine::Node*> mToggleButtons;
+  // Each toggle's horizontal place in the layout; a grid's lone last choice
+  // is moved to the middle and back.
+  std::vector<float> mToggleHomeX;
   int mShowButtonNum = 0;
 };
 

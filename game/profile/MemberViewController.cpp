@@ -8,6 +8,7 @@
 #include "game/foundation/AppSettings.h"
 #include "game/profile/IconPictures.h"
 #include "game/profile/SoundManager.h"
+#include "game/rankings/MemberColours.h"
 #include "game/server/Endpoints.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/Popup.h"
@@ -70,8 +71,12 @@ void MemberViewController::SetupScrollViewContent() {
     views::ShowMemberFace(icon, name);
     memberIconDict[name] = icon;
     if (auto* label = row.Find("Button/NameText"); label && label->text()) label->text()->value = name;
-    // The current favourite's row carries a mark.
-    if (auto* mark = row.Find("Button/FavoriteMark")) mark->SetActive(name == userModel.Entity().favorite);
+    // Each row in its member's colour; the current favourite's row carries
+    // a mark and a frame.
+    if (auto* tile = row.Find("Button")) MemberColours::Paint(*tile, name);
+    const bool favourite = name == userModel.Entity().favorite;
+    for (const char* mark : {"Button/FavoriteMark", "Button/Frame"})
+      if (auto* n = row.Find(mark)) n->SetActive(favourite);
     if (auto* choose = row.Find("Button"); choose && choose->button()) {
       choose->button()->OnClick([this, name] {
         EditUserFavoriteViaAPI(name);

@@ -1,7 +1,9 @@
 #include "game/progression/ExchangeScreenBase.h"
 
+#include <cmath>
 #include <string>
 
+#include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "game/progression/ViewHelpers.h"
 #include "game/ui/DialogParts.h"
@@ -10,6 +12,23 @@
 #include "game/ui/PopupAnimation.h"
 
 namespace vexilora {
+
+namespace {
+
+// How a rate out of reach is drawn.
+constexpr float SHORT_OPACITY = 0.6f;
+constexpr float SHORT_SATURATION = 0.5f;
+
+// The colour with its saturation scaled down, towards its own grey.
+engine::Color Desaturated(engine::Color c) {
+  const float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  auto mix = [grey](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::lround(grey + (v - grey) * SHORT_SATURATION));
+  };
+  return engine::Color{mix(c.r), mix(c.g), mix(c.b), c.a};
+}
+
+}  // namespace
 
 void ExchangeScreenBase::OnLoad() {
   popupAnim = DialogParts::FindPopupAnimation(*this, "popupAnim", "Panel");
@@ -24,8 +43,6 @@ void ExchangeScreenBase::OnLoad() {
   node().SetActive(false);
   node().SetPosition({0.0f, 0.0f});
 
-  RefreshCoins();
-  RefreshGems();
   const auto& gems = GemNums();
   gemNumTexts.assign(gems.size(), nullptr);
   exchangeButton.assign(gems.size(), nullptr);
@@ -37,6 +54,11 @@ void ExchangeScreenBase::OnLoad() {
     views::SetText(gemNumTexts[i], std::to_string(gems[i]));
     DialogParts::WireThrottled(exchangeButton[i], [this, i] { DidTapExchange(i); });
   }
+  mButtonLooks.assign(gems.size(), std::nullopt);
+  for (std::size_t i = 0; i < gems.size(); ++i)
+    if (exchangeButton[i] && exchangeButton[i]->panel()) mButtonLooks[i] = *exchangeButton[i]->panel();
+  RefreshCoins();
+  RefreshGems();
   DialogParts::WireThrottled(closeButton, [this] {
     views::PlayPopupClose();
     ScreenExit();
@@ -81,6 +103,24 @@ void ExchangeScreenBase::RefreshCoins() {
 
 void ExchangeScreenBase::RefreshGems() {
   views::SetText(gemNumText, std::to_string(userModel.Entity().gemNum));
+  // A rate the gems held do not reach looks disabled (half the saturation,
+  // 60 % opacity) but still answers a tap, with the not-enough-gems popup.
+  const auto& gems = GemNums();
+  for (std::size_t i = 0; i < exchangeButton.size() && i < gems.size(); ++i) {
+    engine::Node* button = exchangeButton[i];
+    if (!button) continue;
+    const bool reachable = userModel.Entity().gemNum >= gems[i];
+    button->SetOpacity(reachable ? 1.0f : SHORT_OPACITY);
+    if (i < mButtonLooks.size() && mButtonLooks[i] && button->panel()) {
+      engine::PanelStyle look = *mButtonLooks[i];
+      if (!reachable) {
+        look.fill = Desaturated(look.fill);
+        if (look.gradientTop) look.gradientTop = Desaturated(*look.gradientTop);
+        if (look.gradientBottom) look.gradientBottom = Desaturated(*look.gradientBottom);
+      }
+      *button->panel() = look;
+    }
+  }
 }
 
 }  // namespace vexilora

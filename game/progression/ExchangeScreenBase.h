@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Components.h"
 #include "engine/media/AudioSource.h"
 #include "game/progression/UserModel.h"
 
@@ -65,12 +67,15 @@ class ExchangeScreenBase : public engine::Behaviour {
   // With enough gems, plays the done clip and returns true; otherwise plays
   // the failed clip, opens the not-enough-gems popup and returns false.
   bool CanPay(std::int32_t needGemNum);
-  // Shows the coins and gems held.
+  // Shows the coins and gems held; the rates the gems do not reach look
+  // disabled.
   void RefreshCoins();
   void RefreshGems();
 
  private:
   bool mExiting = false;
+  // Each rate button's look in the layout, the one a reachable rate wears.
+  std::vector<std::optional<engine::PanelStyle>> mButtonLooks;
 };
 
 }  // namespace vexilora

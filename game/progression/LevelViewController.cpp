@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Tween.h"
 #include "game/foundation/AppReviewState.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorage.h"
@@ -21,6 +22,9 @@
 namespace vexilora {
 
 namespace {
+
+// How far a locked card swings each way when tapped.
+constexpr float SHAKE = 10.0f;
 
 int ReadLevelId(const std::string& text) {
   try {
@@ -75,6 +79,7 @@ void LevelViewController::OnLoad() {
     mLockObjs.push_back(lock);
     mArrowObjs.push_back(contentOfScrollView ? contentOfScrollView->Find(cell + "/Arrow") : nullptr);
     if (button && button->button()) button->button()->OnClick([this, i] { DidTapLevelButton(i); });
+    if (lock && lock->button()) lock->button()->OnClick([this, i] { DidTapLockedLevel(i); });
   }
 
   loadingIndicator = &Popup::CreateLoadingIndicator(*canvas);
@@ -127,6 +132,33 @@ void LevelViewController::DidTapLevelButton(int buttonId) {
   playModel.SetPlayLevel(buttonId);
   playModel.SetWeekChallenge(buttonId == LEVEL_WEEK_CHALLENGE);
   engine::SceneManager::Load("Start");
+}
+
+void LevelViewController::DidTapLockedLevel(int buttonId) {
+  if (buttonId < 0 || buttonId >= static_cast<int>(mLockObjs.size()) || !mLockObjs[buttonId]) return;
+  views::PlayClick();
+  engine::Node& lock = *mLockObjs[buttonId];
+  // A short shake of the whole card about its place in the list.
+  if (engine::Node* cell = lock.parent()) {
+    engine::Tweens::KillOn(*cell);
+    cell->SetPositionX(-SHAKE);
+    engine::Tweens::MoveX(*cell, SHAKE, 0.05)
+        .SetLoops(6, engine::LoopType::Yoyo)
+        .SetOwner(Token())
+        .OnComplete([cell] { cell->SetPositionX(0.0f); });
+  }
+  // The tip pops up over the lock and fades after a while.
+  if (engine::Node* tip = lock.Find("Tip")) {
+    engine::Tweens::KillOn(*tip);
+    tip->SetActive(true);
+    tip->SetOpacity(1.0f);
+    tip->SetScale(0.8f);
+    engine::Tweens::Scale(*tip, 1.0f, 0.2).SetEase(engine::Ease::BackOut).SetOwner(Token());
+    engine::Tweens::Opacity(*tip, 0.0f, 0.3)
+        .SetDelay(LOCK_TIP_SECONDS)
+        .SetOwner(Token())
+        .OnComplete([tip] { tip->SetActive(false); });
+  }
 }
 
 void LevelViewController::OpenReviewPopup() {

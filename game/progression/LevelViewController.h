@@ -26,7 +26,9 @@ namespace vexilora {
 // Layout parts (props may name other paths): the cards under
 // "LevelList/Content", each "Image1" … "Image7" with its "Button", its
 // "Arrow" (shown while the card is open; its place is the lock picture's
-// padlock) and its "LockImage"; "TitleBar/BackButton"; the header "Header".
+// padlock) and its "LockImage" (a button of its own, so that a tap on a
+// locked card still answers: the card shakes and the lock's "Tip" says
+// what opens it); "TitleBar/BackButton"; the header "Header".
 class LevelViewController : public engine::Behaviour {
  public:
   static constexpr int LEVEL_SUPER_HARD = 3;
@@ -36,6 +38,8 @@ class LevelViewController : public engine::Behaviour {
   static constexpr int LEVEL_NUM = 7;
   // Stored level id from which a finished play opens the weekly challenge.
   static constexpr int WEEK_CHALLENGE_OPEN_LEVEL = 4;
+  // How long a locked card's tip stays before it fades.
+  static constexpr double LOCK_TIP_SECONDS = 2.0;
   static constexpr const char* REVIEW_POPUP_TITLE =
       "アプリのレビューをすると遊べるようになります。\nレビューしますか？";
 
@@ -51,6 +55,8 @@ class LevelViewController : public engine::Behaviour {
   void LockRewardButton() { LockButton(REWARD_BUTTON_ID); }
   void DidTapLevelButton(int buttonId);
   void DidTapBackButton();
+  // A tap on the lock picture of a card that is not open yet.
+  void DidTapLockedLevel(int buttonId);
   // The yes/no question of the review gate: yes opens the store page and
   // lets level 4 be played.
   void OpenReviewPopup();

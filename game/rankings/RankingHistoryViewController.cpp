@@ -12,6 +12,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
+#include "game/rankings/MemberColours.h"
 #include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
@@ -38,6 +39,12 @@ void RankingHistoryViewController::OnLoad() {
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
   networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  // A retry with the connection back asks again for a history that has not
+  // come (one that has is on the screen already).
+  if (networkPopup)
+    networkPopup->onRetry = [this] {
+      if (mHistory.empty()) LoadHistory();
+    };
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
 }
@@ -82,6 +89,7 @@ void RankingHistoryViewController::SetupScrollViewContent() {
   for (auto it = mHistory.rbegin(); it != mHistory.rend(); ++it) {
     engine::Node& row = ListLayout::AddRow(*contentOfScrollView, rowTemplate, index++);
     views::ShowMemberFace(row.Find("Button/IconImage"), it->name);
+    if (engine::Node* tile = row.Find("Button")) MemberColours::Paint(*tile, it->name);
     views::SetText(views::TextAt(row, "Button/NameText"), "第" + it->number + "回総選挙結果");
     views::SetText(views::TextAt(row, "Button/Text"), "投票期間：" + it->period);
     streak.Add(it->name);

@@ -1,5 +1,6 @@
 #include "game/rankings/RankingViewController.h"
 
+#include <charconv>
 #include <exception>
 
 #include "engine/core/Components.h"
@@ -11,6 +12,7 @@
 #include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
+#include "game/rankings/MemberColours.h"
 #include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
@@ -23,6 +25,25 @@
 
 namespace vexilora {
 
+namespace {
+
+// A member's points as a number, for the share-of-votes bar only: points
+// that do not read as a number count as none there (the row still shows the
+// text the server sent).
+double Points(const std::string& point) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(point.data(), point.data() + point.size(), value);
+  return error == std::errc() && end == point.data() + point.size() && value > 0 ? static_cast<double>(value) : 0.0;
+}
+
+}  // namespace
+
+float RankingViewController::VoteShare(const std::string& point, const std::vector<MemberData>& ranking) {
+  double total = 0.0;
+  for (const auto& member : ranking) total += Points(member.point);
+  return total > 0.0 ? static_cast<float>(Points(point) / total) : 0.0f;
+}
+
 void RankingViewController::OnLoad() {
   engine::Node& root = node();
   if (auto* n = root.Find("PeriodCard/PeriodText")) periodText = n->text();
@@ -33,6 +54,16 @@ void RankingViewController::OnLoad() {
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
   networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  // A retry with the connection back asks again for an election that has
+  // not come (one that has is on the screen already).
+  if (networkPopup)
+    networkPopup->onRetry = [this] {
+      if (!Election::ranking.empty()) return;
+      if (Election::request == Election::Request::History)
+        LoadRankingHistory();
+      else
+        LoadRankingNow();
+    };
   button = root.Find("TitleBar/BackButton");
   if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
   userModel.Load();
@@ -124,6 +155,9 @@ void RankingViewController::AddRow(const MemberData& member, int index) {
   views::ShowMemberFace(panel->Find("IconImage"), member.name);
   views::SetText(views::TextAt(*panel, "NameText"), member.name);
   views::SetText(views::TextAt(*panel, "PointText"), member.point + " pt");
+  MemberColours::Paint(*panel, member.name);
+  if (engine::Node* bar = panel->Find("ShareBar"); bar && bar->fillBar())
+    bar->fillBar()->SetAmount(VoteShare(member.point, Election::ranking));
 }
 
 void RankingViewController::OnBackButtonClicked() {

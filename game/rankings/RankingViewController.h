@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "game/progression/UserModel.h"
@@ -30,7 +31,8 @@ struct MemberData;
 // (the scrolled list; its first child "HeaderBase/RankingHeader" is the
 // plate, the rows follow), "TitleBar/BackButton", "NetworkPopup". Rows come
 // from the templates "RankingRow" and, for the favourite, "RankingFavoriteRow";
-// each is named "RankingRow" + its index.
+// each is named "RankingRow" + its index, and is drawn in the member's own
+// colour with a bar for the member's share of the votes.
 class RankingViewController : public engine::Behaviour {
  public:
   static constexpr const char* SCENE_NAME = "Ranking";
@@ -58,6 +60,9 @@ class RankingViewController : public engine::Behaviour {
   // The board message about the election in Election for the favourite
   // member `favorite` ("" when none is set).
   static std::string BoardText(const std::string& favorite);
+  // The part of all the votes of `ranking` that `point` is (0 when there
+  // are none), which the row's "ShareBar" shows.
+  static float VoteShare(const std::string& point, const std::vector<MemberData>& ranking);
 
   std::string rowTemplate = "RankingRow";
   std::string favoriteRowTemplate = "RankingFavoriteRow";

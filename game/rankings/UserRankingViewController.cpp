@@ -25,6 +25,7 @@ namespace vexilora {
 
 namespace {
 
+constexpr const char* OWN_CELL = "HeaderCell";
 constexpr const char* OWN_LINE = "HeaderCell/UserPanel";
 constexpr const char* LIST = "RankingList";
 // Space above the own line inside the list.
@@ -123,10 +124,15 @@ void UserRankingViewController::OnLoad() {
     });
   }
 
-  if (engine::Node* list = root.Find(LIST); list && list->scrollList()) contentOfScrollView = list->scrollList()->content();
+  if (engine::Node* list = root.Find(LIST); list && list->scrollList()) {
+    mList = list->scrollList();
+    contentOfScrollView = mList->content();
+    mList->onScrolled.Connect([this](float) { PinOwnLine(); });
+  }
   if (contentOfScrollView) ListLayout::SetDragThreshold(*contentOfScrollView);
   if (!contentOfScrollView) engine::Log::Error("UserRankingViewController: the layout has no ranking list");
 
+  mOwnLine = contentOfScrollView ? contentOfScrollView->Find(OWN_CELL) : nullptr;
   engine::Node* own = contentOfScrollView ? contentOfScrollView->Find(OWN_LINE) : nullptr;
   if (own) {
     if (auto* background = own->image()) background->sprite = fans ? "main_bg_oshimen" : "main_bg";
@@ -141,6 +147,9 @@ void UserRankingViewController::OnLoad() {
 
   if (auto* n = root.Find("LoadingPopup")) loadingPopup = n->Get<LoadingPopup>();
   if (auto* n = root.Find("NetworkPopup")) networkPopup = n->Get<NetworkPopup>();
+  // A retry with the connection back loads the list again (a load rebuilds
+  // the whole list).
+  if (networkPopup) networkPopup->onRetry = [this] { LoadRanking(); };
   LayoutContent();
 }
 
@@ -242,8 +251,21 @@ void UserRankingViewController::AddRow(const UserRankingData& entry, bool own, R
 }
 
 void UserRankingViewController::LayoutContent() {
-  // The rows carry their own margins, so they stack with no gap.
-  if (contentOfScrollView) ListLayout::Stack(*contentOfScrollView, LIST_PADDING, 0.0f);
+  if (!contentOfScrollView) return;
+  // The own line is stacked first, then drawn last, over the rows that
+  // scroll under it. The rows carry their own margins, so they stack with
+  // no gap.
+  if (mOwnLine) mOwnLine->SetSiblingIndex(0);
+  ListLayout::Stack(*contentOfScrollView, LIST_PADDING, 0.0f);
+  if (!mOwnLine) return;
+  mOwnLineRestY = mOwnLine->position().y;
+  mOwnLine->SetAsLastSibling();
+  PinOwnLine();
+}
+
+void UserRankingViewController::PinOwnLine() {
+  // The content moves up by the offset; the own line moves down as far.
+  if (mOwnLine && mList) mOwnLine->SetPositionY(mOwnLineRestY - mList->offset());
 }
 
 // --- buttons ---

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Node;
+class ScrollList;
 class Text;
 class Toggle;
 }  // namespace engine
@@ -24,7 +25,8 @@ class NetworkPopup;
 // points of one period (this week, this month, all time), among all players
 // or among the fans of the player's favourite member
 // (AppManager::userRankingType). The player's own line (nickname, icons,
-// points, national rank) sits at the top of the list; the player's own row
+// points, national rank) sits at the top of the list and stays in view
+// there, drawn over the rows, while they scroll; the player's own row
 // in the list is highlighted; other players' icons come from the image
 // store through the image cache.
 //
@@ -110,6 +112,8 @@ class UserRankingViewController : public engine::Behaviour {
   // Stacks the own line and the rows from the top of the list and sizes the
   // list's content to them.
   void LayoutContent();
+  // Keeps the own line at the top of the list's view, whatever the scroll.
+  void PinOwnLine();
 
   RankingType mRankingType = RankingType::Week;
   std::vector<UserRankingData> mRanking;
@@ -117,6 +121,10 @@ class UserRankingViewController : public engine::Behaviour {
   engine::Text* mUserRankingText = nullptr;
   // The own nickname's font size in the layout, the largest it is drawn at.
   float mUserNameSize = 0.0f;
+  engine::Node* mOwnLine = nullptr;  // "HeaderCell", the own line's cell
+  engine::ScrollList* mList = nullptr;
+  // Where the stacking places the own line, with the list at rest.
+  float mOwnLineRestY = 0.0f;
   // Number of the newest load; an answer of an older one is dropped.
   std::uint64_t mLoadSequence = 0;
   int mLoadsInFlight = 0;

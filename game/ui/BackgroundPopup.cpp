@@ -20,6 +20,7 @@ void BackgroundPopup::Open(engine::Node& parent, const std::string& title, std::
                            std::function<void()> onClosed) {
   node().SetParent(parent);
   if (titleText) titleText->value = title;
+  DialogParts::FitMessageCard(DialogParts::Find(*this, "panel", "Panel"), titleText, button);
   onPopupClosed = std::move(onClosed);
   DialogParts::OpenAnimated(popupAnim, bgImageAnim, std::move(onOpened));
 }

@@ -1,5 +1,7 @@
 #include "game/ui/DialogParts.h"
 
+#include <algorithm>
+
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "engine/core/Tween.h"
@@ -21,6 +23,25 @@ std::string PathProp(const engine::Behaviour& dialog, const char* key, const cha
   return defaultPath;
 }
 }  // namespace
+
+void FitMessageCard(engine::Node* panel, engine::Text* message, engine::Node* button) {
+  if (!panel || !message || !message->owner() || !button) return;
+  // Room above the text (the lower half of the badge and a margin), between
+  // the text and the button, and under the button.
+  constexpr float kAbove = 96.0f;
+  constexpr float kBetween = 48.0f;
+  constexpr float kBelow = 48.0f;
+  engine::Node& label = *message->owner();
+  engine::Text oneLine = *message;
+  oneLine.value = "あ";
+  const float textHeight = std::max(message->PreferredHeight(), oneLine.PreferredHeight());
+  const float height = kAbove + textHeight + kBetween + button->size().y + kBelow;
+  panel->SetSize({panel->size().x, height});
+  label.SetSize({label.size().x, textHeight});
+  label.SetPositionY(height / 2 - kAbove - textHeight / 2);
+  button->SetPositionY(-height / 2 + kBelow + button->size().y / 2);
+  if (engine::Node* mark = panel->Find("Mark")) mark->SetPositionY(height / 2);
+}
 
 engine::Node* Find(const engine::Behaviour& dialog, const char* key, const char* defaultPath) {
   return dialog.node().Find(PathProp(dialog, key, defaultPath));

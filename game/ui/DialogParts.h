@@ -31,6 +31,12 @@ FadeAnimation* FindFadeAnimation(const engine::Behaviour& dialog, const char* ke
 // false when the node is missing or has no button.
 bool WireThrottled(engine::Node* buttonNode, std::function<void()> action);
 
+// Sizes a message card to its text: the card's height follows the message's
+// lines, with the same room above the text (under the card's badge), between
+// the text and the button and under the button, whatever the message. The
+// badge "Mark" of the card, when there is one, sits on the card's top edge.
+void FitMessageCard(engine::Node* panel, engine::Text* message, engine::Node* button);
+
 // A clip named by the behaviour's props, or `fallback`.
 engine::AudioClip ClipProp(const engine::Behaviour& dialog, const char* key, const std::string& fallback);
 

@@ -20,6 +20,7 @@ void YesPopup::Open(engine::Node& parent, const std::string& title, std::functio
                     std::function<void()> onClosed) {
   node().SetParent(parent);
   if (titleText) titleText->value = title;
+  DialogParts::FitMessageCard(DialogParts::Find(*this, "panel", "Panel"), titleText, button);
   onPopupClosed = std::move(onClosed);
   DialogParts::OpenAnimated(viewAnim, mBackgroundAnim, std::move(onOpened));
 }

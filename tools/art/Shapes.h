@@ -26,6 +26,10 @@ inline const std::string kBronze = "#E0A36B";
 inline const std::string kHeart = "#FF5A7E";
 inline const std::string kCoin = "#FFC53D";
 inline const std::string kGem = "#5EC8F2";
+// The rank badge of the places below the medals (top and bottom of its
+// gradient); the lists' rank texts sit on the same badge.
+inline const std::string kRankBadgeTop = "#CDB9FF";
+inline const std::string kRankBadge = "#B79CFF";
 } // namespace colour
 
 // A white (or tinted) card with the soft shadow and a radius.

@@ -303,6 +303,13 @@ void AddQuiz(Catalogue& c) {
   });
   Add(c, "quiz/life", 56, 56, "a life left in the quiz bar", [](Svg& s) { Heart(s, 28, 29, 48); });
   Add(c, "quiz/life_empty", 56, 56, "a life lost in the quiz bar", [](Svg& s) { HeartOutline(s, 28, 29, 46); });
+  Add(c, "quiz/hint_mark", 48, 48, "light-bulb badge on an ordering slot that the game filled in as a hint",
+      [](Svg& s) {
+        s.Circle(24, 24, 21, s.LinearV(Shade(kGold, 0.3), kGold), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+        s.Circle(24, 20, 9, "#FFFFFF");
+        s.Rect(19.5, 27, 9, 7, 2, "#FFFFFF");
+        s.Rect(20.5, 35, 7, 3, 1.5, "#FFFFFF");
+      });
   Add(c, "quiz/pass", 56, 56, "pass mark in the quiz bar", [](Svg& s) {
     s.Circle(28, 28, 25, s.LinearV(Shade(kInfo, 0.25), kInfo), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
     s.Path("M18,19 L28,28 L18,37 M29,19 L39,28 L29,37", "none",
@@ -759,25 +766,27 @@ void AddTop(Catalogue& c) {
 void AddRankings(Catalogue& c) {
   struct Medal { int rank; std::string colour; bool special; };
   const Medal medals[] = {{1, kGold, false}, {2, kSilver, false}, {3, kBronze, false},
-                          {4, "#C9B8FF", false}, {5, "#A9D8FF", false}, {1, kGold, true}};
+                          {4, kRankBadge, false}, {5, kRankBadge, false}, {1, kGold, true}};
   for (const auto& m : medals) {
     std::string name = "rank0" + std::to_string(m.rank) + (m.special ? "s" : "");
     std::string purpose = m.special ? "rank 1 picture of the player ranking (with the crown sparkle)"
                           : m.rank <= 3 ? "rank " + std::to_string(m.rank) + " medal of the rankings"
                                         : "rank " + std::to_string(m.rank) + " badge of the player ranking";
     Add(c, name, 96, 96, purpose, [m](Svg& s) {
-      if (m.rank <= 3 || m.special) {
-        std::string strap = m.rank == 1 ? kPrimary : kInfo;
-        s.Path("M22,0 H40 L56,30 H38 Z", strap, "stroke=\"#FFFFFF\" stroke-width=\"2\"");
-        s.Path("M74,0 H56 L40,30 H58 Z", Shade(strap, -0.12), "stroke=\"#FFFFFF\" stroke-width=\"2\"");
-        s.Path(StarPath(48, 56, 38, 33, 12), s.LinearV(Shade(m.colour, 0.45), m.colour),
-               "stroke=\"#FFFFFF\" stroke-width=\"4\" stroke-linejoin=\"round\"");
-        s.Circle(48, 56, 24, "none", "stroke=\"" + Shade(m.colour, -0.15) + "\" stroke-width=\"3\"");
-      } else {
-        s.Circle(48, 50, 38, s.LinearV(Shade(m.colour, 0.35), m.colour), "stroke=\"#FFFFFF\" stroke-width=\"4\"");
+      if (m.rank > 3 && !m.special) {
+        // The badge of every place below the medals, as the lists' rank
+        // texts sit on it.
+        s.Rect(2.5, 20.5, 91, 55, 27.5, s.LinearV(kRankBadgeTop, kRankBadge), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
+        s.Text(48, 59, std::to_string(m.rank) + "位", Label(30, "#FFFFFF"));
+        return;
       }
-      double cy = m.rank <= 3 || m.special ? 70 : 64;
-      s.Text(48, cy, std::to_string(m.rank), Outlined(38, "#FFFFFF", Shade(m.colour, -0.35), 6));
+      std::string strap = m.rank == 1 ? kPrimary : kInfo;
+      s.Path("M22,0 H40 L56,30 H38 Z", strap, "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+      s.Path("M74,0 H56 L40,30 H58 Z", Shade(strap, -0.12), "stroke=\"#FFFFFF\" stroke-width=\"2\"");
+      s.Path(StarPath(48, 56, 38, 33, 12), s.LinearV(Shade(m.colour, 0.45), m.colour),
+             "stroke=\"#FFFFFF\" stroke-width=\"4\" stroke-linejoin=\"round\"");
+      s.Circle(48, 56, 24, "none", "stroke=\"" + Shade(m.colour, -0.15) + "\" stroke-width=\"3\"");
+      s.Text(48, 70, std::to_string(m.rank), Outlined(38, "#FFFFFF", Shade(m.colour, -0.35), 6));
       if (m.special) {
         Sparkle(s, 12, 30, 10, kGold, 1);
         Sparkle(s, 86, 84, 9, kPrimary, 1);
@@ -839,6 +848,31 @@ void AddRankings(Catalogue& c) {
 }
 
 void AddPopups(Catalogue& c) {
+  Add(c, "popup/message_badge", 180, 132, "badge on the top edge of a message card: a speech bubble in a pink medallion",
+      [](Svg& s) {
+        s.Circle(90, 68, 56, s.LinearV(Shade(kPrimary, 0.35), kPrimary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"6\" filter=\"" + s.Shadow(3, 5, 0.2) + "\"");
+        s.Path("M62,48 H118 A12,12 0 0 1 130,60 V80 A12,12 0 0 1 118,92 H88 L74,104 L76,92 H62 A12,12 0 0 1 50,80 V60 "
+               "A12,12 0 0 1 62,48 Z",
+               "#FFFFFF");
+        for (int i = 0; i < 3; ++i) s.Circle(74 + 16 * i, 70, 5, kPrimary);
+        Sparkle(s, 22, 36, 12, kGold, 1);
+        Sparkle(s, 160, 30, 9, kInfo, 1);
+        Sparkle(s, 158, 104, 7, kSecondary, 1);
+      });
+  Add(c, "popup/name_badge", 180, 132, "badge on the top edge of the nickname dialog: a name tag and a pencil",
+      [](Svg& s) {
+        s.Circle(90, 68, 56, s.LinearV(Shade(kSecondary, 0.35), kSecondary),
+                 "stroke=\"#FFFFFF\" stroke-width=\"6\" filter=\"" + s.Shadow(3, 5, 0.2) + "\"");
+        s.Rect(52, 50, 76, 44, 10, "#FFFFFF");
+        s.Rect(52, 50, 76, 14, 7, kPrimary);
+        s.Rect(52, 57, 76, 7, 0, kPrimary);
+        s.Rect(62, 72, 40, 6, 3, Shade(kSecondary, 0.2));
+        s.Rect(62, 82, 28, 6, 3, Shade(kSecondary, 0.2));
+        s.Path("M112,96 L134,66 L142,72 L120,102 L110,106 Z", kGold, "stroke=\"#FFFFFF\" stroke-width=\"3\" stroke-linejoin=\"round\"");
+        Sparkle(s, 24, 34, 11, kPrimary, 1);
+        Sparkle(s, 158, 32, 8, kGold, 1);
+      });
   Add(c, "popup/base_s", 600, 420, "small message popup (one text, one button)", [](Svg& s) {
     Card(s, 12, 16, 576, 384, 28);
     s.Rect(40, 16, 520, 8, 4, s.LinearH(Shade(kPrimary, 0.3), Shade(kSecondary, 0.3)));

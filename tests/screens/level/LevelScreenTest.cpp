@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/OpenUrl.h"
 #include "game/foundation/AppReviewState.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorage.h"
 #include "game/progression/LevelViewController.h"
 #include "game/ui/Popup.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/screens/start/PlayScreensTest.h"
 
 namespace {
@@ -134,6 +137,33 @@ TEST_F(LevelScreenTest, ALockedCardCannotBePressed) {
   EXPECT_EQ(Scene(), "Level");
 }
 
+TEST_F(LevelScreenTest, ATapOnALockedCardShakesItAndSaysWhatOpensIt) {
+  LevelViewController::UnlockNextQuizLevel(0);  // 初級 and 中級 open
+  Open();
+  Find("LevelList")->scrollList()->SetNormalizedPosition(1.0f);
+  Advance(0.1);
+  // Where a player's finger lands on the card of 上級, the lock answers.
+  const engine::Vec2 centre = Find(Card(2))->CanvasRect().Centre();
+  EXPECT_EQ(engine::Input::HandlerFor(engine::Input::HitTest(centre)), Find(Card(2) + "/LockImage"));
+  ASSERT_TRUE(Command("tap " + Card(2) + "/LockImage").ok);
+  EXPECT_EQ(TextOf(Card(2) + "/LockImage/Tip"), "「中級」をクリアすると開きます");
+  Advance(0.08);
+  EXPECT_TRUE(IsActive(Card(2) + "/LockImage/Tip"));
+  EXPECT_GT(std::abs(Find(Card(2))->position().x), 1.0f) << "the card swings";
+  Advance(0.5);
+  EXPECT_FLOAT_EQ(Find(Card(2))->position().x, 0.0f) << "and comes back to its place";
+  EXPECT_TRUE(IsActive(Card(2) + "/LockImage/Tip"));
+  Advance(2.5);
+  EXPECT_FALSE(IsActive(Card(2) + "/LockImage/Tip"));
+  EXPECT_EQ(Scene(), "Level");
+  EXPECT_TRUE(Locked(2));
+  // Every lock says which level opens it: the one before it, and 超上級
+  // for the weekly challenge.
+  const char* opens[] = {"初級", "中級", "上級", "超上級", "画像クイズ", "超上級"};
+  for (int id = 1; id < 7; ++id)
+    EXPECT_EQ(TextOf(Card(id) + "/LockImage/Tip"), std::string("「") + opens[id - 1] + "」をクリアすると開きます") << id;
+}
+
 TEST_F(LevelScreenTest, LevelFourWaitsForTheReviewGate) {
   namespace fs = std::filesystem;
   const fs::path opener = root / "opener";
@@ -224,6 +254,17 @@ TEST_F(LevelScreenTest, Screenshots) {
   Find("LevelList")->scrollList()->SetNormalizedPosition(0.0f);
   Advance(0.1);
   Screenshot("level", "end_of_list");
+  ASSERT_TRUE(Command("tap " + Card(5) + "/LockImage").ok);
+  Advance(0.5);
+  Screenshot("level", "locked_tip");
+  {
+    const engine::Rect tip = Find(Card(5) + "/LockImage/Tip")->CanvasRect();
+    const engine::Rect lock = Find(Card(5) + "/LockImage")->CanvasRect();
+    renderer->Render(engine::SceneManager::World());
+    vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "locked_tip",
+                         {{"the tip's dark pill", static_cast<int>(tip.x) + 14, static_cast<int>(tip.Centre().y), "#554769", 30},
+                          {"the veil beside it", static_cast<int>(lock.x) + 30, static_cast<int>(lock.y) + 30, "#F6EEF8", 30}});
+  }
   LevelViewController::UnlockNextQuizLevel(3);
   Open();
   ASSERT_TRUE(TapCard(4).ok);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "engine/media/PictureCodec.h"
 #include "engine/platform/Files.h"
@@ -16,6 +17,7 @@
 #include "game/profile/MemberViewController.h"
 #include "game/profile/SoundManager.h"
 #include "game/progression/UserModel.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/fixtures/TestPhotos.h"
 #include "tests/screens/member/StandInScenes.h"
@@ -313,6 +315,17 @@ TEST_F(MemberScreenTest, Screenshots) {
   Advance(0.5);
   auto shot = Command("screenshot " + (dir / "member.png").string());
   EXPECT_TRUE(shot.ok) << shot.error;
+  // Each row in its member's colour; the favourite (ひより) framed in hers.
+  renderer.Render(engine::SceneManager::World());
+  const auto pixel = [&renderer](int x, int y) { return renderer.Pixel(x, y); };
+  vextest::ExpectShows(pixel, "member", {{"ひより's frame", 714, 425, "#FF8FB1", 30}, {"ひより's ring", 62, 395, "#FF8FB1", 40}});
+  const char* colours[] = {"#7CC8FF", "#FFC861", "#9C8CFF", "#6FD6A8"};
+  const char* tints[] = {"#E2F3FF", "#FFF3DC", "#ECE9FF", "#E3F7EE"};
+  for (int i = 0; i < 4; ++i) {
+    const int y = 591 + 196 * i;
+    vextest::ExpectShows(pixel, "member row " + std::to_string(i + 2),
+                         {{"face ring", 62, y, colours[i], 40}, {"tinted corner", 44, y + 60, tints[i], 16}});
+  }
 
   ASSERT_TRUE(Tap(Row(1) + "/ImageButton"));
   ASSERT_TRUE(Command("pick " + photo.string()).ok);

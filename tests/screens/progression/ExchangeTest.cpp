@@ -3,8 +3,10 @@
 // button, the throttle and closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/core/Components.h"
 #include "engine/core/Layout.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -132,6 +134,40 @@ TEST_F(ExchangeTest, TwentyFiveGemsBuyOneSecondRowAndTheSecondTapIsRefused) {
   EXPECT_EQ(exchanged, 1);
   // The screen stays open under the notice.
   EXPECT_TRUE(IsActive("ExchangeCoinScreen"));
+}
+
+TEST_F(ExchangeTest, RatesTheGemsDoNotReachLookDisabledAndStillAnswer) {
+  // Which rows the gems held reach, on both screens, before and after a
+  // purchase; a short row is dimmed and paler but takes its tap.
+  const auto reached = [this](const std::string& screen, int rows) {
+    std::string out;
+    for (int r = 1; r <= rows; ++r) {
+      engine::Node* b = Find(screen + "/Panel/Row" + std::to_string(r) + "/ExchangeButton");
+      EXPECT_TRUE(b && b->button() && b->button()->interactable) << screen << r;
+      out += b && b->opacity() == 1.0f ? 'o' : b && b->opacity() < 0.7f ? '-' : '?';
+    }
+    return out;
+  };
+  user().gemNum = 25;
+  OpenCoin();
+  EXPECT_EQ(reached("ExchangeCoinScreen", 6), "oo----");
+  const auto* rich = Find("ExchangeCoinScreen/Panel/Row1/ExchangeButton")->panel();
+  const auto* poor = Find("ExchangeCoinScreen/Panel/Row3/ExchangeButton")->panel();
+  ASSERT_TRUE(rich && poor && rich->gradientTop && poor->gradientTop);
+  const auto spread = [](engine::Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+  EXPECT_LT(spread(*poor->gradientBottom), spread(*rich->gradientBottom) * 0.6) << "half the saturation";
+  ASSERT_TRUE(Tap("ExchangeCoinScreen/Panel/Row2/ExchangeButton"));
+  EXPECT_EQ(reached("ExchangeCoinScreen", 6), "------");
+  Advance(1.0);
+  ASSERT_TRUE(Tap("ExchangeCoinScreen/Panel/Row1/ExchangeButton"));
+  EXPECT_TRUE(NoGemPopupShown()) << "a short row still answers";
+  Find("ExchangeCoinScreen")->Destroy();
+  Find("NoGemPopup")->Destroy();
+  Advance(0.1);
+
+  user().gemNum = 0;
+  OpenHeart();
+  EXPECT_EQ(reached("ExchangeHeartScreen", 5), "-----");
 }
 
 TEST_F(ExchangeTest, EveryHeartRateAndHeartsAreNotCapped) {

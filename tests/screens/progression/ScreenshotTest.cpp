@@ -57,6 +57,13 @@ TEST_F(ProgressionScreenshotTest, ExchangeCoinScreen) {
   Screenshot("exchange_coin");
   const engine::Color button = Pixel(375 + 160, 667 - 240);  // the first row's price button: green
   EXPECT_GT(button.g, button.r);
+  // 85 gems: the 120 and 250 rows are out of reach, pale and faded over the
+  // white row; the 60 row is as green as the first.
+  const engine::Color reached = Pixel(375 + 230, 667 + 133);
+  const engine::Color shortRow = Pixel(375 + 230, 667 + 257);
+  EXPECT_GT(reached.g - reached.r, 100);
+  EXPECT_LT(shortRow.g - shortRow.r, 50);
+  EXPECT_GT(shortRow.r, reached.r + 60) << "faded towards the white row";
 }
 
 TEST_F(ProgressionScreenshotTest, ExchangeHeartScreen) {

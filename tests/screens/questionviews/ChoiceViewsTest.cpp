@@ -235,6 +235,18 @@ TEST_F(ChoiceViewsTest, PictureViewsCountsAndPlaceEveryRightAnswer) {
   SetChoices({{"members", {"ひより", "しずく", "ななせ", "あおい", "りんか", "X", "Y", "Z", "W"}}});
   auto& four = Place<TypeMulti4ImageView>("TypeMulti4ImageView");
   auto& eight = Place<TypeMulti8ImageView>("TypeMulti8ImageView");
+  // Both views' choices start at one height under the picture; in the
+  // two-column grid a lone last choice stands in the middle of its row.
+  const float firstRowTop = Find(PathOf("TypeMulti4ImageView", "Toggle1"))->CanvasRect().y;
+  EXPECT_FLOAT_EQ(Find(PathOf("TypeMulti8ImageView", "Toggle1"))->CanvasRect().y, firstRowTop);
+  const auto expectGrid = [this](const std::string& view, const vexilora::TypeToggleView& v, const std::string& why) {
+    const int shown = v.GetShowButtonNum();
+    for (int i = 0; i < shown; ++i) {
+      const float x = Find(PathOf(view, "Toggle" + std::to_string(i + 1)))->CanvasRect().Centre().x;
+      const bool lone = i == shown - 1 && shown % 2 == 1;
+      EXPECT_FLOAT_EQ(x, lone ? 375.0f : i % 2 == 0 ? 375.0f - 168.0f : 375.0f + 168.0f) << why << " choice " << i;
+    }
+  };
   struct Case { int level; bool minus; int eightShown; };
   for (const Case& c : {Case{0, false, 4}, Case{0, true, 3}, Case{1, true, 3}, Case{2, false, 5},
                         Case{3, false, 5}, Case{3, true, 5}, Case{4, true, 4}, Case{6, false, 5}}) {
@@ -245,6 +257,7 @@ TEST_F(ChoiceViewsTest, PictureViewsCountsAndPlaceEveryRightAnswer) {
     Ask(eight, MakeQuiz(QuizType::Multi8ImageMosaic, "Q", "ひより", "members"), c.level, c.minus);
     EXPECT_EQ(eight.GetShowButtonNum(), c.eightShown) << c.level << c.minus;
     EXPECT_EQ(eight.GetUseAnswerList(), std::vector<std::string>{"ひより"});
+    expectGrid("TypeMulti8ImageView", eight, std::to_string(c.eightShown) + " shown");
     eight.FinishChoice();
     Advance(0.5);
   }
@@ -258,6 +271,14 @@ TEST_F(ChoiceViewsTest, PictureViewsCountsAndPlaceEveryRightAnswer) {
   SetChoices({{"members", {"ひより", "しずく", "ななせ"}}});
   Ask(four, MakeQuiz(QuizType::Multi4ImageMosaic, "Q", "ひより", "members"), 3);
   EXPECT_EQ(four.GetShowButtonNum(), 3);
+  expectGrid("TypeMulti4ImageView", four, "a short list");
+  four.FinishChoice();
+  Advance(0.5);
+  // The same view with four again: the third choice is back in its column.
+  SetChoices({{"members", {"ひより", "しずく", "ななせ", "あおい"}}});
+  Ask(four, MakeQuiz(QuizType::Multi4ImageMosaic, "Q", "ひより", "members"), 3);
+  EXPECT_EQ(four.GetShowButtonNum(), 4);
+  expectGrid("TypeMulti4ImageView", four, "four");
 }
 
 TEST_F(ChoiceViewsTest, PictureViewShowsTheQuestionPictureAndRevealsTheAnswer) {

@@ -220,11 +220,18 @@ TEST_F(OrderViewTest, HintsPerLevelAndItemsPerQuizType) {
                         Case{3, true, 1}, Case{6, true, 1}}) {
     Ask(view, MakeQuiz(QuizType::Order, "Q", "w1;w2;w3;w4"), c.level, c.minus);
     EXPECT_EQ(static_cast<int>(view.GetHintFormIndexes().size()), c.hints) << c.level << c.minus;
-    // A hint shows its letter at once and its button is used.
+    // A hint shows its letter at once, its button is used, and only the
+    // hint slots wear the hint's look.
     for (int h : view.GetHintFormIndexes()) {
       const int b = view.GetButtonIdListAsAnswer()[h];
       EXPECT_EQ(view.FormText(h), TypeOrderView::BUTTON_LETTERS[b]);
       EXPECT_FALSE(view.buttons()[b]->button()->interactable);
+    }
+    for (int p = 0; p < TypeOrderView::FORM_NUM; ++p) {
+      const auto& hints = view.GetHintFormIndexes();
+      const bool hint = std::find(hints.begin(), hints.end(), p) != hints.end();
+      EXPECT_EQ(IsActive(PathOf("TypeOrderView", "FormImage/Text" + std::to_string(p + 1) + "/Hint")), hint)
+          << c.level << c.minus << p;
     }
     view.FinishChoice();
     Advance(0.5);
@@ -345,7 +352,15 @@ TEST_F(TextInputViewTest, TypedAnswerThroughThePanel) {
   Ask(view, quiz, 0);
   ASSERT_NE(view.keyboard(), nullptr) << "the panel opens with the question";
   EXPECT_TRUE(IsActive(kField));
-  EXPECT_FALSE(Tap(PathOf("TypeTextInputView", "OkButton"))) << "the panel covers the buttons";
+  // The panel floats above the pass, clear and OK row: a finger on any of
+  // them reaches it, and the panel's card ends above their tops.
+  const float cardBottom = Find("OnScreenKeyboard/Card")->CanvasRect().y + Find("OnScreenKeyboard/Card")->CanvasRect().h;
+  for (const char* button : {"PassButton", "ClearButton", "OkButton"}) {
+    engine::Node* n = Find(PathOf("TypeTextInputView", button));
+    ASSERT_NE(n, nullptr) << button;
+    EXPECT_EQ(engine::Input::HandlerFor(engine::Input::HitTest(n->CanvasRect().Centre())), n) << button;
+    EXPECT_LT(cardBottom, n->CanvasRect().y) << button;
+  }
 
   ASSERT_TRUE(Command("type ひよ").ok);
   ASSERT_TRUE(Command("type り").ok);

@@ -18,6 +18,7 @@
 #include "game/play/TypeTextInputView.h"
 #include "game/play/TypeYesNoView.h"
 #include "game/quiz/QuizImages.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/screens/questionviews/QuestionViewFixture.h"
 
 namespace questionviews {
@@ -181,6 +182,12 @@ TEST_F(ScreenshotsTest, LetterViewsMidAnswer) {
   ASSERT_TRUE(engine::Input::TypeText("りんり"));
   Advance(0.1);
   Shot("textinput_keyboard");
+  // The entry card floats above the pass and OK buttons, which stay in view.
+  renderer->Render(engine::SceneManager::World());
+  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "textinput_keyboard",
+                       {{"pass button", 135, 1266, "#B79CFF", 30},
+                        {"OK button", 615, 1266, "#FF6FA5", 30},
+                        {"entry card", 375, 1140, "#FFFFFF", 8}});
   ASSERT_TRUE(Command("type ん").ok);
   ASSERT_TRUE(Command("key enter").ok);
   Advance(0.1);

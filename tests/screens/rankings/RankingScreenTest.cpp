@@ -3,13 +3,17 @@
 // to the screen it was opened from.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/core/Input.h"
 #include "engine/net/Reachability.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
 #include "game/profile/SoundManager.h"
 #include "game/rankings/RankingHeader.h"
+#include "game/rankings/RankingViewController.h"
 #include "game/server/Election.h"
+#include "game/server/ResponseRecords.h"
 #include "tests/screens/rankings/RankingScreensTest.h"
 
 namespace vextest {
@@ -90,6 +94,21 @@ TEST_F(RankingScreenTest, TheRunningElectionFillsThePlateTheBoardThePeriodAndOne
   EXPECT_FLOAT_EQ(list->offset(), list->MaxOffset());
   auto* view = Find("RankingList");
   EXPECT_LE(Find(Row(4))->CanvasRect().y + 150.0f, view->CanvasRect().y + view->size().y);
+}
+
+TEST(RankingVoteShare, IsThePartOfAllTheVotesAndCountsUnreadablePointsAsNone) {
+  using vexilora::MemberData;
+  using vexilora::RankingViewController;
+  const std::vector<MemberData> ranking = {{"a", "300", "1"}, {"b", "100", "2"}, {"c", "x", "3"}, {"d", "-5", "4"}};
+  struct Case {
+    const char* point;
+    float share;
+  };
+  for (const Case& c : {Case{"300", 0.75f}, Case{"100", 0.25f}, Case{"x", 0.0f}, Case{"-5", 0.0f}, Case{"", 0.0f}})
+    EXPECT_FLOAT_EQ(RankingViewController::VoteShare(c.point, ranking), c.share) << c.point;
+  // No votes at all: every bar is empty.
+  EXPECT_FLOAT_EQ(RankingViewController::VoteShare("0", {{"a", "0", "1"}, {"b", "0", "2"}}), 0.0f);
+  EXPECT_FLOAT_EQ(RankingViewController::VoteShare("5", {}), 0.0f);
 }
 
 TEST_F(RankingScreenTest, APastElectionIsAskedForByItsNumberAndClosesTheBoard) {
@@ -186,6 +205,43 @@ TEST_F(RankingScreenTest, WithoutANetworkTheNoticeShowsAndTheRequestStillGoes) {
   Settle();
   EXPECT_TRUE(IsActive("NetworkPopup"));
   EXPECT_EQ(RowCount("HistoryList"), 2u);
+}
+
+TEST_F(RankingScreenTest, TheNoticesRetryAsksAgainForWhatHasNotCome) {
+  // Each list is refused once, then given.
+  std::atomic<int> asked{0};
+  server.Get("/get_election_now.py", [&asked](const httplib::Request&, httplib::Response& res) {
+    res.set_content(ElectionAnswer("7", FiveMembers(), asked++ == 0 ? 0 : 1), "application/json");
+  });
+  std::atomic<int> histories{0};
+  server.Get("/get_election_history_list.py", [&histories](const httplib::Request&, httplib::Response& res) {
+    res.set_content(histories++ == 0 ? R"({"ret":0,"history":[]})" : HistoryAnswer({kHiyori, kAoi}), "application/json");
+  });
+  StartServer();
+  for (const char* scene : {"Ranking", "RankingHistory"}) {
+    SCOPED_TRACE(scene);
+    const std::string list = std::string(scene) == "Ranking" ? "RankingList" : "HistoryList";
+    engine::Reachability::SetForcedOffline(true);
+    if (std::string(scene) == "Ranking")
+      Open(Election::Request::Now, "");
+    else
+      Load(scene);
+    Settle();
+    EXPECT_EQ(RowCount(list), 0u);
+    // Still offline: the notice stays.
+    ASSERT_TRUE(Tap("NetworkPopup/Panel/RetryButton"));
+    Settle();
+    EXPECT_TRUE(IsActive("NetworkPopup"));
+    // Back online: the list is asked for again and comes.
+    engine::Reachability::SetForcedOffline(false);
+    Advance(1.1);  // past the button's throttle
+    ASSERT_TRUE(Tap("NetworkPopup/Panel/RetryButton"));
+    Settle();
+    EXPECT_FALSE(IsActive("NetworkPopup"));
+    EXPECT_EQ(RowCount(list), std::string(scene) == "Ranking" ? 5u : 2u);
+  }
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_EQ(histories.load(), 2);
 }
 
 // From the results screen to the ranking and back: the results screen is

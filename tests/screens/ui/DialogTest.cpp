@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "engine/net/Reachability.h"
 #include "game/foundation/AppUtils.h"
 #include "game/ui/BackgroundPopup.h"
 #include "game/ui/FadeAnimation.h"
@@ -309,6 +310,7 @@ TEST_F(DialogTest, NetworkNoticeHidesOnItsButtonWhichTakesOneTapASecond) {
   ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
   EXPECT_FALSE(notice.active());
 
+  NetworkPopup::Reset();  // the card again, as for a new offline spell
   network->Show();
   PastPanelAnimation();
   ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));  // 0.36 s after the first tap
@@ -316,6 +318,63 @@ TEST_F(DialogTest, NetworkNoticeHidesOnItsButtonWhichTakesOneTapASecond) {
   Advance(0.7);
   ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));  // more than a second after it
   EXPECT_FALSE(notice.active());
+}
+
+TEST_F(DialogTest, AClosedNetworkNoticeComesBackAsABannerAndRetriesTheConnection) {
+  engine::Reachability::SetForcedOffline(true);
+  struct Screen {
+    engine::Node* node;
+    NetworkPopup* notice;
+  };
+  const auto open = [this] {
+    engine::Node& n = engine::Templates::Instantiate("NetworkPopup", canvas());
+    NetworkPopup* notice = n.Get<NetworkPopup>();
+    notice->Show();
+    PastPanelAnimation();
+    return Screen{&n, notice};
+  };
+  // The first screen of the spell: the dimmed card, which blocks the screen.
+  Screen first = open();
+  EXPECT_FALSE(first.notice->IsBanner());
+  EXPECT_TRUE(IsActive("NetworkPopup/Panel/RetryButton"));
+  // Retry while still offline: the card shakes and stays.
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/RetryButton"));
+  Advance(0.1);
+  EXPECT_NE(Find("NetworkPopup/Panel")->position().x, 0.0f);
+  EXPECT_TRUE(first.notice->IsShown());
+  Advance(1.0);
+  EXPECT_FLOAT_EQ(Find("NetworkPopup/Panel")->position().x, 0.0f);
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  first.node->Destroy();
+  Advance(kFrame);
+
+  // The next screens of the spell: the banner, which lets taps through.
+  Screen second = open();
+  EXPECT_TRUE(second.notice->IsShown());
+  EXPECT_TRUE(second.notice->IsBanner());
+  EXPECT_FALSE(IsActive("NetworkPopup/Panel"));
+  EXPECT_FALSE(IsActive("NetworkPopup/Background"));
+  EXPECT_FALSE(second.node->BlocksPointer());
+  // Retry with the connection back: the notice goes and the screen reloads.
+  int retried = 0;
+  second.notice->onRetry = [&retried] { ++retried; };
+  engine::Reachability::SetForcedOffline(false);
+  ASSERT_TRUE(Tap("NetworkPopup/Banner/RetryButton"));
+  EXPECT_FALSE(second.notice->IsShown());
+  EXPECT_EQ(retried, 1);
+  second.node->Destroy();
+  Advance(kFrame);
+
+  // Offline again later: the spell has ended, so the card comes first again;
+  // and a close long ago counts no more.
+  engine::Reachability::SetForcedOffline(true);
+  Screen third = open();
+  EXPECT_FALSE(third.notice->IsBanner());
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  Advance(NetworkPopup::FRESH_SECONDS + 1.0);
+  third.notice->Show();
+  EXPECT_FALSE(third.notice->IsBanner());
+  engine::Reachability::SetForcedOffline(false);
 }
 
 TEST_F(DialogTest, NetworkNoticeInAScreenLayoutTakesItsWordingAndButtonFromThere) {

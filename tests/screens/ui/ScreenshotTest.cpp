@@ -8,6 +8,7 @@
 #include <string>
 
 #include "UiTest.h"
+#include "tests/fixtures/Screenshots.h"
 #include "engine/core/Resources.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/ui/LoadingPopup.h"
@@ -112,6 +113,61 @@ TEST_F(ScreenshotTest, MessagesKeepTheirLineBreaksAndFitTheCard) {
     dialog.Destroy();
     Advance(kFrame);
   }
+}
+
+TEST_F(ScreenshotTest, AMessageCardIsSizedToItsLinesWithEvenRoomRoundThem) {
+  struct Case {
+    const char* name;
+    std::string message;
+    bool close;  // the close dialog, else the one-button message
+  };
+  const Case cases[] = {{"one line", Popup::NotRequiredLevelMessage, false},
+                        {"two lines", Popup::DataFetchError, false},
+                        {"four lines", Popup::CreateUserError + "\ncode = -1", false},
+                        {"close dialog, one line", "ゲームが中断されたのでトップに戻ります。", true}};
+  float previous = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Node& dialog =
+        c.close ? Popup::OpenClosePopup(canvas(), c.message) : Popup::OpenYesPopup(canvas(), c.message);
+    Advance(0.95);
+    // Canvas rectangles, y down.
+    const engine::Rect card = dialog.Find("Panel")->CanvasRect();
+    const engine::Rect text = dialog.Find("Panel/TitleText")->CanvasRect();
+    const engine::Rect button = dialog.Find("Panel/Button")->CanvasRect();
+    const engine::Rect badge = dialog.Find("Panel/Mark")->CanvasRect();
+    EXPECT_NEAR(text.h, dialog.Find("Panel/TitleText")->text()->PreferredHeight(), 0.5f);
+    EXPECT_NEAR(text.y - card.y, 96.0f, 0.5f) << "under the badge";
+    EXPECT_NEAR(button.y - (text.y + text.h), 48.0f, 0.5f) << "between the text and the button";
+    EXPECT_NEAR(card.y + card.h - (button.y + button.h), 48.0f, 0.5f) << "under the button";
+    EXPECT_NEAR(badge.Centre().y, card.y, 0.5f) << "the badge on the card's top edge";
+    if (!c.close) {
+      EXPECT_GT(card.h, previous) << "more lines, a taller card";
+      previous = card.h;
+    }
+    // The badge's medallion and the card under the text are drawn.
+    renderer->Render(engine::SceneManager::World());
+    vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, c.name,
+                         {{"badge", static_cast<int>(badge.Centre().x), static_cast<int>(badge.y) + 20, "#FF85B3", 30},
+                          {"card beside the text", 60, static_cast<int>(text.Centre().y), "#FFFFFF", 4}});
+    dialog.Destroy();
+    Advance(kFrame);
+  }
+}
+
+TEST_F(ScreenshotTest, NetworkNoticeAsABannerAfterItWasClosed) {
+  auto* notice = engine::Templates::Instantiate("NetworkPopup", canvas()).Get<NetworkPopup>();
+  notice->Show();
+  Advance(0.5);
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
+  notice->Show();
+  Advance(0.5);
+  Shot("NetworkPopup_banner", false);
+  renderer->Render(engine::SceneManager::World());
+  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "NetworkPopup_banner",
+                       {{"the banner's dark strip", 200, 1263, "#564869", 30},
+                        {"its retry button", 571, 1263, "#FF6FA5", 30},
+                        {"the screen undimmed above it", 375, 667, "#F3E2F4", 30}});
 }
 
 TEST_F(ScreenshotTest, PanelHalfwayThroughItsEntrance) {

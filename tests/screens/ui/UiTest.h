@@ -13,6 +13,7 @@
 #include "engine/media/AudioSource.h"
 #include "game/profile/SoundManager.h"
 #include "game/ui/Anime.h"
+#include "game/ui/NetworkPopup.h"
 #include "tests/fixtures/ScreenTest.h"
 
 namespace uitest {
@@ -21,6 +22,15 @@ constexpr double kFrame = engine::Engine::kFixedStep;
 
 class UiTest : public vextest::ScreenTest {
  protected:
+  // A network notice closed by an earlier test is forgotten.
+  void SetUp() override {
+    vextest::ScreenTest::SetUp();
+    vexilora::NetworkPopup::Reset();
+  }
+  void TearDown() override {
+    vexilora::NetworkPopup::Reset();
+    vextest::ScreenTest::TearDown();
+  }
   engine::Node& canvas() { return engine::SceneManager::Canvas(); }
 
   // A sound player on the canvas, playing into a silent source whose

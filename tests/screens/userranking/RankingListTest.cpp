@@ -154,7 +154,7 @@ TEST_F(RankingListTest, AReloadReplacesExactlyTheRowsItAdded) {
   Settle();
   auto* content = Find(kContent);
   ASSERT_EQ(content->ChildCount(), 3u);  // the own line and the two new rows
-  EXPECT_EQ(content->Child(0)->name(), "HeaderCell");
+  EXPECT_EQ(content->Child(2)->name(), "HeaderCell");  // drawn over the rows
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(RowText(rows[0], "NameText"), "player1");
@@ -253,6 +253,34 @@ TEST_F(RankingListTest, WithoutANetworkTheNoticeShowsAndTheRequestIsStillSent) {
   Open();
   EXPECT_TRUE(IsActive("NetworkPopup"));
   EXPECT_EQ(RankingRequests().size(), 1u);
+  // The notice's retry, once the connection is back, loads the list again.
+  engine::Reachability::SetForcedOffline(false);
+  ASSERT_TRUE(Tap("NetworkPopup/Panel/RetryButton"));
+  Settle();
+  EXPECT_FALSE(IsActive("NetworkPopup"));
+  EXPECT_EQ(RankingRequests().size(), 2u);
+}
+
+TEST_F(RankingListTest, TheOwnLineStaysInViewWhileTheRowsScrollUnderIt) {
+  ReplyTo(1, RankingAnswer(vextest::Players(8)));
+  Open();
+  ASSERT_EQ(Rows().size(), 8u);
+  auto* list = Find("RankingList")->scrollList();
+  const engine::Rect atRest = Find(kOwnLine)->CanvasRect();
+  const engine::Rect firstRow = Rows()[0]->CanvasRect();
+  for (const float share : {0.5f, 1.0f}) {
+    list->SetOffset(list->MaxOffset() * share);
+    Advance(0.1);
+    const engine::Rect own = Find(kOwnLine)->CanvasRect();
+    EXPECT_FLOAT_EQ(own.y, atRest.y) << share;
+    EXPECT_FLOAT_EQ(own.x, atRest.x) << share;
+    EXPECT_LT(Rows()[0]->CanvasRect().y, firstRow.y - 100.0f) << "the rows scroll: " << share;
+  }
+  // Back at the top, everything is where the stacking put it.
+  list->SetOffset(0.0f);
+  Advance(0.1);
+  EXPECT_FLOAT_EQ(Find(kOwnLine)->CanvasRect().y, atRest.y);
+  EXPECT_FLOAT_EQ(Rows()[0]->CanvasRect().y, firstRow.y);
 }
 
 }  // namespace

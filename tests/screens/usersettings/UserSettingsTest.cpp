@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/PhotoPickerRequests.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/PictureCodec.h"
@@ -29,6 +30,7 @@
 #include "game/profile/UserSettingsPopup.h"
 #include "game/progression/UserModel.h"
 #include "game/ui/Popup.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/fixtures/JpegFiles.h"
 #include "tests/fixtures/ReferenceServer.h"
 #include "tests/fixtures/ScreenTest.h"
@@ -602,6 +604,21 @@ TEST_F(UserSettingsTest, Screenshots) {
   OpenNameDialog();
   Type("ちゃん");
   shoot("name_dialog.png");
+  {
+    // The card's badge on its top edge, the field across it, the buttons
+    // inside it with the card's margin under them.
+    const engine::Rect card = Find(kDialog + "/Panel")->CanvasRect();
+    const engine::Rect badge = Find(kDialog + "/Panel/Mark")->CanvasRect();
+    const engine::Rect field = Find(kDialog + "/Panel/UserNameInput")->CanvasRect();
+    const engine::Rect yes = Find(kDialog + "/Panel/YesButton")->CanvasRect();
+    EXPECT_NEAR(badge.Centre().y, card.y, 0.5f);
+    EXPECT_GE(field.w, card.w - 100.0f);
+    EXPECT_GE(card.y + card.h - (yes.y + yes.h), 40.0f);
+    renderer.Render(engine::SceneManager::World());
+    vextest::ExpectShows([&renderer](int x, int y) { return renderer.Pixel(x, y); }, "name_dialog",
+                         {{"badge", static_cast<int>(badge.x) + 50, static_cast<int>(badge.Centre().y) + 30, "#BFA8FF", 30},
+                          {"card under the badge", static_cast<int>(card.x) + 40, static_cast<int>(card.y) + 40, "#FFFFFF", 4}});
+  }
   TapYes();
   Settle();
   shoot("name_dialog_taken.png");
