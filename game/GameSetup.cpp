@@ -158,6 +158,7 @@ void ResetAllState() {
   Election::Reset();
   DataDirectory::SetOnSavesFailing(nullptr);
   SaveFailureNotice::Reset();
+  NetworkPopup::Reset();
 }
 
 }  // namespace vexilora
