@@ -357,6 +357,18 @@ void Painter::GroupExtent(const Node& node, const CanvasPlacement& place, SDL_FR
 Painter::Layer* Painter::AcquireLayer(int w, int h) {
   if (mLayerDepth >= mLayers.size()) mLayers.resize(mLayerDepth + 1);
   Layer& layer = mLayers[mLayerDepth];
+  // SDL's GL renderers keep a framebuffer for each size of target texture
+  // they were ever given, and a texture freed while a framebuffer holds it
+  // stays in video memory until another of that size takes its place: a
+  // group growing in a scale animation, made at its own size, would leave
+  // a layer behind at every frame. Layers are made at the size of the
+  // renderer's output (a group never draws outside it), so that one
+  // framebuffer holds them all.
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) == 0) {
+    w = std::max(w, ow);
+    h = std::max(h, oh);
+  }
   if (!layer.target || layer.w < w || layer.h < h) {
     if (layer.target) SDL_DestroyTexture(layer.target);
     layer = Layer{};
@@ -364,6 +376,7 @@ Painter::Layer* Painter::AcquireLayer(int w, int h) {
     layer.h = std::max(h, 1);
     layer.target = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, layer.w, layer.h);
     if (!layer.target) return nullptr;
+    mLayerSizes.emplace(layer.w, layer.h);
     // The layer holds colours multiplied by their alpha (drawing over a
     // clear picture leaves them so); where the renderer can blend such a
     // picture it is drawn as it is, elsewhere (SDL's software renderer) it

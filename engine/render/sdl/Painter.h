@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -106,6 +107,10 @@ class Painter {
   bool DrewResizing() const { return mDrewResizing; }
   // What the loaded sprites may take before unused ones are let go.
   static constexpr std::size_t kSpriteBudgetBytes = 12u << 20;
+  // The sizes of the off-screen layers groups were drawn into (DrawGroup).
+  // A GL renderer keeps a framebuffer for each size, with the last texture
+  // of that size in it, until the renderer goes: they must stay few.
+  const std::set<std::pair<int, int>>& LayerSizes() const { return mLayerSizes; }
   // A sprite file decoded, off the main thread when prepared (Sprites.cpp).
   struct DecodedSprite;
 
@@ -347,6 +352,7 @@ class Painter {
   std::map<CircleKey, CachedCircles> mCircles;
   std::set<std::string> mWarned;
   std::deque<Layer> mLayers;  // one per depth of nested groups (kept in place as it grows)
+  std::set<std::pair<int, int>> mLayerSizes;
   std::size_t mLayerDepth = 0;
   std::vector<std::uint32_t> mBand;  // rows of a layer being divided out
   std::vector<SDL_Vertex> mVerts;

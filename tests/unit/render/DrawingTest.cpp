@@ -2,6 +2,7 @@
 // software renderer's picture.
 #include "RenderFixture.h"
 #include "engine/core/Components.h"
+#include "engine/render/sdl/Painter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,49 @@ TEST_F(DrawingTest, AFadingGroupIsDrawnAsOnePicture) {
   Render();
   EXPECT_TRUE(Near(At(250, 250), blue, 1));
   EXPECT_TRUE(Near(At(350, 150), half(blue, 0.5f), 3));
+}
+
+TEST_F(DrawingTest, AGroupGrowingAsItFadesInKeepsToOneLayerSize) {
+  // A popup scaling up while it fades in, with a fading part of its own:
+  // its groups cover another area at every frame, yet the layers they are
+  // drawn into all have one size (a GL renderer keeps a framebuffer, and a
+  // texture in it, for every size ever drawn into), and each frame still
+  // shows the group as one picture.
+  const Color red{0xFF, 0x00, 0x00, 0xFF}, blue{0x00, 0x00, 0xFF, 0xFF};
+  auto half = [](Color c, float a) {
+    auto mix = [a](int x, int back) { return static_cast<std::uint8_t>(std::lround(x * a + back * (1 - a))); };
+    return Color{mix(c.r, kBack.r), mix(c.g, kBack.g), mix(c.b, kBack.b), 0xFF};
+  };
+  Node& popup = root->CreateChild("Popup");
+  popup.SetOpacity(0.5f);
+  Node& under = popup.CreateChild("Under");
+  under.AddPanel().fill = red;
+  Node& over = popup.CreateChild("Over");
+  over.AddPanel().fill = blue;
+  Node& badge = popup.CreateChild("Badge");
+  badge.SetOpacity(0.5f);
+  Node& a = badge.CreateChild("A");
+  a.AddPanel().fill = blue;
+  Node& b = badge.CreateChild("B");
+  b.AddPanel().fill = red;
+  const Color mixed{0x80, 0x00, 0x7F, 0xFF};  // red at half over blue
+  for (int frame = 0; frame < 40; ++frame) {
+    const float side = 200.0f + 10.0f * static_cast<float>(frame);
+    popup.SetSize({side, side});
+    under.SetSize({side * 0.75f, side * 0.75f});
+    under.SetPosition({-side / 8, side / 8});
+    over.SetSize({side * 0.75f, side * 0.75f});
+    over.SetPosition({side / 8, -side / 8});
+    for (Node* n : {&badge, &a, &b}) n->SetSize({side / 10, side / 10});
+    Render();
+    // Where the squares overlap only the upper one shows; the badge is a
+    // group of its own in the middle.
+    const int d = static_cast<int>(side / 6), e = static_cast<int>(side / 3);
+    ASSERT_TRUE(Near(At(375 + d, 667 + d), half(blue, 0.5f), 3)) << "frame " << frame;
+    ASSERT_TRUE(Near(At(375 - e, 667 - e), half(red, 0.5f), 3)) << "frame " << frame;
+    ASSERT_TRUE(Near(At(375, 667), half(mixed, 0.5f), 3)) << "frame " << frame;
+  }
+  EXPECT_EQ(renderer->painter().LayerSizes().size(), 1u);
 }
 
 TEST_F(DrawingTest, OnlyWhatAnOpaqueFullCanvasLayerHidesIsLeftOut) {
