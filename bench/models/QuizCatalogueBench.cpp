@@ -100,7 +100,7 @@ void BM_CatalogueTapToLevel(benchmark::State& state) {
     vexbench::FreshGame(fs::path(VEX_BINARY_DIR) / "bench_catalogue", true);
     server.ServeTheGame();
     vexilora::UserModel user;
-    user.SetId("bench");
+    user.SetId("1");
     user.SetFavorite("氷室 あおい");
     if (quizzes == 0) {
       QuizCatalogueAnswer loaded = ReadAnswer(answer);

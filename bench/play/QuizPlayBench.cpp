@@ -111,7 +111,7 @@ void BM_StartTapToFirstQuestion(benchmark::State& state) {
     server.ServeTheGame();
     LoadPictureCatalogue();
     vexilora::UserModel user;
-    user.SetId("bench");
+    user.SetId("1");
     user.Entity().heartNum = 5;
     vexilora::PlayModel play;
     play.SetPlayLevel(kPictureLevel);

@@ -119,7 +119,7 @@ void BM_FirstTopFrameDrawn(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     vexbench::FreshGame(fs::path(VEX_BINARY_DIR) / "bench_first_frame");
-    vexilora::UserModel().SetId("bench");
+    vexilora::UserModel().SetId("1");
     state.ResumeTiming();
     {
       engine::OffscreenRenderer renderer;

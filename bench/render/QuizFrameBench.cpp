@@ -124,7 +124,7 @@ void BM_QuizFrame(benchmark::State& state) {
   }
   LoadPictureCatalogue(effect);
   for (int i = 0; i < 10; ++i) vexilora::QuizImages::textures["photo" + std::to_string(i)] = texture;
-  vexilora::UserModel().SetId("bench");
+  vexilora::UserModel().SetId("1");
   vexilora::PlayModel play;
   play.SetPlayLevel(kPictureLevel);
   play.SetWeekChallenge(false);

@@ -83,7 +83,7 @@ class RankingServer {
 void FreshGameWithPlayer(const fs::path& root) {
   FreshGame(root, true);
   vexilora::UserModel user;
-  user.SetId("bench");
+  user.SetId("1");
   user.SetName("ベンチ");
   user.SetFavorite(vexilora::AppSettings::kMemberNames[0]);
 }
