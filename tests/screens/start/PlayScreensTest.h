@@ -64,6 +64,8 @@ class PlayScreensTest : public ScreenTest {
       res.set_content(refAnswer, "application/json");
     });
     server.Get(R"(/images/vexilora/photos/(.+)\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
+      // A test that looks at the screen while the pictures load closes this.
+      server.WaitAtGate("pictures");
       std::lock_guard<std::mutex> lock(mutex);
       if (!picturesOk) {
         res.status = 404;

@@ -466,9 +466,12 @@ TEST_F(StartScreenTest, PicturesThatDoNotArriveShowTheDataFetchErrorAndSpendNoth
   Open();
   TapItem(ItemTypes::PlusLife);
   TapItem(ItemTypes::PlusPoint);
+  // The pictures' answers are held until the loading popup has been seen.
+  server.CloseGate("pictures");
   ASSERT_TRUE(Tap("StartButton"));
   EXPECT_TRUE(IsActive("LoadingPopup"));
   EXPECT_EQ(TextOf("LoadingPopup/Card/ContentText"), "ロード中");
+  server.OpenGate("pictures");
   Settle();
   Advance(0.5);
   EXPECT_EQ(Scene(), "Start");
