@@ -53,19 +53,120 @@ if (typeof window !== 'undefined') (function() {
   // loaded before the game starts. Every change the game makes there asks
   // for a write-back (vexPersist): one at a time, the changes made
   // meanwhile gathered into the next. Leaving the page writes back too.
+  //
+  // A write-back lands some milliseconds after the change, and a tab closed
+  // meanwhile would lose a save the game had already been told was kept. So
+  // each change is also noted at once, before the game goes on, in the
+  // page's localStorage (which the browser keeps as soon as it is set): the
+  // file's whole content, or that it is gone. A note is dropped once a
+  // write-back that began after it has finished; at the next start the notes
+  // left are laid over what IndexedDB holds, in the order they were made, so
+  // the folder is as the game last left it.
+  var PENDING_KEY = 'vexilora-pending-writes';
   var storageReady = false;
   var persisting = false;
   var persistAgain = false;
-  Module['vexPersist'] = function() {
+  var pending = {};    // path -> { n: change number, dir: true } or { n, data: base64 or null when gone }
+  var changes = 0;
+  var pendingRefused = false;
+
+  function base64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+  function bytesOf(text) {
+    var binary = atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  function storePending() {
+    try {
+      if (Object.keys(pending).length === 0) localStorage.removeItem(PENDING_KEY);
+      else localStorage.setItem(PENDING_KEY, JSON.stringify(pending));
+      pendingRefused = false;
+    } catch (e) {
+      // Full or refused: the write-back still runs; only a tab closed before
+      // it lands loses the change.
+      if (!pendingRefused) console.warn('the browser refused to note a change of the player\'s data: ' + e);
+      pendingRefused = true;
+    }
+  }
+  function notePending(path) {
+    var note = { n: ++changes };
+    var found = FS.analyzePath(path);
+    if (!found.exists) note.data = null;
+    else if (FS.isDir(found.object.mode)) note.dir = true;
+    else note.data = base64(FS.readFile(path));
+    pending[path] = note;
+    storePending();
+  }
+  function removeTree(path) {
+    if (!FS.isDir(FS.stat(path).mode)) {
+      FS.unlink(path);
+      return;
+    }
+    FS.readdir(path).forEach(function(name) {
+      if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+    });
+    FS.rmdir(path);
+  }
+  // Lays the notes a closed tab left over the folder just loaded.
+  function applyPending() {
+    var stored;
+    try {
+      stored = JSON.parse(localStorage.getItem(PENDING_KEY) || '{}');
+    } catch (e) {
+      console.warn('the notes of unsaved changes could not be read: ' + e);
+      return false;
+    }
+    var paths = Object.keys(stored).filter(function(path) {
+      return path.indexOf(DATA_DIR + '/') === 0 && path.indexOf('/../') < 0;
+    });
+    paths.sort(function(a, b) { return stored[a].n - stored[b].n; });
+    paths.forEach(function(path) {
+      var note = stored[path];
+      try {
+        if (note.dir) {
+          FS.mkdirTree(path);
+        } else if (note.data === null) {
+          if (FS.analyzePath(path).exists) removeTree(path);
+        } else {
+          FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+          FS.writeFile(path, bytesOf(note.data));
+        }
+        pending[path] = note;
+        changes = Math.max(changes, note.n);
+      } catch (e) {
+        console.warn('a change of ' + path + ' could not be restored: ' + e);
+      }
+    });
+    return paths.length > 0;
+  }
+
+  // `path`, when given, is the file or folder under the data folder that
+  // changed; without it only a write-back is asked for.
+  Module['vexPersist'] = function(path) {
     if (!storageReady) return;
+    if (path) notePending(path);
     if (persisting) {
       persistAgain = true;
       return;
     }
     persisting = true;
+    var noted = changes;
     FS.syncfs(false, function(error) {
       persisting = false;
-      if (error) console.error('the player\'s data could not be written to the browser\'s storage: ' + error);
+      if (error) {
+        console.error('the player\'s data could not be written to the browser\'s storage: ' + error);
+      } else {
+        var before = Object.keys(pending).length;
+        Object.keys(pending).forEach(function(p) { if (pending[p].n <= noted) delete pending[p]; });
+        if (Object.keys(pending).length !== before) storePending();
+      }
       if (persistAgain) {
         persistAgain = false;
         Module['vexPersist']();
@@ -99,8 +200,12 @@ if (typeof window !== 'undefined') (function() {
     addRunDependency('vexilora-data');
     try {
       FS.syncfs(true, function(error) {
-        if (error) refused(error);
-        else storageReady = true;
+        if (error) {
+          refused(error);
+        } else {
+          storageReady = true;
+          if (applyPending()) Module['vexPersist']();
+        }
         removeRunDependency('vexilora-data');
       });
     } catch (e) {
