@@ -526,6 +526,10 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
                     std::to_string(rankValues.size() - 1) + " AND bucket <= $" + std::to_string(rankValues.size());
         }
         out.requesterRank = db->Run("SELECT COALESCE(SUM(players), 0) FROM (" + ranges + ") r", rankValues).Int(0, 0) + 1;
+      } else if (fan) {
+        // A player of the list without points in the period stands after
+        // every ranked player, and is counted with them.
+        out.requesterRank = ++out.rankedCount;
       }
     }
   }

@@ -663,7 +663,9 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
                             : query.period == RankingPeriod::Week ? me->pointWeek
                                                                   : me->pointMonth;
       const bool fan = query.member.empty() || me->favorite == query.member;
-      if (fan && out.requesterPoints > 0) out.requesterRank = countAbove(out.requesterPoints) + 1;
+      // A player of the list without points in the period stands after
+      // every ranked player, and is counted with them.
+      if (fan) out.requesterRank = out.requesterPoints > 0 ? countAbove(out.requesterPoints) + 1 : ++out.rankedCount;
     }
   }
   return out;

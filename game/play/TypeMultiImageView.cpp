@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Components.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "game/play/PlayModel.h"
@@ -19,8 +20,10 @@ void TypeMultiImageView::Init(const Quiz& quiz, bool isUseMinusAnswer) {
   TypeMultiView::Init(quiz, isUseMinusAnswer);
   mHasQuestion = true;
   node().SetActive(true);
-  if (mQuizImage)
-    mQuizImage->Init(GetImageType(), PlayModel().GetPlayLevel(), quiz.questionImage, quiz.answerImage);
+  if (!mQuizImage) return;
+  mQuizImage->Init(GetImageType(), PlayModel().GetPlayLevel(), quiz.questionImage, quiz.answerImage);
+  // What a bar or circle reveals glows softly on the cover around it.
+  if (engine::Image* image = mQuizImage->node().image()) image->SetFloat("_Glow", REVEAL_GLOW_WIDTH);
 }
 
 void TypeMultiImageView::FinishChoice() {

@@ -20,6 +20,10 @@ namespace vexilora {
 // once they have closed.
 class TypeMultiImageView : public TypeMultiView {
  public:
+  // The width of the light round what a mask reveals, in picture widths
+  // (the picture effects' "_Glow").
+  static constexpr float REVEAL_GLOW_WIDTH = 0.036f;
+
   void OnLoad() override;
 
   void Init(const Quiz& quiz, bool isUseMinusAnswer) override;

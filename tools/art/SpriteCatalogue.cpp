@@ -114,6 +114,59 @@ void RewardRow(Svg& s, const std::vector<std::pair<Reward, int>>& rewards) {
   }
 }
 
+// The cover of a quiz picture: a closed stage curtain in the game's pinks
+// under a scalloped valance, strewn with "？", a soft dark veil towards the
+// edges and a lit "？" badge in the middle, so that what the picture's
+// effect still hides reads as a secret of the game, not a missing picture.
+void PictureCover(Svg& s, double x, double y, double w, double h, double r) {
+  const std::string plum = "#5E2458";
+  s.BeginGroup("clip-path=\"" + s.Clip("<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) +
+                                      "\" height=\"" + Num(h) + "\" rx=\"" + Num(r) + "\"/>") +
+               "\"");
+  s.Rect(x, y, w, h, 0, plum);
+  // The curtain's folds: each dark at its sides and lit down its middle.
+  const std::string fold = s.LinearH({{0.0, plum},
+                                      {0.3, Shade(kPrimary, -0.35)},
+                                      {0.55, Shade(kPrimary, -0.05)},
+                                      {0.72, Shade(kPrimary, -0.25)},
+                                      {1.0, plum}});
+  constexpr int kFolds = 14;
+  for (int i = 0; i < kFolds; ++i) s.Rect(x + w * i / kFolds, y, w / kFolds + 0.5, h, 0, fold);
+  // Question marks scattered in rows, every other row shifted by half a step.
+  TextStyle mark = Label(30, "#FFFFFF", 900);
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      const double mx = x + 22 + col * 58 + (row % 2) * 29, my = y + 84 + row * 56;
+      s.Text(mx, my, "？", mark,
+             "opacity=\"0.16\" transform=\"rotate(" + std::to_string((row + col) % 2 ? 12 : -12) + " " + Num(mx) +
+                 " " + Num(my - 10) + ")\"");
+    }
+  }
+  // The veil: darker towards the edges, so the lit middle and what the
+  // effect reveals stand out.
+  s.Rect(x, y, w, h, 0, s.Radial("#1E0A22", "#1E0A22", 0, 0.55));
+  // The valance along the top, its scalloped hem trimmed in gold.
+  constexpr int kScallops = 10;
+  const double band = 26, dip = 12, step = w / kScallops;
+  std::string hem = "M" + Num(x) + "," + Num(y) + " L" + Num(x) + "," + Num(y + band);
+  for (int i = 0; i < kScallops; ++i)
+    hem += " Q" + Num(x + step * (i + 0.5)) + "," + Num(y + band + 2 * dip) + " " + Num(x + step * (i + 1)) + "," +
+           Num(y + band);
+  s.Path(hem + " L" + Num(x + w) + "," + Num(y) + " Z", s.LinearV(Shade(kPrimary, 0.1), Shade(kPrimary, -0.2)),
+         "stroke=\"" + kGold + "\" stroke-width=\"3\" stroke-linejoin=\"round\"");
+  for (int i = 0; i <= kScallops; ++i) s.Circle(x + step * i, y + band + 1, 4, kGold);
+  // The lit badge in the middle.
+  const double cx = x + w / 2, cy = y + h / 2 + 12;
+  s.Circle(cx, cy, 96, s.Radial("#FFD6EA", "#FFD6EA", 0.35, 0));
+  s.Circle(cx, cy, 44, s.LinearV(Shade(kPrimary, 0.25), kPrimary),
+           "stroke=\"#FFFFFF\" stroke-width=\"5\" filter=\"" + s.Shadow(3, 5, 0.35, "#2A0E2E") + "\"");
+  s.Text(cx, cy + 22, "？", Label(60, "#FFFFFF", 900));
+  Sparkle(s, cx - 66, cy - 30, 11);
+  Sparkle(s, cx + 70, cy + 24, 9);
+  Sparkle(s, cx + 58, cy - 40, 6, kGold);
+  s.EndGroup();
+}
+
 void PanelBase(Svg& s, const std::string& band, const std::string& title) {
   double w = s.Width(), h = s.Height();
   Card(s, 12, 20, w - 24, h - 40, 28);
@@ -290,10 +343,13 @@ void AddQuiz(Catalogue& c) {
     Card(s, 8, 10, 686, 316, 28);
     s.Rect(40, 10, 622, 8, 4, s.LinearH(Shade(kPrimary, 0.3), Shade(kInfo, 0.3)));
   });
-  Add(c, "quiz/image_frame", 524, 280, "frame around the 500 × 256 picture of picture quizzes", [](Svg& s) {
-    s.Rect(2, 2, 520, 276, 20, "#FFFFFF", "filter=\"" + s.Shadow(4, 6, 0.18) + "\"");
-    s.Rect(12, 12, 500, 256, 12, "#F3ECF8");
-  });
+  Add(c, "quiz/image_frame", 524, 280,
+      "frame around the 500 × 256 picture of picture quizzes; what the picture's effect still hides shows its "
+      "stage-curtain cover",
+      [](Svg& s) {
+        s.Rect(2, 2, 520, 276, 20, "#FFFFFF", "filter=\"" + s.Shadow(4, 6, 0.18) + "\"");
+        PictureCover(s, 12, 12, 500, 256, 12);
+      });
   Add(c, "quiz/timer_base", 640, 24, "empty track of a timer bar", [](Svg& s) {
     s.Rect(1, 1, 638, 22, 11, "#F1E6F7", "stroke=\"#E0CFEA\" stroke-width=\"2\"");
   });

@@ -66,9 +66,15 @@ std::string Svg::LinearV(const std::vector<std::pair<double, std::string>>& stop
 }
 
 std::string Svg::LinearH(const std::string& left, const std::string& right) {
+  return LinearH({{0.0, left}, {1.0, right}});
+}
+
+std::string Svg::LinearH(const std::vector<std::pair<double, std::string>>& stops) {
   std::string id = NextId("g");
-  mDefs += "<linearGradient id=\"" + id + "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"" +
-           left + "\"/><stop offset=\"1\" stop-color=\"" + right + "\"/></linearGradient>\n";
+  mDefs += "<linearGradient id=\"" + id + "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">";
+  for (const auto& [offset, colour] : stops)
+    mDefs += "<stop offset=\"" + Num(offset) + "\" stop-color=\"" + colour + "\"/>";
+  mDefs += "</linearGradient>\n";
   return "url(#" + id + ")";
 }
 

@@ -40,6 +40,7 @@ public:
   std::string LinearV(const std::string& top, const std::string& bottom);
   std::string LinearV(const std::vector<std::pair<double, std::string>>& stops);
   std::string LinearH(const std::string& left, const std::string& right);
+  std::string LinearH(const std::vector<std::pair<double, std::string>>& stops);
   std::string Radial(const std::string& inner, const std::string& outer,
                      double innerOpacity = 1, double outerOpacity = 1);
   // The soft card shadow: offset (0, dy), Gaussian blur, colour at opacity.

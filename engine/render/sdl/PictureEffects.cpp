@@ -96,6 +96,64 @@ std::optional<SDL_FRect> Intersect(SDL_FRect a, SDL_FRect b) {
   return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The light a mask draws round what it reveals: warm white at the edge of
+// the revealed part, fading to nothing `glow` pixels out over what the
+// picture still hides. Its profile falls fast first, like a soft glow.
+constexpr SDL_Color kGlowColour{255, 244, 250, 220};
+constexpr float kGlowStops[][2] = {{0.0f, 1.0f}, {0.3f, 0.42f}, {1.0f, 0.0f}};  // distance, strength
+constexpr int kGlowSegments = 48;
+
+SDL_Color GlowAt(float strength, Color tint) {
+  auto mix = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+  return {mix(kGlowColour.r, tint.r), mix(kGlowColour.g, tint.g), mix(kGlowColour.b, tint.b),
+          static_cast<std::uint8_t>(std::lround(kGlowColour.a * strength * static_cast<float>(tint.a) / 255.0f))};
+}
+
+// The glow on both sides of a bar that reveals `from` … `to` along its axis
+// (pixels), across the whole picture `dst`.
+void AddBarGlow(std::vector<SDL_Vertex>& verts, std::vector<int>& indices, SDL_FRect dst, bool vertical, float from,
+                float to, float glow, Color tint) {
+  const float c0 = vertical ? dst.y : dst.x, c1 = vertical ? dst.y + dst.h : dst.x + dst.w;
+  auto at = [vertical](float along, float across, SDL_Color c) {
+    return SDL_Vertex{vertical ? SDL_FPoint{along, across} : SDL_FPoint{across, along}, c, {0.0f, 0.0f}};
+  };
+  for (const auto& [edge, outward] : {std::pair{from, -1.0f}, std::pair{to, 1.0f}}) {
+    for (std::size_t k = 0; k + 1 < std::size(kGlowStops); ++k) {
+      const float u0 = edge + outward * glow * kGlowStops[k][0], u1 = edge + outward * glow * kGlowStops[k + 1][0];
+      const SDL_Color a = GlowAt(kGlowStops[k][1], tint), b = GlowAt(kGlowStops[k + 1][1], tint);
+      const int first = static_cast<int>(verts.size());
+      verts.insert(verts.end(), {at(u0, c0, a), at(u0, c1, a), at(u1, c1, b), at(u1, c0, b)});
+      indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+  }
+}
+
+// The glow round a circle of radius `r` (pixels) about `centre`.
+void AddCircleGlow(std::vector<SDL_Vertex>& verts, std::vector<int>& indices, Vec2 centre, float r, float glow,
+                   Color tint) {
+  const int first = static_cast<int>(verts.size());
+  constexpr int kRings = static_cast<int>(std::size(kGlowStops));
+  for (int k = 0; k < kGlowSegments; ++k) {
+    const float a = kTwoPi * static_cast<float>(k) / kGlowSegments;
+    for (const auto& [distance, strength] : kGlowStops) {
+      const float rr = r + glow * distance;
+      verts.push_back({{centre.x + rr * std::cos(a), centre.y + rr * std::sin(a)}, GlowAt(strength, tint), {0, 0}});
+    }
+  }
+  for (int k = 0; k < kGlowSegments; ++k) {
+    const int here = first + k * kRings, next = first + (k + 1) % kGlowSegments * kRings;
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+      indices.insert(indices.end(), {here + ring, next + ring, next + ring + 1, here + ring, next + ring + 1,
+                                     here + ring + 1});
+  }
+}
+
+// Whether a circle of radius r about c covers any of `rect`.
+bool CircleMeets(SDL_FRect rect, Vec2 c, float r) {
+  const float dx = c.x - std::clamp(c.x, rect.x, rect.x + rect.w), dy = c.y - std::clamp(c.y, rect.y, rect.y + rect.h);
+  return dx * dx + dy * dy < r * r;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba, int stride,
@@ -337,20 +395,55 @@ void Painter::DrawPicture(Rect rect, const Image& image, Color tint) {
     dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
   }
   const std::string& m = image.material;
+  // The masks' glow ("_Glow", in picture widths; none when absent) goes
+  // under the revealed picture, cut to the picture's rectangle: it lights
+  // only what stays hidden, never the picture itself.
+  const float glow = std::max(0.0f, image.GetFloat("_Glow", 0.0f)) * dst.w;
+  auto drawGlow = [&] {
+    if (mIndices.empty()) return;
+    PushClip(dst);
+    SDL_RenderGeometry(mRenderer, nullptr, mVerts.data(), static_cast<int>(mVerts.size()), mIndices.data(),
+                       static_cast<int>(mIndices.size()));
+    PopClip();
+  };
+  mVerts.clear();
+  mIndices.clear();
   if (m.empty() || m == materials::kTwoPhoto) {
     DrawPlain(*pic, dst, tint);
   } else if (m == materials::kMosaic) {
     DrawMosaic(*pic, dst, tint, image.GetFloat("_BlockNum", 15.0f));
-  } else if (m == materials::kBarV || m == materials::kBarH) {
-    float pos[1] = {image.GetFloat("_Position", -1.0f)};
-    DrawBars(*pic, dst, tint, m == materials::kBarV, pos, 1, image.GetFloat("_Width", 0.0666667f));
-  } else if (m == materials::kTwoBarV || m == materials::kTwoBarH) {
-    float pos[2] = {image.GetFloat("_Position", -1.0f), image.GetFloat("_Position2", -1.0f)};
-    DrawBars(*pic, dst, tint, m == materials::kTwoBarV, pos, 2, image.GetFloat("_Width", 0.0333333f));
+  } else if (m == materials::kBarV || m == materials::kBarH || m == materials::kTwoBarV ||
+             m == materials::kTwoBarH) {
+    const bool two = m == materials::kTwoBarV || m == materials::kTwoBarH;
+    const bool vertical = m == materials::kBarV || m == materials::kTwoBarV;
+    const float pos[2] = {image.GetFloat("_Position", -1.0f), image.GetFloat("_Position2", -1.0f)};
+    const int count = two ? 2 : 1;
+    const float width = image.GetFloat("_Width", two ? 0.0333333f : 0.0666667f);
+    if (glow > 0.0f) {
+      const float start = vertical ? dst.x : dst.y, length = vertical ? dst.w : dst.h;
+      const float half = std::max(0.0f, width) * 0.5f;
+      for (int i = 0; i < count; ++i) {
+        // Only a bar that reveals some of the picture glows, as DrawBars cuts it.
+        if (std::clamp(pos[i] + half, 0.0f, 1.0f) <= std::clamp(pos[i] - half, 0.0f, 1.0f)) continue;
+        AddBarGlow(mVerts, mIndices, dst, vertical, start + length * (pos[i] - half), start + length * (pos[i] + half),
+                   glow, tint);
+      }
+      drawGlow();
+    }
+    DrawBars(*pic, dst, tint, vertical, pos, count, width);
   } else if (m == materials::kCircle) {
     Vec2 c[2] = {{image.GetFloat("_Point1X", -1.0f), image.GetFloat("_Point1Y", -1.0f)},
                  {image.GetFloat("_Point2X", -1.0f), image.GetFloat("_Point2Y", -1.0f)}};
-    DrawCircles(*pic, dst, tint, c, 2, image.GetFloat("_Radius", 0.125f));
+    const float radius = image.GetFloat("_Radius", 0.125f);
+    if (glow > 0.0f) {
+      const float rpx = std::max(0.0f, radius) * dst.w;
+      for (const Vec2& centre : c) {
+        const Vec2 px{dst.x + centre.x * dst.w, dst.y + centre.y * dst.h};
+        if (rpx > 0.0f && CircleMeets(dst, px, rpx)) AddCircleGlow(mVerts, mIndices, px, rpx, glow, tint);
+      }
+      drawGlow();
+    }
+    DrawCircles(*pic, dst, tint, c, 2, radius);
   } else {
     if (mWarned.insert("material:" + m).second) Log::Warn("draw: unknown material \"" + m + "\", drawn plainly");
     DrawPlain(*pic, dst, tint);

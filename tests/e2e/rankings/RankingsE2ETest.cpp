@@ -150,17 +150,18 @@ TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
        "wait-scene OverallHistory 10", "wait 1", "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1"});
 
   // The player ranking: no nickname yet, so the game asks for one first.
+  // Without points yet, the own line places the player after everyone ranked.
   Add({"tap RankingButtons/UserRankingButton", "wait-for EditUserPopup/Panel/YesButton 10", "wait 1",
        "expect-text EditUserPopup/Panel/TitleText ニックネームを入力すると見れます", "shot 10_nickname",
        "type しずく推しのE2E", "wait 0.5", "shot 11_nickname_typed", "tap EditUserPopup/Panel/YesButton",
        "wait-scene UserRanking 30", "wait-for RankingList/Content/flag_cell 30", "wait 2",
        "expect-text RankingList/Content/HeaderCell/UserPanel/NameText しずく推しのE2E",
-       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 31人中\"",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国32位 / 32人中\"",
        "expect-text RankingList/Content/flag_cell/UserPanel/NameText 月見だんご",
        "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"3393 pt\"", "shot 12_user_ranking_week",
        "tap PeriodTabs/MonthToggle", "wait 2",
        "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"6400 pt\"",
-       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 35人中\"",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国36位 / 36人中\"",
        "shot 13_user_ranking_month", "tap PeriodTabs/TotalToggle", "wait 2",
        "expect-text RankingList/Content/flag_cell/UserPanel/PointText \"84832 pt\"", "shot 14_user_ranking_total",
        "wheel RankingList -10", "wait 1", "shot 15_user_ranking_scrolled"});
@@ -179,7 +180,7 @@ TEST_F(RankingsE2E, EveryRankingScreenFromTheTopScreenAndBack) {
   Add({"tap RankingButtons/UserMemberRankingButton", "wait-scene UserRanking 10",
        "wait-for RankingList/Content/flag_cell 30", "wait 2",
        "expect-text RankingList/Content/flag_cell/UserPanel/NameText あおちゃん親衛隊",
-       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国-位 / 7人中\"", "shot 20_fans_ranking",
+       "expect-text RankingList/Content/HeaderCell/UserPanel/RankingText \"全国8位 / 8人中\"", "shot 20_fans_ranking",
        "tap TitleBar/BackButton", "wait-scene Top 10", "wait 1", "shot 21_top_again"});
 
   const int code = Run();

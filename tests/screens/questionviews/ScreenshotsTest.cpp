@@ -60,6 +60,17 @@ class ScreenshotsTest : public QuestionViewTest {
     EXPECT_GT(std::filesystem::file_size(file), 10000u) << name;
   }
   void TapOk(const std::string& path) { ASSERT_TRUE(Tap(path)) << path; }
+  engine::Color Pixel(int x, int y) const { return renderer->Pixel(x, y); }
+  // What a picture's effect still hides shows the stage-curtain cover of the
+  // picture frame, away from what is revealed (at half time the bars and the
+  // first circle are at the picture's far edges): a fold of the curtain and
+  // the valance above it, never the flat lavender of an empty frame.
+  void ExpectCover(const std::string& name) {
+    renderer->Render(engine::SceneManager::World());
+    const vextest::PixelSource pixel = [this](int x, int y) { return Pixel(x, y); };
+    vextest::ExpectShows(pixel, name, {{"a fold of the curtain", 216, 686, "#A3466F"}, {"the valance", 193, 540, "#F273A3"}});
+    EXPECT_FALSE(vextest::Shows(pixel, 216, 686, "#F3ECF8")) << name;
+  }
 
   std::unique_ptr<engine::OffscreenRenderer> renderer;
   std::filesystem::path dir;
@@ -126,6 +137,8 @@ TEST_F(ScreenshotsTest, EveryPictureEffectHalfWay) {
     Ask(view, q, 4);
     view.UpdateImage(10.0f, 5.0f);
     Shot(std::string("effect_") + name);
+    const auto effect = view.GetQuizImage()->type();
+    if (effect != vexilora::QuizImage::Type::Mosaic && effect != vexilora::QuizImage::Type::TwoPhoto) ExpectCover(name);
     view.FinishChoice();
     Advance(0.5);
   }

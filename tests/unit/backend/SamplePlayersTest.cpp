@@ -77,7 +77,11 @@ TEST(SamplePlayersTest, SeededOnceIntoANewFolderOnlyWithTheFlag) {
   auto withFlag = plain.Options();
   withFlag.samplePlayers = true;
   plain.Start(withFlag);
-  EXPECT_EQ(Ranking(plain, 0)["user_num"], "0");
+  // Only the asking player, who has no points, stands in the ranking.
+  const json alone = Ranking(plain, 0);
+  EXPECT_TRUE(alone["ranking"].empty());
+  EXPECT_EQ(alone["user_ranking"], "1");
+  EXPECT_EQ(alone["user_num"], "1");
   EXPECT_EQ(RawStatus(plain.Port(), "GET", "/images/user_image/vexilora/" + kIcon1 + ".jpg"), 404);
   EXPECT_FALSE(fs::exists(plain.DataDir() / "images/user_image"));
   EXPECT_EQ(plain.NewUser(), "2");
@@ -101,7 +105,9 @@ TEST(SamplePlayersTest, PointsBelongToTheSeedingWeekAndMonthAndAreVotesOfTheRunn
   EXPECT_EQ(week["user_ranking"], "2");
   const json month = Ranking(server, 2, "3");
   EXPECT_EQ(Ids(month), (std::vector<std::string>{"1", "7", "2"}));
-  EXPECT_EQ(month["user_ranking"], "-");
+  // Player 3 earned nothing this month: after the three who did.
+  EXPECT_EQ(month["user_ranking"], "4");
+  EXPECT_EQ(month["user_num"], "4");
   EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=7")["user_level"], "20");
 
   const std::map<std::string, std::string> seeded = {
@@ -111,13 +117,16 @@ TEST(SamplePlayersTest, PointsBelongToTheSeedingWeekAndMonthAndAreVotesOfTheRunn
   EXPECT_EQ(Votes(now), seeded);
   EXPECT_EQ(now["ranking"][0]["name"], "朝凪 ひより");
 
-  // Next Monday: a new week, the same month.
+  // Next Monday: a new week, the same month. Nobody has points in the new
+  // week: the list is empty and counts only the asking player.
   server.Server().AdvanceClock(std::chrono::hours(24 * 5));
-  EXPECT_EQ(Ranking(server, 1)["user_num"], "0");
+  EXPECT_TRUE(Ranking(server, 1)["ranking"].empty());
+  EXPECT_EQ(Ranking(server, 1)["user_num"], "1");
   EXPECT_EQ(Ranking(server, 2)["user_num"], "3");
   // January: a new month; the totals stay and December's election keeps the votes.
   server.Server().AdvanceClock(std::chrono::hours(24 * 4));
-  EXPECT_EQ(Ranking(server, 2)["user_num"], "0");
+  EXPECT_TRUE(Ranking(server, 2)["ranking"].empty());
+  EXPECT_EQ(Ranking(server, 2)["user_num"], "1");
   EXPECT_EQ(Ranking(server, 0)["user_num"], "4");
   EXPECT_EQ(Votes(server.Get("/get_election.py?app_id=vexilora&election=3")), seeded);
 }

@@ -209,8 +209,9 @@ TEST_P(StoreContractTest, NicknamesAmongAHundredThousandPlayers) {
 
 // A rank and the number of ranked players, as the store answers them, against
 // a count over every player: scores on either side of the counts' bucket
-// edges (32, 1024, 2^30) and far above them, ties, players of another app,
-// players who change their favourite, and a new week and month.
+// edges (32, 1024, 2^30) and far above them, ties, players without points,
+// players of another app, players who change their favourite, and a new week
+// and month.
 TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
   const std::vector<std::int64_t> scores = {1, 2, 31, 32, 33, 63, 64, 1023, 1024, 1025, 1055, 32767, 32768,
                                             (1 << 30) - 1, 1 << 30, (1 << 30) + 1, std::int64_t{1} << 40, 32, 1024};
@@ -275,12 +276,21 @@ TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
             const std::string what = std::string(when) + " " + app + " period " +
                                      std::to_string(static_cast<int>(period)) + " member '" + member + "' player " +
                                      std::to_string(me.id);
-            EXPECT_EQ(ranking.rankedCount, count) << what;
             EXPECT_EQ(ranking.requesterPoints, points(me)) << what;
             if (!ranked(me)) {
-              EXPECT_FALSE(ranking.requesterRank) << what;
+              // A player of the list without points stands after everyone
+              // ranked and is counted with them; a player outside the list
+              // has no rank.
+              if (*member == '\0' || me.favorite == member) {
+                EXPECT_EQ(ranking.requesterRank, count + 1) << what;
+                EXPECT_EQ(ranking.rankedCount, count + 1) << what;
+              } else {
+                EXPECT_FALSE(ranking.requesterRank) << what;
+                EXPECT_EQ(ranking.rankedCount, count) << what;
+              }
               continue;
             }
+            EXPECT_EQ(ranking.rankedCount, count) << what;
             const auto above = std::count_if(players.begin(), players.end(),
                                              [&](const User& u) { return ranked(u) && points(u) > points(me); });
             EXPECT_EQ(ranking.requesterRank, above + 1) << what;

@@ -67,12 +67,15 @@ TEST_P(UserRankingTest, PeriodsMemberFilterAndSharedRanks) {
 
   const json month = Ranking(idle, 2);
   EXPECT_EQ(Names(month), (std::vector<std::pair<std::string, std::string>>{{"しー", "1"}}));
-  // A player without points in the period is not ranked.
+  // A player without points in the period is not listed; their own line
+  // places them after every ranked player, counted with them.
   EXPECT_EQ(month["user_point"], "0");
-  EXPECT_EQ(month["user_ranking"], "-");
-  EXPECT_EQ(month["user_num"], "1");
+  EXPECT_EQ(month["user_ranking"], "2");
+  EXPECT_EQ(month["user_num"], "2");
+  EXPECT_EQ(Ranking(c, 2)["user_num"], "1");
 
-  // Fans of ひより only; b voted for her but is a fan of しずく.
+  // Fans of ひより only; b voted for her but is a fan of しずく, so has no
+  // place in that list at all.
   const json fans = Ranking(b, 0, "朝凪 ひより");
   EXPECT_EQ(Names(fans), (std::vector<std::pair<std::string, std::string>>{{"あい", "1"}, {"しー", "2"}}));
   EXPECT_EQ(fans["user_point"], "140");

@@ -42,6 +42,13 @@ class EffectsTest : public RenderTest {
     return Near(At(kLeft + x, kTop + y), Source(x, y), 10);
   }
   ::testing::AssertionResult Masked(int x, int y) const { return Near(At(kLeft + x, kTop + y), kBack, 2); }
+  // Whether picture pixel (x, y) is masked under the reveal's light: far
+  // brighter than what covers the picture, and none of the picture.
+  ::testing::AssertionResult Lit(int x, int y) const {
+    const Color c = At(kLeft + x, kTop + y);
+    if (c.r > 120 && c.g > 120 && c.b > 120) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << c.ToString() << " at " << x << "," << y << " is not lit";
+  }
 
   engine::TextureHandle picture;
   engine::Image* image = nullptr;
@@ -175,6 +182,73 @@ TEST_F(EffectsTest, StillCirclesDrawTheSameFromFrameToFrameAndFollowAChange) {
   Render();
   EXPECT_TRUE(Masked(250 + 60, 131));
   EXPECT_TRUE(Shown(100, 131));
+}
+
+// "_Glow" lights what a bar or circle still hides beside what it reveals,
+// fading out over that many picture widths; the revealed picture, the rest
+// of the mask and everything outside the picture stay as they were.
+TEST_F(EffectsTest, TheGlowLightsOnlyTheHiddenPartBesideWhatIsRevealed) {
+  // 0.04 of 500: the light reaches 20 pixels out.
+  const float glow = 0.04f;
+  struct GlowCase {
+    const char* name;
+    const char* material;
+    float pos, width;
+    std::vector<int> shown, lit, masked;  // offsets along the bar's axis
+  };
+  const std::vector<GlowCase> bars = {
+      // x 225..275: lit just outside, dark beyond 20 pixels.
+      {"vertical", engine::materials::kBarV, 0.5f, 0.1f, {226, 250, 274}, {222, 278}, {200, 300, 10}},
+      // y 38.4..89.6.
+      {"horizontal", engine::materials::kBarH, 0.25f, 0.2f, {40, 64, 88}, {36, 92}, {14, 114, 200}},
+      // Not started: nothing revealed, nothing lit.
+      {"not started", engine::materials::kBarV, -1, 0.1f, {}, {}, {0, 3, 20, 250}},
+  };
+  for (const GlowCase& c : bars) {
+    SCOPED_TRACE(c.name);
+    image->ClearFloats();
+    Use(c.material, {{"_Position", c.pos}, {"_Width", c.width}, {"_Glow", glow}});
+    const bool vertical = std::string(c.material).find("V") != std::string::npos;
+    for (int across : {20, 100, 170}) {
+      auto at = [&](int along) { return vertical ? std::pair{along, across} : std::pair{across * 2, along}; };
+      for (int along : c.shown) EXPECT_TRUE(Shown(at(along).first, at(along).second)) << along;
+      for (int along : c.lit) EXPECT_TRUE(Lit(at(along).first, at(along).second)) << along;
+      for (int along : c.masked) EXPECT_TRUE(Masked(at(along).first, at(along).second)) << along;
+    }
+  }
+  {
+    // A bar at the picture's edge: no light spills off the picture.
+    SCOPED_TRACE("at the edge");
+    image->ClearFloats();
+    Use(engine::materials::kBarV, {{"_Position", 0.0f}, {"_Width", 0.1f}, {"_Glow", glow}});
+    EXPECT_TRUE(Shown(2, 100));
+    EXPECT_TRUE(Lit(27, 100));
+    EXPECT_TRUE(Near(At(kLeft - 2, kTop + 100), kBack, 2));
+    EXPECT_TRUE(Near(At(kLeft + 100, kTop - 2), kBack, 2));
+  }
+  for (bool geometry : {false, true}) {
+    SCOPED_TRACE(geometry ? "circles as triangle fans" : "circles as spans");
+    renderer->painter().SetUseGeometry(geometry);
+    image->ClearFloats();
+    // 50 pixels around (150, 128); the second circle is off the picture.
+    Use(engine::materials::kCircle, {{"_Point1X", 0.3f}, {"_Point1Y", 0.5f}, {"_Point2X", -1.0f},
+                                     {"_Point2Y", -1.0f}, {"_Radius", 0.1f}, {"_Glow", glow}});
+    EXPECT_TRUE(Shown(150 + 47, 131));
+    EXPECT_TRUE(Lit(150 + 53, 131));
+    EXPECT_TRUE(Lit(150, 128 - 54));
+    EXPECT_TRUE(Masked(150 + 75, 131));
+    EXPECT_TRUE(Masked(400, 30));
+    // Near the top edge (y 25.6) the light is cut by it.
+    image->SetFloat("_Point1Y", 0.1f);
+    Render();
+    EXPECT_TRUE(Lit(150, 25 + 53));
+    EXPECT_TRUE(Near(At(kLeft + 150, kTop - 2), kBack, 2));
+  }
+  // Without "_Glow" (a round icon) nothing is lit.
+  image->ClearFloats();
+  Use(engine::materials::kCircle, {{"_Point1X", 0.3f}, {"_Point1Y", 0.5f}, {"_Point2X", -1.0f},
+                                   {"_Point2Y", -1.0f}, {"_Radius", 0.1f}});
+  EXPECT_TRUE(Masked(150 + 53, 131));
 }
 
 TEST_F(EffectsTest, EffectsFollowTheImageRectangleWhenScaled) {
