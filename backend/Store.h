@@ -115,12 +115,14 @@ struct RankedUser {
 };
 
 // A player counts as ranked in a period when they earned points in it (and,
-// with a member filter, their favourite is that member).
+// with a member filter, their favourite is that member). A requester of the
+// list without points in the period is placed after every ranked player and
+// counted with them in rankedCount.
 struct UserRanking {
   std::vector<RankedUser> top;
   std::int64_t rankedCount = 0;
   std::int64_t requesterPoints = 0;
-  std::optional<std::int64_t> requesterRank;  // none while the requester is not ranked
+  std::optional<std::int64_t> requesterRank;  // none for a requester outside the list
 };
 
 struct QuizSet {

@@ -35,6 +35,8 @@ namespace engine {
 //   "CircleMask"   "_Point1X", "_Point1Y", "_Point2X", "_Point2Y" (0..1
 //                  across and down), "_Radius" in picture widths: the
 //                  picture shows only inside the two circles
+// The bar and circle effects also read "_Glow": the width of a soft light
+// round what they reveal, in picture widths (0 or absent: none).
 // An unknown material draws the picture plainly.
 namespace materials {
 inline constexpr const char* kMosaic = "Mosaic";
