@@ -92,8 +92,8 @@ class TextEngine {
   // `ask` runs once, the first time a character that the faces lack is
   // measured while no fallback face is set (at once if one already was).
   void OnMissingCharacter(std::function<void()> ask);
-  // Takes the font file at `path` as the fallback face from now on: every
-  // text is measured again, and FacesRevision() changes.
+  // Takes the font file at `path` as the fallback face from now on (empty:
+  // none again): every text is measured again, and FacesRevision() changes.
   void UseFallback(const std::string& path);
   // Changes whenever lines may render otherwise than before (a fallback
   // face arriving): whoever keeps rendered lines renders them again.
