@@ -151,7 +151,8 @@ if (typeof window !== 'undefined') (function() {
       return response.arrayBuffer();
     }).then(function(bytes) {
       FS.mkdirTree(FALLBACK_FONT.substring(0, FALLBACK_FONT.lastIndexOf('/')));
-      FS.writeFile(FALLBACK_FONT, new Uint8Array(bytes));
+      // The file system keeps the fetched bytes themselves: no second copy.
+      FS.writeFile(FALLBACK_FONT, new Uint8Array(bytes), { canOwn: true });
       Module['ccall']('vex_fallback_font', null, ['string'], [FALLBACK_FONT]);
       console.log('the fallback font is in use (' + bytes.byteLength + ' bytes)');
     }).catch(function(error) {
