@@ -5,7 +5,8 @@
 //
 // The nickname field shows what is typed: 鷗 (outside the preloaded fonts,
 // in the whole face) is compared with U+E000, a private-use character that
-// no face has, which stays the box.
+// no face has, which stays the box. A fetch that fails is tried again once
+// the browser is back online.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -52,8 +53,8 @@ async function differingPixels(phone, a, b) {
     if (one.length !== two.length) return -1;
     let count = 0;
     for (let i = 0; i < one.length; i += 4) {
-      const d = Math.max(Math.abs(one[i] - two[i]), Math.abs(one[i + 1] - two[i + 1]), Math.abs(one[i + 2] - two[i + 2]));
-      if (d > 48) ++count;
+      const channel = (c) => Math.abs(one[i + c] - two[i + c]);
+      if (Math.max(channel(0), channel(1), channel(2)) > 48) ++count;
     }
     return count;
   }, [a.toString('base64'), b.toString('base64')]);
@@ -116,6 +117,38 @@ test('a character outside the preloaded fonts is drawn from the fallback font, f
       await typeInField(phone, '鷗');
       assert.equal(await differingPixels(phone, drawn, await firstLetter(phone)), 0, '鷗 is drawn as before');
       assert.equal(fetched.length, 1, `the fallback font was fetched ${fetched.length} times`);
+      passed = true;
+    } finally {
+      await s.end(passed);
+    }
+  });
+
+test('a fallback font that could not be fetched is fetched again once the browser is back online',
+  { timeout: 600_000 }, async () => {
+    const s = await session('fallbackfont-offline');
+    let passed = false;
+    try {
+      const phone = await s.open();
+      await phone.load(s.server.pageUrl);
+      await collectFirstStartBonuses(phone);
+      await chooseFavourite(phone);
+      await phone.control('tap RankingButtons/UserRankingButton');
+      await phone.control(`wait-for ${kField} 10`);
+      await phone.control('wait 1');
+
+      const failed = phone.page.waitForEvent('console', {
+        predicate: (message) => message.text().includes('the fallback font could not be loaded'),
+        timeout: 60_000,
+      });
+      await phone.context.setOffline(true);
+      await typeInField(phone, '鷗');
+      await failed;
+      const loaded = phone.page.waitForEvent('console', {
+        predicate: (message) => message.text().includes('the fallback font is in use'),
+        timeout: 90_000,
+      });
+      await phone.context.setOffline(false);
+      await loaded;
       passed = true;
     } finally {
       await s.end(passed);

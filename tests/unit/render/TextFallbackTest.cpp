@@ -104,10 +104,11 @@ TEST_F(TextFallbackTest, AMissingCharacterAsksOnceAndIsDrawnFromTheFallbackOnceG
 
 TEST_F(TextFallbackTest, WithoutAFallbackLinesRenderAsTheMainFaceRendersThem) {
   auto& te = TextEngine::Instance();
+  const Color ink{0x4A, 0x3B, 0x5C, 0xFF};
   for (const std::string line : {"朝凪ひより Vexilora 100%", "A\u10D0B"}) {
     for (bool bold : {false, true}) {
-      const Surface rendered(te.RenderLine(line, kSize, bold, Color{0x4A, 0x3B, 0x5C, 0xFF}));
-      const Surface direct(TTF_RenderUTF8_Blended(te.Font(kSize, bold), line.c_str(), SDL_Color{0x4A, 0x3B, 0x5C, 255}));
+      const Surface rendered(te.RenderLine(line, kSize, bold, ink));
+      const Surface direct(TTF_RenderUTF8_Blended(te.Font(kSize, bold), line.c_str(), SDL_Color{ink.r, ink.g, ink.b, 255}));
       ASSERT_TRUE(rendered.s && direct.s);
       ASSERT_EQ(rendered.s->w, direct.s->w);
       ASSERT_EQ(rendered.s->h, direct.s->h);
