@@ -90,7 +90,8 @@ class TextEngine {
   SDL_Surface* RenderLine(const std::string& line, int pixelSize, bool bold, Color color);
 
   // `ask` runs once, the first time a character that the faces lack is
-  // measured while no fallback face is set (at once if one already was).
+  // measured while no fallback face is set (at once when such a character
+  // was measured before `ask` was given).
   void OnMissingCharacter(std::function<void()> ask);
   // Takes the font file at `path` as the fallback face from now on (empty:
   // none again): every text is measured again, and FacesRevision() changes.
