@@ -1,7 +1,8 @@
 # The game for the browser: vexilora.js with its .wasm, worker and .data (the
 # assets and fonts, preloaded into the page's file system), then the page
-# directory ${PROJECT_BINARY_DIR}/web written from them and web/ (see
-# web/WritePage.cmake).
+# directory ${PROJECT_BINARY_DIR}/web written from them, the fallback font
+# (not preloaded: the page fetches it when a character needs it) and web/
+# (see web/WritePage.cmake).
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 add_executable(vexilora
   AppOptions.cpp DemoBehaviours.cpp GameEnvironment.cpp BrowserMain.cpp)
@@ -49,11 +50,29 @@ set_property(TARGET vexilora APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/vexilora-glue.js ${generated_assets} ${source_assets}
   ${VEX_FONT_REGULAR} ${VEX_FONT_BOLD} ${VEX_ICU_DATA})
 
+find_program(VEX_GZIP gzip REQUIRED)
+find_program(VEX_BROTLI brotli)
+
+# The fallback font with its compressed copies, made once (brotli takes the
+# better part of a minute over its 11 MB) and copied into the page directory.
+set(fallback_font ${PROJECT_BINARY_DIR}/fallback-font/fallback.otf)
+set(fallback_outputs ${fallback_font} ${fallback_font}.gz)
+set(fallback_brotli)
+if(VEX_BROTLI)
+  list(APPEND fallback_outputs ${fallback_font}.br)
+  set(fallback_brotli COMMAND ${VEX_BROTLI} -q 11 -k -f ${fallback_font})
+endif()
+add_custom_command(OUTPUT ${fallback_outputs}
+  COMMAND ${CMAKE_COMMAND} -E copy ${VEX_FONT_FALLBACK} ${fallback_font}
+  COMMAND ${VEX_GZIP} -9 -n -k -f ${fallback_font}
+  ${fallback_brotli}
+  DEPENDS ${VEX_FONT_FALLBACK}
+  COMMENT "Compressing the fallback font"
+  VERBATIM)
+
 # The page directory, written again whenever the program or the page's
 # sources change.
 file(GLOB page_sources CONFIGURE_DEPENDS ${web_dir}/*)
-find_program(VEX_GZIP gzip REQUIRED)
-find_program(VEX_BROTLI brotli)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/web/index.html
   COMMAND ${CMAKE_COMMAND}
     -DBUILT=$<TARGET_FILE_DIR:vexilora>
@@ -63,8 +82,9 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/web/index.html
     -DRSVG_CONVERT=${VEX_RSVG_CONVERT}
     -DGZIP=${VEX_GZIP}
     -DBROTLI=${VEX_BROTLI}
+    -DFALLBACK_FONT=${fallback_font}
     -P ${web_dir}/WritePage.cmake
-  DEPENDS vexilora ${page_sources}
+  DEPENDS vexilora ${page_sources} ${fallback_outputs}
   COMMENT "Writing the page directory web/"
   VERBATIM)
 add_custom_target(vex_web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/web/index.html)

@@ -123,6 +123,17 @@ EMSCRIPTEN_KEEPALIVE void vex_text(const char* text) {
   }
 }
 
+// The fallback font, written by the page at `path` of its file system: the
+// characters the preloaded fonts lack are drawn from it from the next frame
+// on (a window event makes the window loop draw it, still or not).
+EMSCRIPTEN_KEEPALIVE void vex_fallback_font(const char* path) {
+  engine::TextEngine::Instance().UseFallback(path ? path : "");
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&event);
+}
+
 // The input method's composition in the hidden text field (empty: it ended),
 // its cursor in code points, as SDL's long text-editing event.
 EMSCRIPTEN_KEEPALIVE void vex_compose(const char* text, int cursor) {
@@ -148,6 +159,11 @@ int main(int argc, char** argv) {
   vexilora::GameEnvironment::Prepare(options);
   vexilora::GameEnvironment::Connect(options.serverUrl.empty() ? PageOrigin() : options.serverUrl, "", options);
   engine::TextEngine::Instance().Preload();
+  // The page fetches the fallback font (and hands it to vex_fallback_font)
+  // once a text needs a character the preloaded fonts lack.
+  engine::TextEngine::Instance().OnMissingCharacter([] {
+    EM_ASM({ if (Module["vexLoadFallbackFont"]) Module["vexLoadFallbackFont"](); });
+  });
 
   gPage = new Page();
   try {

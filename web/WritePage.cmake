@@ -3,10 +3,14 @@
 #   vexilora.HASH.js, .wasm, .data and vexilora.worker.HASH.js, HASH being
 #     the first 12 hex digits of the file's SHA-256, so that a file's name
 #     changes with its content and it can be cached for ever;
+#   fallback.HASH.otf, the font file FALLBACK_FONT, which the page fetches
+#     only when the game meets a character its preloaded fonts lack (it comes
+#     with its .gz and .br copies, made once by the build);
 #   index.html (naming those), manifest.webmanifest, icon-192.png and
 #     icon-512.png (rasterised from the game's heart icon in ART);
-#   NAME.gz, and NAME.br when BROTLI is set, beside every file above 1 KB.
-foreach(var BUILT SOURCE ART OUT RSVG_CONVERT GZIP)
+#   NAME.gz, and NAME.br when BROTLI is set, beside every file above 1 KB
+#     (those of a file that came compressed copied).
+foreach(var BUILT SOURCE ART OUT RSVG_CONVERT GZIP FALLBACK_FONT)
   if(NOT ${var})
     message(FATAL_ERROR "WritePage.cmake: ${var} is not set")
   endif()
@@ -15,23 +19,31 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-# name in the build -> placeholder in index.html, and where the hash goes.
+# file -> placeholder in index.html, and where the hash goes.
 set(outputs)
-foreach(entry "vexilora.js|VEX_JS|vexilora.@HASH@.js"
-              "vexilora.wasm|VEX_WASM|vexilora.@HASH@.wasm"
-              "vexilora.data|VEX_DATA|vexilora.@HASH@.data"
-              "vexilora.worker.js|VEX_WORKER|vexilora.worker.@HASH@.js")
+set(precompressed)
+foreach(entry "${BUILT}/vexilora.js|VEX_JS|vexilora.@HASH@.js"
+              "${BUILT}/vexilora.wasm|VEX_WASM|vexilora.@HASH@.wasm"
+              "${BUILT}/vexilora.data|VEX_DATA|vexilora.@HASH@.data"
+              "${BUILT}/vexilora.worker.js|VEX_WORKER|vexilora.worker.@HASH@.js"
+              "${FALLBACK_FONT}|VEX_FALLBACK_FONT|fallback.@HASH@.otf")
   string(REPLACE "|" ";" parts "${entry}")
-  list(GET parts 0 built)
+  list(GET parts 0 source)
   list(GET parts 1 placeholder)
   list(GET parts 2 pattern)
-  if(NOT EXISTS ${BUILT}/${built})
-    message(FATAL_ERROR "WritePage.cmake: ${BUILT}/${built} is missing")
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "WritePage.cmake: ${source} is missing")
   endif()
-  file(SHA256 ${BUILT}/${built} hash)
+  file(SHA256 ${source} hash)
   string(SUBSTRING ${hash} 0 12 HASH)
   string(CONFIGURE "${pattern}" name @ONLY)
-  file(COPY_FILE ${BUILT}/${built} ${OUT}/${name})
+  file(COPY_FILE ${source} ${OUT}/${name})
+  foreach(suffix .gz .br)
+    if(EXISTS ${source}${suffix})
+      file(COPY_FILE ${source}${suffix} ${OUT}/${name}${suffix})
+      list(APPEND precompressed ${name})
+    endif()
+  endforeach()
   set(${placeholder} ${name})
   list(APPEND outputs ${name})
 endforeach()
@@ -58,7 +70,8 @@ endforeach()
 
 foreach(name IN LISTS outputs)
   file(SIZE ${OUT}/${name} bytes)
-  if(bytes LESS_EQUAL 1024)
+  list(FIND precompressed ${name} copied)
+  if(bytes LESS_EQUAL 1024 OR copied GREATER_EQUAL 0)
     continue()
   endif()
   execute_process(COMMAND ${GZIP} -9 -n -k -f ${OUT}/${name} RESULT_VARIABLE failed)

@@ -1,6 +1,6 @@
 // The page's side of the game (placed before the program's own code; the
 // page itself names the program's files): the arguments, the player's data on IndexedDB, automation,
-// the back button, the hidden text field and the loading indicator. The
+// the back button, the hidden text field, the fallback font and the loading indicator. The
 // program's worker threads load the same script: they do none of this.
 if (typeof window !== 'undefined') (function() {
   'use strict';
@@ -237,6 +237,36 @@ if (typeof window !== 'undefined') (function() {
     delete replies[id];
     if (resolve) resolve(JSON.parse(json));
   };
+
+  // --- the fallback font ---
+  // The preloaded fonts hold the characters the game is expected to show.
+  // The first time the game meets another one (a rare kanji in a quiz, a
+  // nickname in Hangul) it asks for the whole face, a file of its own: it
+  // is fetched in the background, written into the page's file system and
+  // handed to the game, which draws those characters from it from then on
+  // (as boxes until then). A failed fetch is tried again once the browser
+  // is back online.
+  var FALLBACK_FONT = '/vexilora/fonts/fallback.otf';
+  var fallbackLoading = false;
+  function loadFallbackFont() {
+    if (fallbackLoading) return;
+    fallbackLoading = true;
+    fetch(Module['locateFile']('fallback.otf')).then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(bytes) {
+      FS.mkdirTree(FALLBACK_FONT.substring(0, FALLBACK_FONT.lastIndexOf('/')));
+      // The file system keeps the fetched bytes themselves: no second copy.
+      FS.writeFile(FALLBACK_FONT, new Uint8Array(bytes), { canOwn: true });
+      Module['ccall']('vex_fallback_font', null, ['string'], [FALLBACK_FONT]);
+      console.log('the fallback font is in use (' + bytes.byteLength + ' bytes)');
+    }).catch(function(error) {
+      console.warn('the fallback font could not be loaded (' + error + '): some characters show as boxes');
+      fallbackLoading = false;
+      window.addEventListener('online', loadFallbackFont, { once: true });
+    });
+  }
+  Module['vexLoadFallbackFont'] = loadFallbackFont;
 
   // --- the back button and gesture: one step of history kept in hand ---
   history.pushState({ vexilora: true }, '');

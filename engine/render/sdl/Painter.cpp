@@ -1,7 +1,5 @@
 #include "engine/render/sdl/Painter.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -523,6 +521,11 @@ const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize,
   // The colour is rendered in (not modulated): SDL's software blitter is
   // much faster on plain per-pixel alpha.
   const std::uint32_t rgb = (static_cast<std::uint32_t>(color.r) << 16) | (color.g << 8) | color.b;
+  // A new face (the fallback arriving) draws some lines otherwise.
+  if (const int faces = TextEngine::Instance().FacesRevision(); faces != mLineFaces) {
+    Evict(mLines, Always, Own);
+    mLineFaces = faces;
+  }
   auto key = std::make_tuple(line, pixelSize, bold, rgb);
   auto it = mLines.find(key);
   if (it != mLines.end()) {
@@ -531,16 +534,14 @@ const Painter::CachedLine* Painter::Line(const std::string& line, int pixelSize,
   }
   CachedLine cached;
   cached.lastUsed = mFrame;
-  if (TTF_Font* font = TextEngine::Instance().Font(static_cast<float>(pixelSize), bold)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, 255})) {
-      cached.texture = SDL_CreateTextureFromSurface(mRenderer, s);
-      cached.w = s->w;
-      cached.h = s->h;
-      SDL_FreeSurface(s);
-      if (cached.texture) {
-        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
-      }
+  if (SDL_Surface* s = TextEngine::Instance().RenderLine(line, pixelSize, bold, color)) {
+    cached.texture = SDL_CreateTextureFromSurface(mRenderer, s);
+    cached.w = s->w;
+    cached.h = s->h;
+    SDL_FreeSurface(s);
+    if (cached.texture) {
+      SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     }
   }
   auto& slot = mLines[key] = cached;

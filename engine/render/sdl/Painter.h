@@ -324,6 +324,7 @@ class Painter {
   };
   std::map<const Texture*, Upload> mUploads;
   std::map<std::tuple<std::string, int, bool, std::uint32_t>, CachedLine> mLines;
+  int mLineFaces = 0;  // the text engine's FacesRevision() the lines were rendered with
   struct Mosaic {
     std::weak_ptr<const Texture> source;
     std::uint32_t revision = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Utf8.h"
+#include "engine/render/sdl/FontRuns.h"
 
 namespace engine {
 
@@ -24,6 +25,9 @@ int PixelSize(float size) { return std::max(1, static_cast<int>(std::lround(size
 
 // Widths are taken at the whole pixel size and scaled to the asked one.
 float ScaleOf(float size) { return size / static_cast<float>(PixelSize(size)); }
+
+// Control characters are never drawn: no face is asked for them.
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 }  // namespace
 
@@ -57,17 +61,24 @@ bool TextEngine::Available() {
 void TextEngine::Preload() {
   if (!Available()) return;
   constexpr int kOpeningSize = 24;  // any: the face is set to each size asked for
-  Open(mFaces[0], false, kOpeningSize);
-  if (mBold != mRegular) Open(mFaces[1], true, kOpeningSize);
+  Open(mFaces[0], mRegular, kOpeningSize);
+  if (mBold != mRegular) Open(mFaces[1], mBold, kOpeningSize);
 }
 
-void TextEngine::Open(Face& face, bool bold, int size) {
+void TextEngine::Open(Face& face, const std::string& file, int size) {
   if (face.tried) return;
   face.tried = true;
   // Face 0 of the collection is the Japanese one.
-  face.font = TTF_OpenFontIndex((bold ? mBold : mRegular).c_str(), size, 0);
+  face.font = TTF_OpenFontIndex(file.c_str(), size, 0);
   face.size = size;
-  if (!face.font) Log::Error(std::string("text: cannot open the font: ") + TTF_GetError());
+  if (!face.font) Log::Error("text: cannot open the font " + file + ": " + TTF_GetError());
+}
+
+void TextEngine::Resize(Face& face, int size) {
+  if (face.size == size) return;
+  if (TTF_SetFontSize(face.font, size) != 0)
+    Log::Error(std::string("text: cannot set the font size: ") + TTF_GetError());
+  face.size = size;
 }
 
 TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
@@ -75,18 +86,53 @@ TTF_Font* TextEngine::Font(float pixelSize, bool bold) {
   const int size = PixelSize(pixelSize);
   const bool ownBold = bold && mBold != mRegular;
   Face& face = mFaces[ownBold ? 1 : 0];
-  Open(face, ownBold, size);
+  Open(face, ownBold ? mBold : mRegular, size);
   if (!face.font) return nullptr;
-  if (face.size != size) {
-    if (TTF_SetFontSize(face.font, size) != 0)
-      Log::Error(std::string("text: cannot set the font size: ") + TTF_GetError());
-    face.size = size;
-  }
+  Resize(face, size);
   return face.font;
 }
 
+TTF_Font* TextEngine::FallbackFont(int pixelSize, bool bold) {
+  if (mFallbackPath.empty()) return nullptr;
+  Open(mFallback, mFallbackPath, pixelSize);
+  if (!mFallback.font) return nullptr;
+  Resize(mFallback, pixelSize);
+  // The fallback face has one weight: a bold text has it emboldened.
+  const int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+  if (TTF_GetFontStyle(mFallback.font) != style) TTF_SetFontStyle(mFallback.font, style);
+  return mFallback.font;
+}
+
+TTF_Font* TextEngine::FaceFor(int pixelSize, bool bold, char32_t cp) {
+  TTF_Font* font = Font(static_cast<float>(pixelSize), bold);
+  if (!font || IsControl(cp) || TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) return font;
+  if (mFallbackPath.empty()) {
+    if (!mMissing && mAskForFallback) mAskForFallback();
+    mMissing = true;
+    return font;
+  }
+  TTF_Font* fallback = FallbackFont(pixelSize, bold);
+  return fallback && TTF_GlyphIsProvided32(fallback, static_cast<Uint32>(cp)) ? fallback : font;
+}
+
+void TextEngine::OnMissingCharacter(std::function<void()> ask) {
+  mAskForFallback = std::move(ask);
+  if (mMissing && mFallbackPath.empty() && mAskForFallback) mAskForFallback();
+}
+
+void TextEngine::UseFallback(const std::string& path) {
+  if (mFallback.font && TTF_WasInit()) TTF_CloseFont(mFallback.font);
+  mFallback = Face{};
+  mFallbackPath = path;
+  // Widths and breaks of texts with such characters change.
+  mAdvances.clear();
+  mLayouts.clear();
+  mCuts.clear();
+  ++mFacesRevision;
+}
+
 int TextEngine::OpenFaces() const {
-  return (mFaces[0].font ? 1 : 0) + (mFaces[1].font ? 1 : 0);
+  return (mFaces[0].font ? 1 : 0) + (mFaces[1].font ? 1 : 0) + (mFallback.font ? 1 : 0);
 }
 
 float TextEngine::Advance(int pixelSize, bool bold, char32_t cp) {
@@ -94,7 +140,7 @@ float TextEngine::Advance(int pixelSize, bool bold, char32_t cp) {
                             static_cast<std::uint64_t>(cp);
   if (auto it = mAdvances.find(key); it != mAdvances.end()) return it->second;
   int minx, maxx, miny, maxy, advance = 0;
-  TTF_Font* font = Font(static_cast<float>(pixelSize), bold);
+  TTF_Font* font = FaceFor(pixelSize, bold, cp);
   if (!font || TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
     advance = 0;
   const float a = static_cast<float>(advance);
@@ -108,6 +154,53 @@ float TextEngine::LineWidth(const std::string& line, float fontSize, bool bold) 
   float w = 0.0f;
   for (char32_t cp : utf8::Decode(line)) w += Advance(px, bold, cp);
   return w * ScaleOf(fontSize);
+}
+
+SDL_Surface* TextEngine::RenderLine(const std::string& line, int pixelSize, bool bold, Color color) {
+  TTF_Font* font = Font(static_cast<float>(pixelSize), bold);
+  if (!font) return nullptr;
+  const SDL_Color ink{color.r, color.g, color.b, 255};
+  const std::vector<char32_t> cps = utf8::Decode(line);
+  const std::vector<FontRun> runs =
+      FontRuns::Split(cps, [&](char32_t cp) { return FaceFor(pixelSize, bold, cp) != font; });
+  if (runs.size() <= 1 && (runs.empty() || !runs.front().fallback))
+    return TTF_RenderUTF8_Blended(font, line.c_str(), ink);
+
+  // Each run rendered from its face, then set side by side on one baseline.
+  struct Piece {
+    SDL_Surface* surface;
+    int ascent;
+  };
+  std::vector<Piece> pieces;
+  int ascent = 0, descent = 0, width = 0;
+  for (const FontRun& run : runs) {
+    TTF_Font* face = run.fallback ? FallbackFont(pixelSize, bold) : Font(static_cast<float>(pixelSize), bold);
+    const std::string text = utf8::Encode(std::vector<char32_t>(cps.begin() + static_cast<long>(run.begin),
+                                                                cps.begin() + static_cast<long>(run.end)));
+    SDL_Surface* s = face ? TTF_RenderUTF8_Blended(face, text.c_str(), ink) : nullptr;
+    if (!s) continue;
+    const int a = TTF_FontAscent(face);
+    pieces.push_back({s, a});
+    ascent = std::max(ascent, a);
+    descent = std::max(descent, s->h - a);
+    width += s->w;
+  }
+  SDL_Surface* out = pieces.empty() ? nullptr
+                                    : SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32,
+                                                                     SDL_PIXELFORMAT_ARGB8888);
+  int x = 0;
+  for (const Piece& piece : pieces) {
+    if (out) {
+      // Copied as they are: the pieces do not overlap, and the line's
+      // surface starts out transparent.
+      SDL_SetSurfaceBlendMode(piece.surface, SDL_BLENDMODE_NONE);
+      SDL_Rect at{x, ascent - piece.ascent, piece.surface->w, piece.surface->h};
+      SDL_BlitSurface(piece.surface, nullptr, out, &at);
+    }
+    x += piece.surface->w;
+    SDL_FreeSurface(piece.surface);
+  }
+  return out;
 }
 
 const TextLayout& TextEngine::Layout(const std::string& value, float fontSize, bool bold, float wrapWidth,
@@ -214,9 +307,9 @@ TextMetrics TextEngine::Measure(const Text& text, float wrapWidth) {
 }
 
 void TextEngine::Clear() {
-  for (Face& face : mFaces) {
-    if (face.font && TTF_WasInit()) TTF_CloseFont(face.font);
-    face = Face{};
+  for (Face* face : {&mFaces[0], &mFaces[1], &mFallback}) {
+    if (face->font && TTF_WasInit()) TTF_CloseFont(face->font);
+    *face = Face{};
   }
   mAdvances.clear();
   mLayouts.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "engine/core/Components.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -39,6 +41,13 @@ struct TextLayout {
 // Each font file is opened once, as one face, and set to the size asked for
 // when a caller needs another: a face of the CJK collections costs some
 // megabytes, far more than re-sizing it does.
+//
+// A fallback face may be given for the characters the weights' faces lack
+// (the browser's faces hold only the characters the game is expected to
+// show, and it loads the whole face only once another one is met). Such a
+// character is then measured and drawn from the fallback face, at the same
+// size and on the same baseline (in a bold text emboldened); a character
+// neither face has is drawn as the missing-glyph box of the main face.
 class TextEngine {
  public:
   static TextEngine& Instance();
@@ -73,6 +82,24 @@ class TextEngine {
   // Width of one line without breaking.
   float LineWidth(const std::string& line, float fontSize, bool bold);
 
+  // One line rendered at a whole pixel size in `color` (fully opaque), as
+  // SDL2_ttf renders it: 32-bit ARGB, the baseline at the face's ascent. A
+  // line with characters from the fallback face is rendered run by run
+  // (FontRuns), each from its own face. Null when nothing is drawn; the
+  // caller frees the surface.
+  SDL_Surface* RenderLine(const std::string& line, int pixelSize, bool bold, Color color);
+
+  // `ask` runs once, the first time a character that the faces lack is
+  // measured while no fallback face is set (at once when such a character
+  // was measured before `ask` was given).
+  void OnMissingCharacter(std::function<void()> ask);
+  // Takes the font file at `path` as the fallback face from now on (empty:
+  // none again): every text is measured again, and FacesRevision() changes.
+  void UseFallback(const std::string& path);
+  // Changes whenever lines may render otherwise than before (a fallback
+  // face arriving): whoever keeps rendered lines renders them again.
+  int FacesRevision() const { return mFacesRevision; }
+
   // How many font faces are open (one per font file in use).
   int OpenFaces() const;
 
@@ -84,6 +111,12 @@ class TextEngine {
   ~TextEngine();
   // Width of one code point at a whole pixel size.
   float Advance(int pixelSize, bool bold, char32_t cp);
+  // The face that draws `cp` at a whole pixel size: the weight's own, or the
+  // fallback face when only it has the character; null when unavailable.
+  TTF_Font* FaceFor(int pixelSize, bool bold, char32_t cp);
+  // The fallback face at a pixel size, emboldened for a bold text; null
+  // when there is none or it cannot be opened.
+  TTF_Font* FallbackFont(int pixelSize, bool bold);
   // `whole`, the layout of `text`, showing only its first `count` code points.
   TextLayout Beginning(const TextLayout& whole, const std::string& text, std::size_t count, bool bold);
 
@@ -92,14 +125,21 @@ class TextEngine {
     bool tried = false;
     int size = 0;  // the size it is set to now
   };
-  // Opens `face` of the weight at `size` (once; an error is logged).
-  void Open(Face& face, bool bold, int size);
+  // Opens `face` from `file` at `size` (once; an error is logged).
+  static void Open(Face& face, const std::string& file, int size);
+  // Sets an open face to `size`.
+  static void Resize(Face& face, int size);
 
   bool mTried = false;
   bool mOk = false;
   std::string mRegular;
   std::string mBold;
   Face mFaces[2];  // regular, bold (the regular face again when there is no bold file)
+  std::string mFallbackPath;  // empty: none yet
+  Face mFallback;
+  std::function<void()> mAskForFallback;
+  bool mMissing = false;  // a character the faces lack was measured
+  int mFacesRevision = 0;
   std::unordered_map<std::uint64_t, float> mAdvances;
   using Key = std::tuple<std::string, float, bool, float, float>;
   std::map<Key, TextLayout> mLayouts;
