@@ -48,8 +48,8 @@ struct Route {
   // The one method the route answers (another gets the 404 of an unknown
   // path); none: every method.
   std::optional<http::verb> method;
-  Input input = Input::Query;
   std::variant<Respond, Call, CallLater> handler;
+  Input input = Input::Query;
 };
 
 // The table from request paths to their handlers, and the workers that run

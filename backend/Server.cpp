@@ -57,43 +57,41 @@ namespace {
 // The server's routes: the game's endpoints at the root, the pictures under
 // /images/, the page under /play/ when one is served, and the console.
 void AddRoutes(Router& router, Api& api, FileResponder& files, bool servesPage) {
-  using Input = Route::Input;
   const auto get = http::verb::get;
-  router.AddTree("/console", {std::nullopt, Input::Query,
-                              Route::Respond([&files](const Request& req, const std::string& path,
-                                                      HttpConnection& connection) {
+  router.AddTree("/console", {std::nullopt, Route::Respond([&files](const Request& req, const std::string& path,
+                                                                    HttpConnection& connection) {
                                 return files.ConsolePage(req, path, connection.Peer());
                               })});
   if (servesPage) {
-    router.AddTree("/play", {std::nullopt, Input::Query,
-                             Route::Respond([&files](const Request& req, const std::string& path, HttpConnection&) {
-                               return files.Page(req, path);
-                             })});
+    router.AddTree("/play", {std::nullopt, Route::Respond([&files](const Request& req, const std::string& path,
+                                                                   HttpConnection&) { return files.Page(req, path); })});
   }
-  router.AddPrefix("/images/", {get, Input::Query,
-                                Route::Respond([&files](const Request& req, const std::string& path, HttpConnection&) {
+  router.AddPrefix("/images/", {get, Route::Respond([&files](const Request& req, const std::string& path,
+                                                             HttpConnection&) {
                                   return files.Image(req, path.substr(8));
                                 })});
   for (const std::string& endpoint : Api::GetEndpoints()) {
-    router.Add("/" + endpoint, {get, Input::Query, Route::Call([&api](const EndpointCall& call) {
+    router.Add("/" + endpoint, {get, Route::Call([&api](const EndpointCall& call) {
                                   return api.Handle(call.endpoint, call.params, call.secret);
                                 })});
   }
   // The vote is checked from memory on the socket thread, and the store's
   // vote writer commits it with the others that arrive meanwhile.
   router.Add(std::string("/") + Api::kVoteEndpoint,
-             {get, Input::Query, Route::CallLater([&api](const EndpointCall& call, Answered answered) {
+             {get, Route::CallLater([&api](const EndpointCall& call, Answered answered) {
                 api.CastVote(call.params, call.secret, std::move(answered));
               })});
-  router.Add("/upload_user_image.py",
-             {http::verb::post, Input::MultipartForm, Route::Call([&api](const EndpointCall& call) -> std::string {
-                if (!call.form || !call.form->count("file")) return R"({"ret":100})";
-                auto field = [&call](const char* key) {
-                  const auto it = call.form->find(key);
-                  return it != call.form->end() ? it->second : std::string();
-                };
-                return api.UploadUserImage(field("app_id"), field("user_id"), call.form->at("file"), call.secret);
-              })});
+  router.Add("/upload_user_image.py", {http::verb::post,
+                                       Route::Call([&api](const EndpointCall& call) -> std::string {
+                                         if (!call.form || !call.form->count("file")) return R"({"ret":100})";
+                                         auto field = [&call](const char* key) {
+                                           const auto it = call.form->find(key);
+                                           return it != call.form->end() ? it->second : std::string();
+                                         };
+                                         return api.UploadUserImage(field("app_id"), field("user_id"),
+                                                                    call.form->at("file"), call.secret);
+                                       }),
+                                       Route::Input::MultipartForm});
 }
 
 }  // namespace
