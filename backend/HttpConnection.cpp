@@ -17,10 +17,6 @@ namespace beast = boost::beast;
 
 namespace {
 
-// The icon upload is at most 2 MB of picture plus the form around it. The
-// limit counts the body as received, so it holds for chunked bodies too;
-// compressed bodies are refused rather than inflated.
-constexpr std::size_t kMaxBodyBytes = 3 * 1024 * 1024;
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
 // A keep-alive connection may wait this long for its next request; once its
@@ -38,7 +34,7 @@ constexpr auto kLingerTime = std::chrono::seconds(2);
 
 HttpConnection::HttpConnection(tcp::socket socket, HttpTransport& transport, std::size_t loop, std::string address)
     : stream_(std::move(socket)),
-      buffer_(kMaxHeaderBytes + kMaxBodyBytes + 65536),
+      buffer_(kMaxHeaderBytes + transport.maxBodyBytes_ + 65536),
       transport_(transport),
       loop_(loop),
       address_(std::move(address)) {}
@@ -109,7 +105,7 @@ void HttpConnection::ScanHead() {
   }
   parser_.emplace();
   parser_->header_limit(kMaxHeaderBytes);
-  parser_->body_limit(kMaxBodyBytes);
+  parser_->body_limit(transport_.maxBodyBytes_);
   http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
     self->OnHead(ec);
   });
@@ -127,7 +123,7 @@ void HttpConnection::OnHead(beast::error_code ec) {
       it != head.end() && !beast::iequals(it->value(), "identity"))
     return Refuse(http::status::unsupported_media_type);
   const auto length = parser_->content_length();
-  if (length && *length > kMaxBodyBytes) return Refuse(http::status::payload_too_large);
+  if (length && *length > transport_.maxBodyBytes_) return Refuse(http::status::payload_too_large);
   // The announced body is counted from the head on, so that a client that
   // stalls after most of it never holds more than was let in.
   reserved_ = held_ + static_cast<std::size_t>(length.value_or(0));

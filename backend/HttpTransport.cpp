@@ -44,7 +44,8 @@ HttpTransport::~HttpTransport() {
 }
 
 int HttpTransport::Listen(const std::string& host, int port, int ioThreads) {
-  const int count = ioThreads > 0 ? ioThreads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  const int count =
+      ioThreads > 0 ? ioThreads : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   for (int i = 0; i < count; ++i) {
     loops_.push_back(std::make_unique<asio::io_context>());
     keepRunning_.push_back(asio::make_work_guard(*loops_.back()));
@@ -73,6 +74,7 @@ void HttpTransport::Start(const Limits& limits, Handler handler) {
   maxPerAddress_ = limits.maxConnectionsPerAddress > 0 ? limits.maxConnectionsPerAddress
                                                        : std::max(1, maxConnections_ / 2);
   maxRequestMemory_ = limits.maxRequestMemory;
+  maxBodyBytes_ = limits.maxBodyBytes;
   handler_ = std::move(handler);
   for (std::size_t i = 0; i < loops_.size(); ++i) Accept(i);
   for (auto& loop : loops_) {

@@ -36,6 +36,10 @@ class HttpTransport {
     int maxConnections = 0;
     int maxConnectionsPerAddress = 0;  // 0: half of maxConnections
     std::size_t maxRequestMemory = 0;
+    // The longest body of one request, counted as received (so that it
+    // holds for chunked bodies too); compressed bodies are refused rather
+    // than inflated.
+    std::size_t maxBodyBytes = 0;
   };
 
   HttpTransport() = default;
@@ -104,6 +108,7 @@ class HttpTransport {
   // Bytes held by the requests being received, at most maxRequestMemory_.
   std::atomic<std::size_t> requestBytes_{0};
   std::size_t maxRequestMemory_ = 0;
+  std::size_t maxBodyBytes_ = 0;
 };
 
 }  // namespace vexilora::backend

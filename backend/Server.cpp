@@ -54,6 +54,10 @@ struct Server::State {
 
 namespace {
 
+// The longest body a route takes: the icon upload, at most a picture of
+// kMaxImageBytes and the form around it.
+constexpr std::size_t kMaxBodyBytes = kMaxImageBytes + 1024 * 1024;
+
 // The server's routes: the game's endpoints at the root, the pictures under
 // /images/, the page under /play/ when one is served, and the console.
 void AddRoutes(Router& router, Api& api, FileResponder& files, bool servesPage) {
@@ -64,7 +68,9 @@ void AddRoutes(Router& router, Api& api, FileResponder& files, bool servesPage) 
                               })});
   if (servesPage) {
     router.AddTree("/play", {std::nullopt, Route::Respond([&files](const Request& req, const std::string& path,
-                                                                   HttpConnection&) { return files.Page(req, path); })});
+                                                                   HttpConnection&) {
+                               return files.Page(req, path);
+                             })});
   }
   router.AddPrefix("/images/", {get, Route::Respond([&files](const Request& req, const std::string& path,
                                                              HttpConnection&) {
@@ -178,7 +184,7 @@ int Server::Start(const Options& options) {
   s->router = std::make_unique<Router>(*s->console, static_cast<std::size_t>(std::max(2, options.threads)));
   AddRoutes(*s->router, *s->api, *s->files, s->web != nullptr);
   Router& router = *s->router;
-  s->http.Start({options.maxConnections, options.maxConnectionsPerAddress, options.maxRequestMemory},
+  s->http.Start({options.maxConnections, options.maxConnectionsPerAddress, options.maxRequestMemory, kMaxBodyBytes},
                 [&router](const std::shared_ptr<HttpConnection>& connection, std::shared_ptr<Request> req) {
                   router.Handle(connection, std::move(req));
                 });
