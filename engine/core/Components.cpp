@@ -317,6 +317,11 @@ void TextInput::Backspace() {
 
 void TextInput::Submit() { onSubmit.Emit(mText); }
 
+void TextInput::OnNodeDestroyed() {
+  SetComposition("", 0);
+  Blur();
+}
+
 void TextInput::Refresh() {
   if (!mNode) return;
   Text& t = mNode->AddText();

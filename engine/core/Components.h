@@ -16,11 +16,38 @@ namespace engine {
 
 class Node;
 
+// What every widget kind shares: the node it is on. A kind is a class
+// derived from Component; a node holds at most one of each kind, added,
+// found and removed by its type (Node::AddComponent<T>() and the like), so
+// that a new kind needs nothing in Node.
+class Component {
+ public:
+  virtual ~Component() = default;
+  // Whether a pointer over a node carrying this stops there, unless the
+  // node says otherwise.
+  virtual bool BlocksPointer() const { return true; }
+
+ protected:
+  Component() = default;
+  Component(const Component&) = default;
+  Component& operator=(const Component&) = default;
+  // Runs once the component is on its node.
+  virtual void OnAttached() {}
+  // Runs when its node is destroyed (marked for removal, or freed with its
+  // tree).
+  virtual void OnNodeDestroyed() {}
+
+  Node* mNode = nullptr;
+
+ private:
+  friend class Node;
+};
+
 // A picture drawn into the node's rectangle: a sprite by name (a file under
 // the generated sprites folder) or a texture made at run time. An effect
 // material (drawn by the window backend) may be set by name, with float
 // parameters set and read by name.
-class Image {
+class Image : public Component {
  public:
   std::string sprite;         // e.g. "ui/button_pink"; empty with a texture
   TextureHandle texture;      // takes precedence over `sprite` when set
@@ -42,8 +69,6 @@ class Image {
   bool SetNativeSize();
 
  private:
-  friend class Node;
-  Node* mNode = nullptr;
   std::map<std::string, float> mFloats;
 };
 
@@ -56,7 +81,7 @@ struct TextMetrics {
 };
 
 // A UTF-8 label drawn inside the node's rectangle.
-class Text {
+class Text : public Component {
  public:
   std::string value;
   float fontSize = 30.0f;
@@ -113,14 +138,13 @@ class Text {
   static void SetMeasurer(Measurer measurer);
   static TextMetrics EstimateMetrics(const Text& text, float wrapWidth);
 
- private:
-  friend class Node;
-  Node* mNode = nullptr;
+  // A text draws over what is under it without taking the pointer.
+  bool BlocksPointer() const override { return false; }
 };
 
 // A tappable node. Clicks arrive through the input router (a pointer pressed
 // and released over the button) or through Click().
-class Button {
+class Button : public Component {
  public:
   bool interactable = true;
   Color tint = Color::White();          // multiplied into the node's drawing
@@ -166,7 +190,7 @@ class ToggleGroup {
 
 // An on/off switch. Tapping flips it (a toggle in a group that is already on
 // stays on unless the group allows switching off) and notifies.
-class Toggle {
+class Toggle : public Component {
  public:
   ~Toggle();
 
@@ -195,7 +219,7 @@ enum class FillDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 // A gauge: the `amount` part of the rectangle filled with `fillColor` over
 // `backColor`, rounded like the node's panel when it has one.
-class FillBar {
+class FillBar : public Component {
  public:
   FillDirection direction = FillDirection::LeftToRight;
   Color fillColor = Color{0xFF, 0x6F, 0xA5, 0xFF};
@@ -213,7 +237,7 @@ class FillBar {
 // content has moved from its rest position (content top at the viewport's
 // top, or content left at the viewport's left), clamped to the content's
 // overhang.
-class ScrollList {
+class ScrollList : public Component {
  public:
   bool vertical = true;
   bool clip = true;
@@ -236,15 +260,13 @@ class ScrollList {
   Signal<float> onScrolled;
 
  private:
-  friend class Node;
-  Node* mNode = nullptr;
   Node* mContent = nullptr;
   float mOffset = 0.0f;
 };
 
 // A one-line text field. The shown text goes into the node's Text component
 // (the placeholder in `placeholderColor` while empty).
-class TextInput {
+class TextInput : public Component {
  public:
   std::string placeholder;
   int characterLimit = 0;  // in characters (code points); 0 for no limit
@@ -296,8 +318,11 @@ class TextInput {
   ~TextInput();
 
  private:
-  friend class Node;
-  Node* mNode = nullptr;
+  void OnAttached() override { Refresh(); }
+  // A field going away takes nothing more: a composition still open is
+  // dropped rather than committed to listeners that are going too.
+  void OnNodeDestroyed() override;
+
   std::string mText;
   bool mFocused = false;
   int mCaret = 0;
@@ -306,7 +331,7 @@ class TextInput {
 };
 
 // Procedural drawing of the node's rectangle, under its image and text.
-struct PanelStyle {
+struct PanelStyle : Component {
   Color fill = Color::White();
   std::optional<Color> gradientTop;     // with gradientBottom: a vertical gradient
   std::optional<Color> gradientBottom;

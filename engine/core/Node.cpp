@@ -12,7 +12,7 @@ Node::~Node() {
   // OnDestroy runs while the whole subtree still exists: this node's
   // behaviours first, then the children's as they are freed.
   for (std::size_t i = 0; i < mBehaviours.size(); ++i) mBehaviours[i]->DoDestroy();
-  DropTextFocus();
+  NotifyComponentsDestroyed();
   mChildren.clear();
   mBehaviours.clear();
 }
@@ -161,75 +161,31 @@ std::string Node::PathFrom(const Node& base) const {
 void Node::Destroy() {
   if (mDestroyed) return;
   mDestroyed = true;
-  DropTextFocus();
+  NotifyComponentsDestroyed();
 }
 
-void Node::DropTextFocus() {
-  if (!mTextInput) return;
-  // A field going away takes nothing more: a composition still open is
-  // dropped rather than committed to listeners that are going too.
-  mTextInput->SetComposition("", 0);
-  mTextInput->Blur();
+void Node::NotifyComponentsDestroyed() {
+  // By index: a component may add another on its way out (a field its text).
+  for (std::size_t i = 0; i < mComponents.size(); ++i) mComponents[i].component->OnNodeDestroyed();
 }
 
 LifeToken Node::Token() const { return mDestroyed ? ExpiredToken() : mLifetime.Token(); }
 
-Image& Node::AddImage() {
-  if (!mImage) {
-    mImage = std::make_unique<Image>();
-    mImage->mNode = this;
-  }
-  return *mImage;
+void Node::AttachComponent(const void* kind, std::unique_ptr<Component> component) {
+  Component& attached = *component;
+  attached.mNode = this;
+  mComponents.push_back({kind, std::move(component)});
+  attached.OnAttached();
 }
 
-Text& Node::AddText() {
-  if (!mText) {
-    mText = std::make_unique<Text>();
-    mText->mNode = this;
-  }
-  return *mText;
-}
-
-Button& Node::AddButton() {
-  if (!mButton) mButton = std::make_unique<Button>();
-  return *mButton;
-}
-
-Toggle& Node::AddToggle() {
-  if (!mToggle) mToggle = std::make_unique<Toggle>();
-  return *mToggle;
-}
-
-FillBar& Node::AddFillBar() {
-  if (!mFillBar) mFillBar = std::make_unique<FillBar>();
-  return *mFillBar;
-}
-
-ScrollList& Node::AddScrollList() {
-  if (!mScrollList) {
-    mScrollList = std::make_unique<ScrollList>();
-    mScrollList->mNode = this;
-  }
-  return *mScrollList;
-}
-
-TextInput& Node::AddTextInput() {
-  if (!mTextInput) {
-    mTextInput = std::make_unique<TextInput>();
-    mTextInput->mNode = this;
-    mTextInput->Refresh();
-  }
-  return *mTextInput;
-}
-
-PanelStyle& Node::AddPanel() {
-  if (!mPanel) mPanel = std::make_unique<PanelStyle>();
-  return *mPanel;
+void Node::RemoveComponent(const void* kind) {
+  std::erase_if(mComponents, [kind](const HeldComponent& held) { return held.kind == kind; });
 }
 
 bool Node::BlocksPointer() const {
   if (mBlocksPointer) return *mBlocksPointer;
-  return mImage || mPanel || mButton || mToggle || mFillBar || mScrollList || mTextInput;
+  return std::any_of(mComponents.begin(), mComponents.end(),
+                     [](const HeldComponent& held) { return held.component->BlocksPointer(); });
 }
 
 Behaviour& Node::Attach(std::unique_ptr<Behaviour> behaviour) {

@@ -33,7 +33,8 @@ struct CanvasPlacement {
 // relative to the parent's centre (y up), a size and a uniform scale; group
 // opacity multiplies down the tree. Children are owned and kept in draw
 // order (later children are drawn over earlier ones). Components are
-// optional; `button()` and the like are null when the node has none.
+// optional, at most one of each kind; `button()` and the like are null when
+// the node has none.
 class Node {
  public:
   explicit Node(std::string name = {});
@@ -117,31 +118,51 @@ class Node {
   LifeToken Token() const;
 
   // --- components ---
-  Image* image() const { return mImage.get(); }
-  Text* text() const { return mText.get(); }
-  Button* button() const { return mButton.get(); }
-  Toggle* toggle() const { return mToggle.get(); }
-  FillBar* fillBar() const { return mFillBar.get(); }
-  ScrollList* scrollList() const { return mScrollList.get(); }
-  TextInput* textInput() const { return mTextInput.get(); }
-  PanelStyle* panel() const { return mPanel.get(); }
-  // Each returns the node's component, creating it when absent.
-  Image& AddImage();
-  Text& AddText();
-  Button& AddButton();
-  Toggle& AddToggle();
-  FillBar& AddFillBar();
-  ScrollList& AddScrollList();
-  TextInput& AddTextInput();
-  PanelStyle& AddPanel();
-  void RemoveImage() { mImage.reset(); }
-  void RemoveText() { mText.reset(); }
-  void RemoveButton() { mButton.reset(); }
-  void RemovePanel() { mPanel.reset(); }
+  // The node's component of kind T, or null when it has none.
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& held : mComponents)
+      if (held.kind == &kComponentKind<T>) return static_cast<T*>(held.component.get());
+    return nullptr;
+  }
+  // The node's component of kind T, made when absent.
+  template <typename T>
+  T& AddComponent() {
+    if (T* held = GetComponent<T>()) return *held;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    AttachComponent(&kComponentKind<T>, std::move(made));
+    return ref;
+  }
+  template <typename T>
+  void RemoveComponent() {
+    RemoveComponent(&kComponentKind<T>);
+  }
+  // The same for the engine's own kinds.
+  Image* image() const { return GetComponent<Image>(); }
+  Text* text() const { return GetComponent<Text>(); }
+  Button* button() const { return GetComponent<Button>(); }
+  Toggle* toggle() const { return GetComponent<Toggle>(); }
+  FillBar* fillBar() const { return GetComponent<FillBar>(); }
+  ScrollList* scrollList() const { return GetComponent<ScrollList>(); }
+  TextInput* textInput() const { return GetComponent<TextInput>(); }
+  PanelStyle* panel() const { return GetComponent<PanelStyle>(); }
+  Image& AddImage() { return AddComponent<Image>(); }
+  Text& AddText() { return AddComponent<Text>(); }
+  Button& AddButton() { return AddComponent<Button>(); }
+  Toggle& AddToggle() { return AddComponent<Toggle>(); }
+  FillBar& AddFillBar() { return AddComponent<FillBar>(); }
+  ScrollList& AddScrollList() { return AddComponent<ScrollList>(); }
+  TextInput& AddTextInput() { return AddComponent<TextInput>(); }
+  PanelStyle& AddPanel() { return AddComponent<PanelStyle>(); }
+  void RemoveImage() { RemoveComponent<Image>(); }
+  void RemoveText() { RemoveComponent<Text>(); }
+  void RemoveButton() { RemoveComponent<Button>(); }
+  void RemovePanel() { RemoveComponent<PanelStyle>(); }
 
   // Whether a pointer over the node stops there (it still reaches a button
-  // or toggle of an ancestor). Unset: true for nodes with an image, panel,
-  // button, toggle, fill bar, scroll list or text input.
+  // or toggle of an ancestor). Unset: true for nodes with a component that
+  // blocks (every kind but a text).
   bool BlocksPointer() const;
   void SetBlocksPointer(std::optional<bool> blocks) { mBlocksPointer = blocks; }
 
@@ -203,8 +224,18 @@ class Node {
       }
     for (auto& c : mChildren) c->CollectBehaviours<T>(out);
   }
+  // One tag per component kind: its address tells the kinds apart.
+  template <typename T>
+  static constexpr char kComponentKind = 0;
+  struct HeldComponent {
+    const void* kind;
+    std::unique_ptr<Component> component;
+  };
+
   Behaviour& Attach(std::unique_ptr<Behaviour> behaviour);
-  void DropTextFocus();
+  void AttachComponent(const void* kind, std::unique_ptr<Component> component);
+  void RemoveComponent(const void* kind);
+  void NotifyComponentsDestroyed();
 
   std::string mName;
   bool mActive = true;
@@ -218,14 +249,7 @@ class Node {
   Node* mParent = nullptr;
   std::vector<std::unique_ptr<Node>> mChildren;
   std::vector<std::unique_ptr<Behaviour>> mBehaviours;
-  std::unique_ptr<Image> mImage;
-  std::unique_ptr<Text> mText;
-  std::unique_ptr<Button> mButton;
-  std::unique_ptr<Toggle> mToggle;
-  std::unique_ptr<FillBar> mFillBar;
-  std::unique_ptr<ScrollList> mScrollList;
-  std::unique_ptr<TextInput> mTextInput;
-  std::unique_ptr<PanelStyle> mPanel;
+  std::vector<HeldComponent> mComponents;  // in the order they were added
   Lifetime mLifetime;
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -21,34 +22,53 @@ namespace engine {
 
 namespace {
 
-// Reads the whole file into `out`; false when it cannot be opened or read.
-// Only regular files are read: a FIFO, a device or a folder in a file's
-// place is refused, and opening without blocking keeps a FIFO with no writer
-// from stalling the caller for ever.
+using ReadStatus = Files::BoundedText::Status;
+constexpr std::size_t NO_BOUND = std::numeric_limits<std::size_t>::max();
+
+// Reads the whole file into `out`, holding no more than `maxBytes` + 1 bytes
+// of it at any time (NO_BOUND: no limit); `out` is left empty unless the
+// file was read. Only regular files are read: a FIFO, a device or a folder
+// in a file's place is refused, and opening without blocking keeps a FIFO
+// with no writer from stalling the caller for ever. `openFlags` adds to the
+// flags of the open (O_NOFOLLOW, which refuses a link in the last place of
+// the path with ELOOP).
 template <typename Buffer>
-bool ReadAll(const std::string& path, Buffer& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+ReadStatus ReadAll(const std::string& path, std::size_t maxBytes, int openFlags, Buffer& out) {
   out.clear();
-  if (info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing
+           : errno == ELOOP                    ? ReadStatus::NotAFile
+                                               : ReadStatus::Unreadable;
+  }
+  ReadStatus status = ReadStatus::Read;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    status = ReadStatus::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    status = ReadStatus::NotAFile;
+  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    status = ReadStatus::TooLarge;
+  } else {
+    // The file may grow while it is read: one byte past the bound is
+    // enough to tell, and one past the size it had tells that it did not.
+    const std::size_t most = maxBytes == NO_BOUND ? NO_BOUND : maxBytes + 1;
+    out.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    while (got < most) {
+      if (got == out.size()) out.resize(std::min(most, got > (NO_BOUND - 64) / 2 ? NO_BOUND : got * 2 + 64));
+      const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) status = ReadStatus::Unreadable;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
     }
-    if (got == 0) break;
-    out.insert(out.end(), chunk, chunk + got);
+    if (status == ReadStatus::Read && got > maxBytes) status = ReadStatus::TooLarge;
+    if (status == ReadStatus::Read) out.resize(got);
   }
   ::close(fd);
-  return true;
+  if (status != ReadStatus::Read) Buffer().swap(out);
+  return status;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -168,56 +188,19 @@ bool Noted(const std::string& path, bool changed) {
 
 std::optional<std::string> Files::ReadText(const std::string& path) {
   std::string text;
-  if (!ReadAll(path, text)) return std::nullopt;
+  if (ReadAll(path, NO_BOUND, 0, text) != ReadStatus::Read) return std::nullopt;
   return text;
 }
 
 Files::BoundedText Files::ReadTextBounded(const std::string& path, std::size_t maxBytes) {
-  using Status = BoundedText::Status;
   BoundedText result;
-  // O_NOFOLLOW refuses a link in the last place of the path (ELOOP).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    result.status = errno == ENOENT || errno == ENOTDIR ? Status::Missing
-                    : errno == ELOOP                    ? Status::NotAFile
-                                                        : Status::Unreadable;
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    result.status = Status::Unreadable;
-  } else if (!S_ISREG(info.st_mode)) {
-    result.status = Status::NotAFile;
-  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    result.status = Status::TooLarge;
-  } else {
-    // The file may grow while it is read: one byte past the bound is
-    // enough to tell.
-    result.status = Status::Read;
-    result.text.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
-    std::size_t got = 0;
-    while (result.status == Status::Read && got < maxBytes + 1) {
-      if (got == result.text.size()) result.text.resize(std::min(maxBytes + 1, got * 2 + 64));
-      const ssize_t n = ::read(fd, result.text.data() + got, result.text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) result.status = Status::Unreadable;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (got > maxBytes) result.status = Status::TooLarge;
-    if (result.status == Status::Read) {
-      result.text.resize(got);
-    } else {
-      std::string().swap(result.text);
-    }
-  }
-  ::close(fd);
+  result.status = ReadAll(path, maxBytes, O_NOFOLLOW, result.text);
   return result;
 }
 
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadAll(path, bytes)) return std::nullopt;
+  if (ReadAll(path, NO_BOUND, 0, bytes) != ReadStatus::Read) return std::nullopt;
   return bytes;
 }
 

@@ -93,6 +93,46 @@ TEST_F(NodeTest, ReparentingKeepsLocalPlacementAndRefusesCycles) {
   EXPECT_EQ(a.parent(), &root);
 }
 
+// A widget kind the engine does not know: held, found and dropped by its
+// type, told of its node's end, and in the pointer's way unless it says not.
+struct Badge : engine::Component {
+  int* destroyed = nullptr;
+  bool blocks = true;
+  Node* on() const { return mNode; }
+  bool BlocksPointer() const override { return blocks; }
+  void OnNodeDestroyed() override { ++*destroyed; }
+};
+
+TEST_F(NodeTest, AComponentKindIsHeldByItsType) {
+  int destroyed = 0;
+  auto root = std::make_unique<Node>("Root");
+  Node& a = root->CreateChild("A");
+  EXPECT_EQ(a.GetComponent<Badge>(), nullptr);
+  EXPECT_FALSE(a.BlocksPointer());
+  Badge& badge = a.AddComponent<Badge>();
+  badge.destroyed = &destroyed;
+  EXPECT_EQ(&a.AddComponent<Badge>(), &badge) << "one of each kind";
+  EXPECT_EQ(a.GetComponent<Badge>(), &badge);
+  EXPECT_EQ(badge.on(), &a);
+  EXPECT_TRUE(a.BlocksPointer());
+  a.AddText().value = "x";
+  EXPECT_EQ(a.image(), nullptr);
+  badge.blocks = false;
+  EXPECT_FALSE(a.BlocksPointer()) << "a text alone lets the pointer through";
+  a.AddImage();
+  EXPECT_TRUE(a.BlocksPointer());
+  a.RemoveComponent<Badge>();
+  EXPECT_EQ(a.GetComponent<Badge>(), nullptr);
+  EXPECT_EQ(a.text()->value, "x") << "the other kinds stay";
+
+  Node& b = root->CreateChild("B");
+  b.AddComponent<Badge>().destroyed = &destroyed;
+  b.Destroy();
+  EXPECT_EQ(destroyed, 1);
+  root.reset();
+  EXPECT_EQ(destroyed, 2) << "marked for removal, then freed";
+}
+
 TEST(ColorTest, ParsesHexColoursAndRejectsEverythingElse) {
   using engine::Color;
   EXPECT_EQ(Color::Parse("#FF6FA5"), (Color{0xFF, 0x6F, 0xA5, 0xFF}));

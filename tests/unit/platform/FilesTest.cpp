@@ -149,6 +149,46 @@ TEST(Files, AFifoIsRefusedWithoutBlocking) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The bounded read tells each way a value file can be wrong apart, and the
+// whole read shares its loop: files past any first guess of their size
+// (procfs reports 0) are read whole, a link is followed only by the
+// unbounded read.
+TEST(Files, BoundedReadsTellWhatIsThere) {
+  using Status = Files::BoundedText::Status;
+  TempFolder dir;
+  ASSERT_TRUE(Files::WriteText(dir / "ten.txt", "0123456789"));
+  ASSERT_EQ(::symlink((dir / "ten.txt").c_str(), (dir / "link.txt").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::size_t bound;
+    Status status;
+    std::string text;
+  } cases[] = {
+      {dir / "ten.txt", 10, Status::Read, "0123456789"},
+      {dir / "ten.txt", 9, Status::TooLarge, ""},
+      {dir / "ten.txt", 0, Status::TooLarge, ""},
+      {dir / "missing.txt", 10, Status::Missing, ""},
+      {dir / "ten.txt/below", 10, Status::Missing, ""},
+      {dir / "link.txt", 10, Status::NotAFile, ""},
+      {dir.Path(), 10, Status::NotAFile, ""},
+      {dir / "fifo", 10, Status::NotAFile, ""},
+      {"/proc/self/status", 16, Status::TooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    const auto read = Files::ReadTextBounded(c.path, c.bound);
+    EXPECT_EQ(read.status, c.status) << c.path << " within " << c.bound;
+    EXPECT_EQ(read.text, c.text) << c.path << " within " << c.bound;
+  }
+  EXPECT_EQ(Files::ReadText(dir / "link.txt"), "0123456789");
+  const auto status = Files::ReadText("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_GT(status->size(), 200u);
+  EXPECT_NE(status->find("\nPid:"), std::string::npos);
+  EXPECT_EQ(status->back(), '\n') << "read to its end";
+  EXPECT_EQ(Files::ReadTextBounded("/proc/self/status", 1u << 20).status, Status::Read);
+}
+
 // Leftovers of earlier runs, under every name that a process with this id
 // would once have chosen, neither block a save nor stay after the start-up
 // clean-up; files that only look alike stay.
