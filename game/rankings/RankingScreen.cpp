@@ -3,8 +3,8 @@
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
-#include "game/profile/SoundManager.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/SoundManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/server/InternetAccess.h"
 #include "game/ui/NetworkPopup.h"
 

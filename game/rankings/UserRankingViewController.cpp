@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
 #include "game/profile/UserSettingsPopup.h"
 #include "game/rankings/RankViews.h"
@@ -17,7 +18,6 @@
 #include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
-#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 

@@ -5,10 +5,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "game/common/ViewHelpers.h"
 #include "game/progression/DailyHeartGiftPopupPresenter.h"
 #include "game/progression/LoginBonusScreen.h"
 #include "game/progression/UserModel.h"
-#include "game/progression/ViewHelpers.h"
 #include "game/screens/top/TopOverlays.h"
 
 namespace vexilora {

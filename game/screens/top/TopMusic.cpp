@@ -1,6 +1,6 @@
 #include "game/screens/top/TopMusic.h"
 
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 
 namespace vexilora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/profile/SoundModel.h"
+#include "game/common/SoundModel.h"
 
 namespace vexilora {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/progression/ViewHelpers.h"
+#include "game/common/ViewHelpers.h"
 #include "game/server/InternetAccess.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
