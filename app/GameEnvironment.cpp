@@ -23,7 +23,7 @@
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DebugSettings.h"
 #include "game/foundation/RecordTransaction.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/server/ServerSettings.h"
 #include "game/ui/HouseRewardVideo.h"
 #include "game/ui/SaveFailureNotice.h"

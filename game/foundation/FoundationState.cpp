@@ -1,10 +1,10 @@
 #include "game/foundation/FoundationState.h"
 
+#include "game/foundation/AnalyticsClient.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/RecordTransaction.h"
-#include "game/ui/AnalyticsClient.h"
 
 namespace vexilora {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
-#include "game/profile/SoundManager.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/SoundManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/ui/AdditionalAnimation.h"
 #include "game/ui/ComboAnimation.h"
 #include "game/ui/DialogParts.h"

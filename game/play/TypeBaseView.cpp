@@ -5,9 +5,9 @@
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "engine/core/Utf8.h"
+#include "game/common/SoundManager.h"
 #include "game/play/TypeViewButtonAnimation.h"
 #include "game/play/TypeViewFadeAnimation.h"
-#include "game/profile/SoundManager.h"
 
 namespace vexilora {
 

@@ -4,15 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/MemberColours.h"
+#include "game/common/SoundManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
 #include "game/profile/IconPictures.h"
-#include "game/profile/SoundManager.h"
-#include "game/rankings/MemberColours.h"
 #include "game/server/Endpoints.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/Popup.h"
-#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/SoundManager.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
 #include "game/progression/FavoriteSettingButton.h"
 
 namespace vexilora {

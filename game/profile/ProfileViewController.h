@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "game/profile/SoundModel.h"
+#include "game/common/SoundModel.h"
 #include "game/progression/UserModel.h"
 
 namespace engine {

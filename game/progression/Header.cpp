@@ -5,9 +5,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
 #include "game/progression/ExchangeCoinScreen.h"
-#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 

@@ -1,7 +1,7 @@
 #include "game/progression/HeartCountView.h"
 
 #include "engine/core/Node.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/ViewHelpers.h"
 
 namespace vexilora {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/ViewHelpers.h"
 #include "game/ui/DialogParts.h"
 #include "game/ui/FadeAnimation.h"
 #include "game/ui/PopupAnimation.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/ViewHelpers.h"
 
 namespace vexilora {
 

@@ -6,15 +6,12 @@
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
-#include "game/progression/ViewHelpers.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
 #include "game/server/Endpoints.h"
-#include "game/server/InternetAccess.h"
 #include "game/ui/ListLayout.h"
-#include "game/ui/NetworkPopup.h"
 
 namespace vexilora {
 
@@ -55,8 +52,7 @@ void OverallHistoryViewController::OnLoad() {
   titleText = root.Find(views::Prop(p, "titleText", "TitleBar/TitleText"));
   commentText = views::TextAt(root, views::Prop(p, "commentText", "HistoryList/Content/HeaderBase/CommentCard/CommentText"));
   contentOfScrollView = root.Find(views::Prop(p, "content", "HistoryList/Content"));
-  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
-  backButton = root.Find(views::Prop(p, "backButton", "TitleBar/BackButton"));
+  FindNoticeAndBack(root);
 
   // The title sits one unit left of its place in the layout.
   if (titleText) titleText->SetPositionX(titleText->position().x - 1.0f);
@@ -66,14 +62,7 @@ void OverallHistoryViewController::OnLoad() {
   }
 }
 
-void OverallHistoryViewController::OnStart() {
-  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
-  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
-  if (backButton && backButton->button()) backButton->button()->OnClick([this] { OnBackButtonClicked(); });
-  LoadHistories();
-}
-
-void OverallHistoryViewController::OnBackKey() { OnBackButtonClicked(); }
+void OverallHistoryViewController::OnScreenStart() { LoadHistories(); }
 
 void OverallHistoryViewController::LoadHistories() {
   networkUtils.Request<OverallHistoriesEntity>(
@@ -166,9 +155,6 @@ void OverallHistoryViewController::UpdateBoard() {
   board->SetText(ElectionTexts::HistoryBoardText(latest.number, Winner(latest).name, mTopCount, mConsecutiveTopCount));
 }
 
-void OverallHistoryViewController::OnBackButtonClicked() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
-  engine::SceneManager::Load("Top");
-}
+void OverallHistoryViewController::OnBackButtonClicked() { BackToTop(); }
 
 }  // namespace vexilora

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "game/rankings/OverallRankingHeader.h"
-#include "game/server/NetworUtils.h"
+#include "game/rankings/RankingScreen.h"
 #include "game/server/ResponseRecords.h"
 
 namespace engine {
@@ -17,20 +16,19 @@ class Text;
 namespace vexilora {
 
 class Board;
-class NetworkPopup;
 
 // The overall election history (scene "OverallHistory"): every finished
 // overall election, newest first, each row opening that election's ranking
 // ("Overall"); a plate with the people who won most often, a comment about
 // the leader and a board about the latest winner's streak.
 //
-// Layout parts (props may name other paths): "TitleBar/BackButton",
+// Layout parts (props may name other paths), besides those of RankingScreen:
 // "TitleBar/TitleText", "Board", "HistoryList/Content" (the scrolled list),
 // whose first child "HeaderBase" holds the plate "OverallRankingHeader" and
-// "CommentCard/CommentText", and "NetworkPopup". Rows come from the template
+// "CommentCard/CommentText". Rows come from the template
 // "OverallHistoryRow" (props "rowTemplate"), each with "Button" (the whole
 // row), its "IconImage", "NameText", "Text" and "WinnerText".
-class OverallHistoryViewController : public engine::Behaviour {
+class OverallHistoryViewController : public RankingScreen {
  public:
   static constexpr const char* HEADER_TITLE = "総合優勝回数";
   // Space above the plate and below the last row, and between two rows.
@@ -38,15 +36,13 @@ class OverallHistoryViewController : public engine::Behaviour {
   static constexpr float ROW_SPACING = 12.0f;
 
   void OnLoad() override;
-  void OnStart() override;
-  void OnBackKey() override;
 
   // Sends the history request; the answer fills the screen.
   void LoadHistories();
   // Header, list and board of an accepted answer. Throws ResponseError at a
   // history without a ranking (the screen stays as far as it was built).
   void UpdateContents();
-  void OnBackButtonClicked();
+  void OnBackButtonClicked() override;
 
   // The people of the plate: the winners by number of wins (largest first,
   // equal counts in the order they first won), then, while there are fewer
@@ -67,16 +63,13 @@ class OverallHistoryViewController : public engine::Behaviour {
   engine::Node* titleText = nullptr;
   engine::Text* commentText = nullptr;
   engine::Node* contentOfScrollView = nullptr;
-  NetworkPopup* networkPopup = nullptr;
-  engine::Node* backButton = nullptr;
 
   OverallHistoriesEntity overallHistoriesData;
   std::int32_t mTopCount = 0;
   std::int32_t mConsecutiveTopCount = 0;
 
-  NetworUtils networkUtils;
-
  private:
+  void OnScreenStart() override;
   void UpdateHeader();
   void UpdateList();
   // One row of the list, for `history` won by `winner`, at `index` (0 the newest).

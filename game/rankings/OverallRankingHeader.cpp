@@ -1,7 +1,7 @@
 #include "game/rankings/OverallRankingHeader.h"
 
 #include "engine/core/Node.h"
-#include "game/progression/ViewHelpers.h"
+#include "game/common/ViewHelpers.h"
 #include "game/rankings/RemotePicture.h"
 #include "game/server/Endpoints.h"
 

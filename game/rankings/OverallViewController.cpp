@@ -3,17 +3,14 @@
 #include "engine/core/Components.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
-#include "game/progression/ViewHelpers.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
 #include "game/rankings/RankViews.h"
 #include "game/server/Endpoints.h"
-#include "game/server/InternetAccess.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/LoadingPopup.h"
-#include "game/ui/NetworkPopup.h"
 
 namespace vexilora {
 
@@ -33,8 +30,7 @@ void OverallViewController::OnLoad() {
   periodText = views::TextAt(root, views::Prop(p, "periodText", "RankingList/Content/HeaderBase/PeriodCard/PeriodText"));
   board = views::BehaviourAt<Board>(root, views::Prop(p, "board", "Board"));
   contentOfScrollView = root.Find(views::Prop(p, "content", "RankingList/Content"));
-  networkPopup = views::BehaviourAt<NetworkPopup>(root, views::Prop(p, "networkPopup", "NetworkPopup"));
-  backButton = root.Find(views::Prop(p, "backButton", "TitleBar/BackButton"));
+  FindNoticeAndBack(root);
   loadingPopup = views::BehaviourAt<LoadingPopup>(root, views::Prop(p, "loadingPopup", "LoadingPopup"));
 
   if (contentOfScrollView) {
@@ -44,15 +40,10 @@ void OverallViewController::OnLoad() {
   userModel.Load();
 }
 
-void OverallViewController::OnStart() {
-  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
-  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+void OverallViewController::OnScreenStart() {
   views::SetText(periodText, PERIOD_PREFIX);
-  if (backButton && backButton->button()) backButton->button()->OnClick([this] { OnBackButtonClicked(); });
   LoadOverall(AppManager::overallRankingHistoryIdStr);
 }
-
-void OverallViewController::OnBackKey() { OnBackButtonClicked(); }
 
 void OverallViewController::LoadOverall(const std::string& number) {
   if (loadingPopup) loadingPopup->Open(LOADING_TITLE);

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "game/progression/UserModel.h"
 #include "game/rankings/OverallRankingHeader.h"
-#include "game/server/NetworUtils.h"
+#include "game/rankings/RankingScreen.h"
 #include "game/server/ResponseRecords.h"
 
 namespace engine {
@@ -18,7 +17,6 @@ namespace vexilora {
 
 class Board;
 class LoadingPopup;
-class NetworkPopup;
 
 // The overall ranking of one election (scene "Overall"), the election
 // AppManager::overallRankingHistoryIdStr names: people of every group with
@@ -26,15 +24,15 @@ class NetworkPopup;
 // plate with the first five and a board about the winner. Back returns to
 // the previous screen.
 //
-// Layout parts (props may name other paths): "TitleBar/BackButton", "Board",
+// Layout parts (props may name other paths), besides those of RankingScreen: "Board",
 // "RankingList/Content" (the scrolled list), whose first child "HeaderBase"
 // holds the plate "OverallRankingHeader" and "PeriodCard/PeriodText",
-// "LoadingPopup" and "NetworkPopup". Rows come from the templates
+// "LoadingPopup". Rows come from the templates
 // "OverallRankingRow" and, for the favourite, "OverallRankingFavoriteRow"
 // (props "rowTemplate", "favoriteRowTemplate"), each with "PersonPanel" and
 // its "IconImage", "GroupText", "NameText", "PointText", "RankingText",
 // "RankingImage" and "CrownImage".
-class OverallViewController : public engine::Behaviour {
+class OverallViewController : public RankingScreen {
  public:
   static constexpr const char* PERIOD_PREFIX = "投票期間：";
   static constexpr const char* LOADING_TITLE = "ロード中";
@@ -43,8 +41,6 @@ class OverallViewController : public engine::Behaviour {
   static constexpr float ROW_SPACING = 12.0f;
 
   void OnLoad() override;
-  void OnStart() override;
-  void OnBackKey() override;
 
   // Sends the request for election `number` with the loading popup open;
   // the popup closes when the request ends, however it ends.
@@ -53,7 +49,7 @@ class OverallViewController : public engine::Behaviour {
   // rank that is not a decimal number (the screen stays as far as it was
   // built).
   void UpdateContents();
-  void OnBackButtonClicked();
+  void OnBackButtonClicked() override;
 
   // The people of the plate: every listed person in rank order, with the
   // rank as count. Throws ResponseError at a rank that is not a decimal
@@ -69,16 +65,14 @@ class OverallViewController : public engine::Behaviour {
   engine::Text* periodText = nullptr;
   Board* board = nullptr;
   engine::Node* contentOfScrollView = nullptr;
-  NetworkPopup* networkPopup = nullptr;
-  engine::Node* backButton = nullptr;
   LoadingPopup* loadingPopup = nullptr;
 
   OverallEntity overallData;
 
-  NetworUtils networkUtils;
   UserModel userModel;
 
  private:
+  void OnScreenStart() override;
   void UpdateHeader();
   void UpdateBoard();
   void UpdateList();

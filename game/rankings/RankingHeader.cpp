@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppSettings.h"
-#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 

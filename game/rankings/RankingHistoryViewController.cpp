@@ -7,18 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/MemberColours.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
-#include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
-#include "game/rankings/MemberColours.h"
-#include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/server/Election.h"
 #include "game/server/Endpoints.h"
-#include "game/server/InternetAccess.h"
 #include "game/server/ResponseRecords.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/NetworkPopup.h"
@@ -38,24 +36,16 @@ void RankingHistoryViewController::OnLoad() {
     rankingHeader = views::BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
-  networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  FindNoticeAndBack(root);
   // A retry with the connection back asks again for a history that has not
   // come (one that has is on the screen already).
   if (networkPopup)
     networkPopup->onRetry = [this] {
       if (mHistory.empty()) LoadHistory();
     };
-  button = root.Find("TitleBar/BackButton");
-  if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
 }
 
-void RankingHistoryViewController::OnStart() {
-  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
-  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
-  LoadHistory();
-}
-
-void RankingHistoryViewController::OnBackKey() { OnBackButtonClicked(); }
+void RankingHistoryViewController::OnScreenStart() { LoadHistory(); }
 
 void RankingHistoryViewController::LoadHistory() {
   networkUtils.Request<ElectionHistoryResponseData>(
@@ -134,15 +124,12 @@ void RankingHistoryViewController::UpdateBoard() {
 }
 
 void RankingHistoryViewController::OnHistoryRowClicked(const std::string& number) {
-  if (auto* sound = SoundManager::Instance()) sound->PlayClickSound();
+  views::PlayClick();
   AppManager::SetPrevSceneName(engine::SceneManager::CurrentName());
   Election::InitRequestData(Election::Request::History, number);
   engine::SceneManager::Load("Ranking");
 }
 
-void RankingHistoryViewController::OnBackButtonClicked() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
-  engine::SceneManager::Load("Top");
-}
+void RankingHistoryViewController::OnBackButtonClicked() { BackToTop(); }
 
 }  // namespace vexilora

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "game/server/NetworUtils.h"
+#include "game/rankings/RankingScreen.h"
 
 namespace engine {
 class Node;
@@ -15,7 +14,6 @@ class Text;
 namespace vexilora {
 
 class Board;
-class NetworkPopup;
 class RankingHeader;
 struct ElectionHistoryResponseData;
 
@@ -25,12 +23,11 @@ struct ElectionHistoryResponseData;
 // one, and the board the latest winner's streak. A row opens that election
 // on the ranking screen, which comes back here; back leads to "Top".
 //
-// Layout parts: "TitleBar/TitleText", "Board", "CommentCard/CommentText",
+// Layout parts, besides those of RankingScreen: "TitleBar/TitleText", "Board", "CommentCard/CommentText",
 // "HistoryList/Content" (the scrolled list; its first child
-// "HeaderBase/RankingHeader" is the plate, the rows follow),
-// "TitleBar/BackButton", "NetworkPopup". Rows come from the template
+// "HeaderBase/RankingHeader" is the plate, the rows follow). Rows come from the template
 // "HistoryRow", each named "HistoryRow" + its index from the top.
-class RankingHistoryViewController : public engine::Behaviour {
+class RankingHistoryViewController : public RankingScreen {
  public:
   // One finished election of the answer.
   struct ElectionHistory {
@@ -50,8 +47,6 @@ class RankingHistoryViewController : public engine::Behaviour {
   static constexpr float ROW_SPACING = 8.0f;
 
   void OnLoad() override;
-  void OnStart() override;
-  void OnBackKey() override;
 
   // Sends the history request; an answer with ret 1 fills the screen.
   void LoadHistory();
@@ -61,7 +56,7 @@ class RankingHistoryViewController : public engine::Behaviour {
   void UpdateCenterCounts();
   void UpdateBoard();
   void OnHistoryRowClicked(const std::string& number);
-  void OnBackButtonClicked();
+  void OnBackButtonClicked() override;
 
   // Every member of the member table with the number of `history`
   // elections they won, most wins first; equal counts keep the table order.
@@ -76,9 +71,6 @@ class RankingHistoryViewController : public engine::Behaviour {
   engine::Text* commentText = nullptr;
   engine::Node* contentOfScrollView = nullptr;
   RankingHeader* rankingHeader = nullptr;
-  NetworkPopup* networkPopup = nullptr;
-  engine::Node* button = nullptr;
-  NetworUtils networkUtils;
 
   // The elections of the last answer, oldest first.
   std::vector<ElectionHistory> mHistory;
@@ -87,6 +79,7 @@ class RankingHistoryViewController : public engine::Behaviour {
   std::int32_t mConsecutiveTopCount = 0;
 
  private:
+  void OnScreenStart() override;
   void OnHistoryAnswer(const ElectionHistoryResponseData& answer);
 };
 

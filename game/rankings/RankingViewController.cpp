@@ -8,17 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/MemberColours.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
 #include "game/rankings/Board.h"
 #include "game/rankings/ElectionTexts.h"
-#include "game/rankings/MemberColours.h"
-#include "game/progression/ViewHelpers.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/server/Election.h"
 #include "game/server/Endpoints.h"
-#include "game/server/InternetAccess.h"
 #include "game/server/ResponseRecords.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/NetworkPopup.h"
@@ -53,7 +51,7 @@ void RankingViewController::OnLoad() {
     rankingHeader = views::BehaviourAt<RankingHeader>(*contentOfScrollView, "HeaderBase/RankingHeader");
     ListLayout::SetDragThreshold(*contentOfScrollView);
   }
-  networkPopup = views::BehaviourAt<NetworkPopup>(root, "NetworkPopup");
+  FindNoticeAndBack(root);
   // A retry with the connection back asks again for an election that has
   // not come (one that has is on the screen already).
   if (networkPopup)
@@ -64,22 +62,16 @@ void RankingViewController::OnLoad() {
       else
         LoadRankingNow();
     };
-  button = root.Find("TitleBar/BackButton");
-  if (button && button->button()) button->button()->OnClick([this] { OnBackButtonClicked(); });
   userModel.Load();
 }
 
-void RankingViewController::OnStart() {
-  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
-  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
+void RankingViewController::OnScreenStart() {
   if (periodText) periodText->value = PERIOD_PREFIX;
   if (Election::request == Election::Request::History)
     LoadRankingHistory();
   else
     LoadRankingNow();
 }
-
-void RankingViewController::OnBackKey() { OnBackButtonClicked(); }
 
 void RankingViewController::LoadRankingNow() {
   Election::ResetResponseData();

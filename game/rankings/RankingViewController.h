@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "game/progression/UserModel.h"
-#include "game/server/NetworUtils.h"
+#include "game/rankings/RankingScreen.h"
 
 namespace engine {
 class Node;
@@ -15,7 +14,6 @@ class Text;
 namespace vexilora {
 
 class Board;
-class NetworkPopup;
 class RankingHeader;
 struct ElectionResponseData;
 struct MemberData;
@@ -27,13 +25,13 @@ struct MemberData;
 // top and results screens read afterwards. The back button returns to the
 // previous screen name.
 //
-// Layout parts: "Board", "PeriodCard/PeriodText", "RankingList/Content"
-// (the scrolled list; its first child "HeaderBase/RankingHeader" is the
-// plate, the rows follow), "TitleBar/BackButton", "NetworkPopup". Rows come
+// Layout parts, besides those of RankingScreen: "Board",
+// "PeriodCard/PeriodText", "RankingList/Content" (the scrolled list; its
+// first child "HeaderBase/RankingHeader" is the plate, the rows follow). Rows come
 // from the templates "RankingRow" and, for the favourite, "RankingFavoriteRow";
 // each is named "RankingRow" + its index, and is drawn in the member's own
 // colour with a bar for the member's share of the votes.
-class RankingViewController : public engine::Behaviour {
+class RankingViewController : public RankingScreen {
  public:
   static constexpr const char* SCENE_NAME = "Ranking";
   static constexpr const char* PERIOD_PREFIX = "投票期間：";
@@ -42,8 +40,6 @@ class RankingViewController : public engine::Behaviour {
   static constexpr float ROW_SPACING = 8.0f;
 
   void OnLoad() override;
-  void OnStart() override;
-  void OnBackKey() override;
 
   // The running election (endpoint get_election_now) or the past election
   // Election::number; both empty the shown answer first and fill the
@@ -55,7 +51,7 @@ class RankingViewController : public engine::Behaviour {
   // One row per member of Election::ranking; stops at a rank that is not a
   // number (the rows before it stay) by throwing ResponseError.
   void SetupScrollViewContent();
-  void OnBackButtonClicked();
+  void OnBackButtonClicked() override;
 
   // The board message about the election in Election for the favourite
   // member `favorite` ("" when none is set).
@@ -70,12 +66,10 @@ class RankingViewController : public engine::Behaviour {
   Board* board = nullptr;
   engine::Node* contentOfScrollView = nullptr;
   RankingHeader* rankingHeader = nullptr;
-  NetworkPopup* networkPopup = nullptr;
-  engine::Node* button = nullptr;
-  NetworUtils networkUtils;
   UserModel userModel;
 
  private:
+  void OnScreenStart() override;
   void OnElectionAnswer(const ElectionResponseData& answer);
   void AddRow(const MemberData& member, int index);
 };

@@ -8,18 +8,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
 #include "game/profile/UserSettingsPopup.h"
 #include "game/rankings/RankViews.h"
 #include "game/rankings/RemotePicture.h"
 #include "game/server/Endpoints.h"
-#include "game/server/InternetAccess.h"
 #include "game/ui/ListLayout.h"
 #include "game/ui/LoadingPopup.h"
 #include "game/ui/NetworkPopup.h"
 #include "game/ui/Popup.h"
-#include "game/progression/ViewHelpers.h"
 
 namespace vexilora {
 
@@ -102,8 +100,7 @@ void UserRankingViewController::OnLoad() {
   // The controller sits on the scene's root, the canvas dialogs open on.
   canvas = &root;
   userModel.Load();
-  button = root.Find("TitleBar/BackButton");
-  views::Bind(button, [this] { OnBackButtonClicked(); });
+  FindNoticeAndBack(root);
   views::Bind(root.Find("TitleBar/SettingsButton"), [this] { OnUserSettingsButton(); });
   const bool fans = AppManager::userRankingType == 1;
   if (auto* title = views::TextAt(root, "TitleBar/TitleText")) {
@@ -146,20 +143,13 @@ void UserRankingViewController::OnLoad() {
   SetupUserPanel();
 
   if (auto* n = root.Find("LoadingPopup")) loadingPopup = n->Get<LoadingPopup>();
-  if (auto* n = root.Find("NetworkPopup")) networkPopup = n->Get<NetworkPopup>();
   // A retry with the connection back loads the list again (a load rebuilds
   // the whole list).
   if (networkPopup) networkPopup->onRetry = [this] { LoadRanking(); };
   LayoutContent();
 }
 
-void UserRankingViewController::OnStart() {
-  if (auto* sound = SoundManager::Instance()) sound->StartBgm(SoundManager::BGM_RANKING);
-  if (InternetAccess::NotActive() && networkPopup) networkPopup->Show();
-  LoadRanking();
-}
-
-void UserRankingViewController::OnBackKey() { OnBackButtonClicked(); }
+void UserRankingViewController::OnScreenStart() { LoadRanking(); }
 
 void UserRankingViewController::SetupUserPanel() {
   if (userNameText) {

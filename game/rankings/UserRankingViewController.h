@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
 #include "game/progression/UserModel.h"
-#include "game/server/NetworUtils.h"
+#include "game/rankings/RankingScreen.h"
 #include "game/server/ResponseRecords.h"
 
 namespace engine {
@@ -19,7 +18,6 @@ class Toggle;
 namespace vexilora {
 
 class LoadingPopup;
-class NetworkPopup;
 
 // The player ranking (scene "UserRanking"): the players ranked by their
 // points of one period (this week, this month, all time), among all players
@@ -35,13 +33,13 @@ class NetworkPopup;
 // the list always shows the period of the selected tab, and the loading
 // indicator stays until the last load in flight has ended.
 //
-// Layout parts: "TitleBar/BackButton", "TitleBar/SettingsButton",
+// Layout parts, besides those of RankingScreen: "TitleBar/SettingsButton",
 // "PeriodTabs/WeekToggle", "MonthToggle", "TotalToggle" (one toggle group),
 // "RankingList" (the scroll list) with "Content" holding the own line
 // "HeaderCell/UserPanel" (NameText, IconImage, MemberPanel/IconImage,
-// PointText, RankingText), "LoadingPopup", "NetworkPopup". Rows come from
+// PointText, RankingText), "LoadingPopup". Rows come from
 // the templates "UserRankingRow" and "UserRankingOwnRow".
-class UserRankingViewController : public engine::Behaviour {
+class UserRankingViewController : public RankingScreen {
  public:
   enum class RankingType : std::int32_t { Total = 0, Week = 1, Month = 2 };
 
@@ -65,8 +63,6 @@ class UserRankingViewController : public engine::Behaviour {
   static std::string UserRankingText(const std::string& userRanking, const std::string& userNum);
 
   void OnLoad() override;
-  void OnStart() override;
-  void OnBackKey() override;
 
   // Nickname, own icon and the favourite member's icon of the own line.
   void SetupUserPanel();
@@ -79,7 +75,7 @@ class UserRankingViewController : public engine::Behaviour {
                               const std::string& userNum);
   void OnToggleValueChanged();
   void OnUserSettingsButton();
-  void OnBackButtonClicked();
+  void OnBackButtonClicked() override;
 
   RankingType rankingType() const { return mRankingType; }
   // Loads sent whose answer (or failure) has not arrived yet.
@@ -94,14 +90,12 @@ class UserRankingViewController : public engine::Behaviour {
   engine::Toggle* weekToggle = nullptr;
   engine::Toggle* monthToggle = nullptr;
   engine::Toggle* totalToggle = nullptr;
-  NetworkPopup* networkPopup = nullptr;
   LoadingPopup* loadingPopup = nullptr;
-  engine::Node* button = nullptr;
 
-  NetworUtils networkUtils;
   UserModel userModel;
 
  private:
+  void OnScreenStart() override;
   // The period of the first toggle that is on (week, month, total) and a
   // load of it; nothing when none is on.
   void ChoosePeriodAndLoad();

@@ -1,7 +1,7 @@
 #include "game/ui/AppLog.h"
 
 #include "engine/core/Log.h"
-#include "game/ui/AnalyticsClient.h"
+#include "game/foundation/AnalyticsClient.h"
 
 namespace vexilora {
 

@@ -6,8 +6,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Tween.h"
 #include "engine/media/AudioSource.h"
+#include "game/common/SoundManager.h"
 #include "game/foundation/AppConfig.h"
-#include "game/profile/SoundManager.h"
 #include "game/ui/FadeAnimation.h"
 #include "game/ui/PopupAnimation.h"
 

@@ -15,7 +15,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
 #include "game/profile/MemberViewController.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/progression/UserModel.h"
 #include "tests/fixtures/Screenshots.h"
 #include "tests/fixtures/ScreenTest.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/quiz/ImageCache.h"
 #include "game/rankings/OverallHistoryViewController.h"
 #include "tests/screens/overall/OverallScreenTest.h"

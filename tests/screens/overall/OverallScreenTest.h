@@ -15,7 +15,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/PictureCodec.h"
 #include "engine/net/Reachability.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "tests/fixtures/CannedAnswers.h"
 #include "tests/fixtures/ScreenTest.h"
 #include "tests/screens/member/StandInScenes.h"

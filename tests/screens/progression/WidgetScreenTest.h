@@ -20,7 +20,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "tests/fixtures/ScreenTest.h"
 
 namespace vextest {

@@ -14,7 +14,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "game/play/TypeBaseView.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/quiz/Quiz.h"
 #include "game/quiz/QuizModel.h"
 #include "game/quiz/QuizType.h"

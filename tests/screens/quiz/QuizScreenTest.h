@@ -28,7 +28,7 @@
 #include "game/play/PlayModel.h"
 #include "game/play/QuizViewController.h"
 #include "game/play/TypeBaseView.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/progression/UserModel.h"
 #include "game/quiz/QuizImages.h"
 #include "game/quiz/QuizModel.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/rankings/RankingHistoryViewController.h"
 #include "game/server/Election.h"

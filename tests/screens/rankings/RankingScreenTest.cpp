@@ -9,7 +9,7 @@
 #include "engine/net/Reachability.h"
 #include "engine/core/SceneManager.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/rankings/RankingHeader.h"
 #include "game/rankings/RankingViewController.h"
 #include "game/server/Election.h"

@@ -17,7 +17,7 @@
 #include "game/progression/PendingCreditModel.h"
 #include "game/progression/ScoreViewController.h"
 #include "game/server/Election.h"
-#include "game/ui/AnalyticsClient.h"
+#include "game/foundation/AnalyticsClient.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/foundation/AppManager.h"
 #include "game/play/PlayModel.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/progression/ChallengeModel.h"
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"

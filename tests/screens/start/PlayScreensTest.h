@@ -26,7 +26,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/play/PlayModel.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/progression/UserModel.h"
 #include "game/quiz/QuizModel.h"
 #include "game/quiz/QuizResponseData.h"

@@ -25,16 +25,18 @@
 #include "game/foundation/AppSettings.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorageUtils.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/progression/LoginBonusModel.h"
 #include "game/progression/UserModel.h"
 #include "game/quiz/ImageCache.h"
 #include "game/quiz/QuizModel.h"
 #include "game/rankings/Board.h"
 #include "game/screens/top/ElectionCache.h"
+#include "game/screens/top/TopElectionPresenter.h"
 #include "game/screens/top/TopViewController.h"
+#include "game/screens/top/UpdateCheck.h"
 #include "game/server/Election.h"
-#include "game/ui/AnalyticsClient.h"
+#include "game/foundation/AnalyticsClient.h"
 #include "game/ui/Popup.h"
 #include "tests/fixtures/CannedAnswers.h"
 #include "tests/fixtures/ScreenTest.h"
@@ -45,7 +47,9 @@ namespace {
 using vexilora::AppManager;
 using vexilora::LocalStorageUtils;
 using vexilora::Popup;
+using vexilora::TopElectionPresenter;
 using vexilora::TopViewController;
+using vexilora::UpdateCheck;
 
 const char* const kCheckUpdate = "/check_update.py";
 const char* const kAddUser = "/add_user.py";
@@ -448,7 +452,7 @@ struct VersionCase {
 };
 
 TEST_F(TopScreenTest, UpdateCheckComparesVersions) {
-  ASSERT_EQ(TopViewController::AppVersion(), "0.1.0");
+  ASSERT_EQ(UpdateCheck::AppVersion(), "0.1.0");
   StartServer();
   StoreUserId();
   const VersionCase cases[] = {
@@ -473,24 +477,24 @@ TEST_F(TopScreenTest, UpdateCheckComparesVersions) {
     } else {
       EXPECT_EQ(YesPopupText(), "");
       EXPECT_EQ(AppManager::checkUpdateDate, "2026/12/23");
-      EXPECT_EQ(Controller()->ServerQuizUpdateId(), 3);
+      EXPECT_EQ(Controller()->updateCheck().ServerQuizUpdateId(), 3);
       EXPECT_EQ(Hearts(), 15);
     }
   }
 }
 
 TEST_F(TopScreenTest, VersionNumbers) {
-  EXPECT_EQ(TopViewController::VersionNumber("1.2.3"), 123);
-  EXPECT_EQ(TopViewController::VersionNumber("1.10.0"), 200);
-  EXPECT_EQ(TopViewController::VersionNumber("2.0.0"), 200);
-  EXPECT_EQ(TopViewController::VersionNumber("1.0.0.0"), 1000);
-  EXPECT_EQ(TopViewController::VersionNumber("7"), 7);
-  EXPECT_THROW(TopViewController::VersionNumber("1.x.0"), vexilora::ResponseError);
-  EXPECT_THROW(TopViewController::VersionNumber(""), vexilora::ResponseError);
+  EXPECT_EQ(UpdateCheck::VersionNumber("1.2.3"), 123);
+  EXPECT_EQ(UpdateCheck::VersionNumber("1.10.0"), 200);
+  EXPECT_EQ(UpdateCheck::VersionNumber("2.0.0"), 200);
+  EXPECT_EQ(UpdateCheck::VersionNumber("1.0.0.0"), 1000);
+  EXPECT_EQ(UpdateCheck::VersionNumber("7"), 7);
+  EXPECT_THROW(UpdateCheck::VersionNumber("1.x.0"), vexilora::ResponseError);
+  EXPECT_THROW(UpdateCheck::VersionNumber(""), vexilora::ResponseError);
   // Numbers beyond 32 bits are refused rather than wrapped.
-  EXPECT_THROW(TopViewController::VersionNumber("3000000000"), vexilora::ResponseError);
-  EXPECT_THROW(TopViewController::VersionNumber("1.0.0.0.0.0.0.0.0.0.0"), vexilora::ResponseError);
-  EXPECT_THROW(TopViewController::VersionNumber("999.999.999.999.999.999.999.999"), vexilora::ResponseError);
+  EXPECT_THROW(UpdateCheck::VersionNumber("3000000000"), vexilora::ResponseError);
+  EXPECT_THROW(UpdateCheck::VersionNumber("1.0.0.0.0.0.0.0.0.0.0"), vexilora::ResponseError);
+  EXPECT_THROW(UpdateCheck::VersionNumber("999.999.999.999.999.999.999.999"), vexilora::ResponseError);
 }
 
 TEST_F(TopScreenTest, NewVersionPopupOpensTheStorePageAndAskesAgainNextVisit) {
@@ -513,7 +517,7 @@ TEST_F(TopScreenTest, QuizUpdateThatDoesNotParseFailsTheCheck) {
   StartServer();
   Visit();
   EXPECT_EQ(AppManager::checkUpdateDate, "");
-  EXPECT_EQ(Controller()->ServerQuizUpdateId(), 0);
+  EXPECT_EQ(Controller()->updateCheck().ServerQuizUpdateId(), 0);
   EXPECT_EQ(Hearts(), 5);
   EXPECT_FALSE(IsActive("LoginBonusScreen"));
   EXPECT_NE(Logged().find("check_update"), std::string::npos);
@@ -1020,11 +1024,11 @@ TEST_F(TopScreenLookTest, BeforeTheElectionArrivesTheLastResultOrAShimmer) {
                        {{"title bar shimmer", 375 - 180, 260, "#F0E6FA", 30}, {"first face shimmer", 111, 426, "#F1E8FB", 30}});
   // It breathes.
   const float glow = Find("ElectionPlaceholder/Glow")->opacity();
-  Advance(TopViewController::PLACEHOLDER_SHIMMER_DURATION / 2);
+  Advance(TopElectionPresenter::PLACEHOLDER_SHIMMER_DURATION / 2);
   EXPECT_NE(Find("ElectionPlaceholder/Glow")->opacity(), glow);
   answers.Release(kElection);
   Settle();
-  Advance(TopViewController::PLACEHOLDER_FADE + 0.1);
+  Advance(TopElectionPresenter::PLACEHOLDER_FADE + 0.1);
   EXPECT_FALSE(placeholder()->active());
   EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第12回総選挙");
   Screenshot("top_after_election");

@@ -11,7 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "engine/media/AudioSource.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/ui/Anime.h"
 #include "game/ui/NetworkPopup.h"
 #include "tests/fixtures/ScreenTest.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/UrlEscape.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/profile/UserSettingsPopup.h"
 #include "game/quiz/ImageCache.h"
 #include "tests/screens/userranking/UserRankingScreenTest.h"

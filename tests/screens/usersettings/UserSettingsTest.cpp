@@ -25,7 +25,7 @@
 #include "game/foundation/AppManager.h"
 #include "game/foundation/AppSettings.h"
 #include "game/profile/EditUserPopup.h"
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 #include "game/profile/UserSettingsForm.h"
 #include "game/profile/UserSettingsPopup.h"
 #include "game/progression/UserModel.h"

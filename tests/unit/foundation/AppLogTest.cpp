@@ -5,7 +5,7 @@
 
 #include "game/foundation/DataDirectory.h"
 #include "game/foundation/FileUtils.h"
-#include "game/ui/AnalyticsClient.h"
+#include "game/foundation/AnalyticsClient.h"
 #include "game/ui/AppLog.h"
 #include "tests/unit/foundation/TestEnvironment.h"
 

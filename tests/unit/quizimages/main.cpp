@@ -2,7 +2,7 @@
 #include "engine/net/Http.h"
 #include "engine/platform/Paths.h"
 #include "game/quiz/QuizImages.h"
-#include "game/quiz/QuizPlayState.h"
+#include "game/play/QuizPlayState.h"
 #include "game/server/ServerSettings.h"
 #include "tests/unit/foundation/TestEnvironment.h"
 

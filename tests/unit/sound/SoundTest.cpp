@@ -14,8 +14,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/media/AudioSource.h"
-#include "game/profile/SoundManager.h"
-#include "game/profile/SoundModel.h"
+#include "game/common/SoundManager.h"
+#include "game/common/SoundModel.h"
 #include "tests/unit/foundation/TestEnvironment.h"
 
 using namespace vexilora;

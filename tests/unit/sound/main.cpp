@@ -1,4 +1,4 @@
-#include "game/quiz/QuizPlayState.h"
+#include "game/play/QuizPlayState.h"
 #include "tests/unit/foundation/TestEnvironment.h"
 
 int main(int argc, char** argv) {

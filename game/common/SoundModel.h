@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/profile/SoundRepository.h"
+#include "game/common/SoundRepository.h"
 
 namespace vexilora {
 

@@ -1,4 +1,4 @@
-#include "game/ui/AnalyticsClient.h"
+#include "game/foundation/AnalyticsClient.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

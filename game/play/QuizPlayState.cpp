@@ -1,7 +1,7 @@
-#include "game/quiz/QuizPlayState.h"
+#include "game/play/QuizPlayState.h"
 
+#include "game/common/SoundManager.h"
 #include "game/play/PlayModel.h"
-#include "game/profile/SoundManager.h"
 #include "game/quiz/ListRandom.h"
 #include "game/quiz/QuizModel.h"
 #include "game/quiz/RandomLetters.h"

@@ -10,8 +10,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Texture.h"
+#include "game/common/SoundManager.h"
 #include "game/foundation/AppManager.h"
-#include "game/profile/SoundManager.h"
 
 // Small helpers shared by the screens and their views: the shared sounds,
 // parts found by path, settings from the layout, pictures, going back.

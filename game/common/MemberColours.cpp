@@ -1,4 +1,4 @@
-#include "game/rankings/MemberColours.h"
+#include "game/common/MemberColours.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "game/profile/SoundModel.h"
+#include "game/common/SoundModel.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/profile/SoundManager.h"
+#include "game/common/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
