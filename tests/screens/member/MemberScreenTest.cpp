@@ -119,20 +119,23 @@ TEST_F(MemberScreenTest, ChoosingAndBackLeadWhereTheScreenWasEnteredFrom) {
 }
 
 TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheScreenAgain) {
-  // The server is slow and names another member than the one tapped: its
-  // value is the one stored.
+  // The server answers only when the test says, and names another member
+  // than the one tapped: its value is the one stored.
+  server.CloseGate("member");
   server.Get("/edit_user_member.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("member");
     res.set_content(Answer(1, "氷室 あおい"), "application/json");
   });
   StartServer();
   Enter("Profile");
   ASSERT_TRUE(Tap(Row(0) + "/Button"));
+  ASSERT_TRUE(server.WaitForWaiting("member"));
   Advance(0.05);
   EXPECT_EQ(Scene(), "Profile");
   EXPECT_EQ(Favorite(), "") << "nothing is stored before the server answers";
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "未設定");
 
+  server.OpenGate("member");
   Settle();
   EXPECT_EQ(Favorite(), "氷室 あおい");
   EXPECT_EQ(loads, (std::vector<std::string>{"Profile", "Profile"}));
@@ -154,16 +157,21 @@ TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheS
 // A late yes stores the favourite but does not pull back a player who has
 // gone on from the screen the choice led to.
 TEST_F(MemberScreenTest, ALateYesDoesNotPullThePlayerBackFromFurtherOn) {
+  server.CloseGate("member");
   server.Get("/edit_user_member.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("member");
     res.set_content(Answer(1, "夏目 りんか"), "application/json");
   });
   StartServer();
   Enter("Profile");
   ASSERT_TRUE(Tap(Row(4) + "/Button"));
+  ASSERT_TRUE(server.WaitForWaiting("member"));
   Advance(0.05);
   ASSERT_EQ(Scene(), "Profile");
   ASSERT_TRUE(Tap("TitleBar/BackButton"));
+  Advance(0.1);
+  ASSERT_EQ(Scene(), "Top");
+  server.OpenGate("member");
   Settle();
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(Favorite(), "夏目 りんか");

@@ -540,14 +540,15 @@ TEST_F(ScoreScreenTest, ConfirmationAfterLeavingIsStillCredited) {
   user.coinNum = 1000;
   Daily().steps = {1, 6, 8};
   SetPlay(120, 40, 300, 10, 0, 0);
-  voteStallMs = 300;
+  server.CloseGate("/add_point.py");
   StartServer();
   Load("Score");
-  ASSERT_TRUE(server.WaitForRequests(1));
+  ASSERT_TRUE(server.WaitForWaiting("/add_point.py"));
   ASSERT_TRUE(Tap("Buttons/BackButton"));
   Advance(0.1);
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(PlayModel::bonus.pointNum, 0);  // the session was reset on leaving
+  server.OpenGate("/add_point.py");
   Settle();
 
   EXPECT_EQ(user.pointNum, 120);

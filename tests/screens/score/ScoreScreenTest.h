@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,7 +53,7 @@ class ScoreScreenTest : public ScreenTest {
     }
     engine::Resources::SetAssetsRoot(assets);
 
-    Route("/add_point.py", &voteAnswer, &voteStallMs);
+    Route("/add_point.py", &voteAnswer);
     Route("/get_election_now.py", &electionAnswer);
     Route("/add_level.py", &levelAnswer);
 
@@ -70,16 +68,17 @@ class ScoreScreenTest : public ScreenTest {
     engine::Screen::Reset();
   }
 
-  // {status, body} of an endpoint; may change while the screen runs.
+  // {status, body} of an endpoint; may change while the screen runs. The
+  // endpoint answers once the server's gate named by its path is open.
   using Answer = std::pair<int, std::string>;
-  void Route(const std::string& path, Answer* answer, std::atomic<int>* stallMs = nullptr) {
-    server.Get(path, [this, answer, stallMs](const httplib::Request&, httplib::Response& res) {
+  void Route(const std::string& path, Answer* answer) {
+    server.Get(path, [this, answer, path](const httplib::Request&, httplib::Response& res) {
+      server.WaitAtGate(path);
       Answer copy;
       {
         std::lock_guard<std::mutex> lock(mutex);
         copy = *answer;
       }
-      if (stallMs && *stallMs > 0) server.Stall(std::chrono::milliseconds(stallMs->load()));
       res.status = copy.first;
       res.set_content(copy.second, "application/json");
     });
@@ -158,7 +157,6 @@ class ScoreScreenTest : public ScreenTest {
   Answer voteAnswer{200, R"({"ret":1,"ret_user":1})"};
   Answer electionAnswer{200, ElectionBody({{"朝凪 ひより", "20480"}, {"月見里 しずく", "18230"}})};
   Answer levelAnswer{200, R"({"ret":1,"data":"1"})"};
-  std::atomic<int> voteStallMs{0};  // how long the vote's answer waits
   std::unique_ptr<engine::OffscreenRenderer> renderer;
 };
 

@@ -279,8 +279,9 @@ TEST_F(UserSettingsTest, TheServerRulesOnTheNameAndTheAcceptedOneIsStored) {
 // An answer that arrives after the dialog was closed, or after the screen
 // was left, touches no widget; the name the server took is still stored.
 TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
+  // Each answer waits until the dialog or the screen is gone.
   server.Get("/edit_user_name.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("name");
     res.set_content(NameAnswer(1), "application/json");
   });
   StartServer();
@@ -289,11 +290,14 @@ TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
 
   OpenNameDialog();
   Type("あおい");
+  server.CloseGate("name");
   TapYes();
+  ASSERT_TRUE(server.WaitForWaiting("name"));
   Advance(0.05);
   ASSERT_TRUE(Tap(kDialog + "/Panel/NoButton"));
   Advance(0.5);
   EXPECT_EQ(Find(kDialog), nullptr);
+  server.OpenGate("name");
   Settle();
   EXPECT_EQ(StoredName(), "あおい");
   EXPECT_EQ(Find(kDialog), nullptr);
@@ -303,10 +307,14 @@ TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
   OpenNameDialog();
   EXPECT_EQ(Field(), "あおい");
   Type("りんか");
+  server.CloseGate("name");
   TapYes();
+  ASSERT_TRUE(server.WaitForWaiting("name"));
   Advance(0.05);
   // The back key leaves the screen under the open dialog.
   ASSERT_TRUE(Command("key back").ok);
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "Top"; }, 5.0));
+  server.OpenGate("name");
   Settle();
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(StoredName(), "あおいりんか");
@@ -531,7 +539,7 @@ TEST_F(UserSettingsTest, TheProfileScreenShowsTheNameAndTheStoredIcons) {
 TEST_F(UserSettingsTest, TheSettingsDialogOpensWorksAndCloses) {
   server.Answer("/edit_user_name.py", 200, NameAnswer(1));
   server.Post("/upload_user_image.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("upload");
     res.set_content(R"({"ret":1,"data":"42_a"})", "application/json");
   });
   StartServer();
@@ -560,10 +568,13 @@ TEST_F(UserSettingsTest, TheSettingsDialogOpensWorksAndCloses) {
   EXPECT_EQ(Find("UserSettingsPopup/" + kDialog), nullptr);
   EXPECT_EQ(TextOf(form + "/UserNameText"), "みか2");
 
+  server.CloseGate("upload");
   PickFor(form + "/UserIconButton", WritePhoto(root / "square.png", 300, 300, false));
   Advance(0.1);
   EXPECT_TRUE(IsActive(form + "/LoadingPopup"));
   EXPECT_FALSE(IsActive(kPanel + "/LoadingPopup"));
+  ASSERT_TRUE(server.WaitForWaiting("upload"));
+  server.OpenGate("upload");
   Settle();
   EXPECT_FALSE(IsActive(form + "/LoadingPopup"));
   EXPECT_EQ(Shown(form + "/UserIconImage")->width, 256);
@@ -583,7 +594,7 @@ TEST_F(UserSettingsTest, Screenshots) {
   engine::Engine::Instance().SetRenderer(&renderer);
   server.Answer("/edit_user_name.py", 200, NameAnswer(111));
   server.Post("/upload_user_image.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(500));
+    server.WaitAtGate("upload");
     res.set_content(R"({"ret":140,"data":""})", "application/json");
   });
   StartServer();
@@ -625,9 +636,12 @@ TEST_F(UserSettingsTest, Screenshots) {
   ASSERT_TRUE(Tap(kDialog + "/Panel/NoButton"));
   Advance(0.5);
 
+  server.CloseGate("upload");
   PickFor(kPanel + "/UserIconButton", WritePhoto(root / "photo.png", 600, 900, false));
   Advance(0.4);
+  ASSERT_TRUE(server.WaitForWaiting("upload"));
   shoot("profile_uploading.png");
+  server.OpenGate("upload");
   Settle();
   Advance(0.5);
   shoot("profile_upload_refused.png");
