@@ -30,6 +30,7 @@
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace vextest {
 
@@ -144,13 +145,21 @@ class ScoreScreenTest : public ScreenTest {
     renderer = std::make_unique<engine::OffscreenRenderer>();
     engine::Engine::Instance().SetRenderer(renderer.get());
   }
-  // Writes BUILD/screenshots/score/<name>.png of the whole screen.
+  // Draws the whole screen and publishes it as
+  // BUILD/screenshots/score/<name>.png; the renderer's picture is the one
+  // written until the tree is drawn again.
   void Screenshot(const std::string& name) {
     ASSERT_TRUE(renderer) << "UseRenderer() first";
-    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "score";
-    std::filesystem::create_directories(dir);
+    const auto file = ScreenshotDraft("score", name);
     std::string error;
-    EXPECT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    PublishScreenshot(file, "score");
+  }
+  // Checks the probes, and that the labels' letters show, on the picture
+  // drawn last.
+  void ExpectPicture(const std::string& name, const std::vector<Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::mutex mutex;
