@@ -598,23 +598,35 @@ TEST_F(UserSettingsTest, Screenshots) {
     res.set_content(R"({"ret":140,"data":""})", "application/json");
   });
   StartServer();
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "usersettings";
-  std::filesystem::create_directories(dir);
+  // Drawn as the automation's screenshot command does, published as
+  // BUILD/screenshots/usersettings/NAME.png, and checked on the picture
+  // written: the probes, and the letters of the labels.
   auto shoot = [&](const std::string& name) {
-    auto shot = Command("screenshot " + (dir / name).string());
+    const auto file = vextest::ScreenshotDraft("usersettings", name);
+    auto shot = Command("screenshot " + file.string());
     EXPECT_TRUE(shot.ok) << shot.error;
+    vextest::PublishScreenshot(file, "usersettings");
   };
+  const auto expect = [&](const std::string& name, const std::vector<vextest::Probe>& probes,
+                          const std::vector<engine::Node*>& labels) {
+    vextest::ExpectPicture(renderer, engine::SceneManager::World(), name, probes, labels);
+  };
+  // The middle of the 256 × 256 icon written below: blue 200, red and green
+  // half way.
+  const char* iconMiddle = "#7F7FC8";
 
   UserModel().SetName("ひより推しのみか");
   UserModel().SetFavorite(kFavorite);
   WritePhoto(AppManager::GetUserIconPath(), 256, 256, true);
   OpenProfile();
   Advance(0.5);
-  shoot("profile.png");
+  shoot("profile");
+  expect("profile", {vextest::On(Find(kPanel + "/UserIconImage"), "the player's icon", iconMiddle, 30)},
+         {Find(kPanel + "/UserNameText"), Find(kPanel + "/UserNameButton/Label")});
 
   OpenNameDialog();
   Type("ちゃん");
-  shoot("name_dialog.png");
+  shoot("name_dialog");
   {
     // The card's badge on its top edge, the field across it, the buttons
     // inside it with the card's margin under them.
@@ -625,14 +637,18 @@ TEST_F(UserSettingsTest, Screenshots) {
     EXPECT_NEAR(badge.Centre().y, card.y, 0.5f);
     EXPECT_GE(field.w, card.w - 100.0f);
     EXPECT_GE(card.y + card.h - (yes.y + yes.h), 40.0f);
-    renderer.Render(engine::SceneManager::World());
-    vextest::ExpectShows([&renderer](int x, int y) { return renderer.Pixel(x, y); }, "name_dialog",
-                         {{"badge", static_cast<int>(badge.x) + 50, static_cast<int>(badge.Centre().y) + 30, "#BFA8FF", 30},
-                          {"card under the badge", static_cast<int>(card.x) + 40, static_cast<int>(card.y) + 40, "#FFFFFF", 4}});
+    expect("name_dialog",
+           {{"badge", static_cast<int>(badge.x) + 50, static_cast<int>(badge.Centre().y) + 30, "#BFA8FF", 30},
+            {"card under the badge", static_cast<int>(card.x) + 40, static_cast<int>(card.y) + 40, "#FFFFFF", 4},
+            vextest::On(Find(kDialog + "/Panel/UserNameInput"), "the field's pink rim", "#FF6FA5", 30, 0.5f, 0.0f)},
+           vextest::LabelsUnder(*Find(kDialog + "/Panel")));
   }
   TapYes();
   Settle();
-  shoot("name_dialog_taken.png");
+  shoot("name_dialog_taken");
+  expect("name_dialog_taken",
+         {vextest::On(Find(kDialog + "/Panel/YesButton"), "the yes button", "#FF6FA5", 30, 0.15f, 0.8f)},
+         vextest::LabelsUnder(*Find(kDialog + "/Panel")));
   ASSERT_TRUE(Tap(kDialog + "/Panel/NoButton"));
   Advance(0.5);
 
@@ -640,11 +656,18 @@ TEST_F(UserSettingsTest, Screenshots) {
   PickFor(kPanel + "/UserIconButton", WritePhoto(root / "photo.png", 600, 900, false));
   Advance(0.4);
   ASSERT_TRUE(server.WaitForWaiting("upload"));
-  shoot("profile_uploading.png");
+  shoot("profile_uploading");
+  expect("profile_uploading",
+         {vextest::On(Find(kPanel + "/LoadingPopup/Card"), "the loading card", "#FFFFFF", 4, 0.1f, 0.9f)},
+         {Find(kPanel + "/LoadingPopup/Card/ContentText")});
   server.OpenGate("upload");
   Settle();
   Advance(0.5);
-  shoot("profile_upload_refused.png");
+  shoot("profile_upload_refused");
+  ASSERT_NE(Find("YesPopup"), nullptr);
+  expect("profile_upload_refused",
+         {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f)},
+         vextest::LabelsUnder(*Find("YesPopup/Panel")));
   ASSERT_TRUE(Tap("YesPopup/Panel/Button"));
   Advance(0.5);
 
@@ -653,9 +676,20 @@ TEST_F(UserSettingsTest, Screenshots) {
   ASSERT_NE(popup, nullptr);
   popup->Open(canvas, nullptr, nullptr);
   Advance(0.5);
-  shoot("settings_popup.png");
+  shoot("settings_popup");
+  const std::string form = "UserSettingsPopup/Panel/";
+  expect("settings_popup",
+         {vextest::On(Find(form + "UserIconImage"), "the player's icon", iconMiddle, 30),
+          vextest::On(Find(form + "UserIconButton"), "the icon's blue button", "#7CC8FF", 30, 0.1f, 0.75f),
+          vextest::On(Find(form + "MemberIconButton"), "the member picture's pink button", "#FF6FA5", 30, 0.1f, 0.75f)},
+         vextest::LabelsUnder(*Find("UserSettingsPopup/Panel")));
   OpenNameDialog("UserSettingsPopup/Panel", "UserSettingsPopup/" + kDialog);
-  shoot("settings_popup_name_dialog.png");
+  shoot("settings_popup_name_dialog");
+  const std::string dialog = "UserSettingsPopup/" + kDialog + "/Panel";
+  expect("settings_popup_name_dialog",
+         {vextest::On(Find(dialog + "/YesButton"), "the yes button", "#FF6FA5", 30, 0.15f, 0.8f),
+          vextest::On(Find(dialog + "/NoButton"), "the cancel button", "#B79CFF", 30, 0.15f, 0.8f)},
+         vextest::LabelsUnder(*Find(dialog)));
   engine::Engine::Instance().SetRenderer(nullptr);
 }
 
