@@ -68,7 +68,8 @@ TEST_F(OverallScreenshotTest, HistoryAndRanking) {
                              "#FF6FA5", 50, 0.15f, 0.5f),
                  vextest::On(Find(history + "OverallHistoryRow1"), "the first row's card", "#FFFFFF", 8, 0.97f, 0.5f)},
                 {Find("TitleBar/TitleText"), Find(history + "HeaderBase/CommentCard/CommentText"),
-                 Find(history + "OverallHistoryRow1/Button/NameText"), Find(history + "OverallHistoryRow1/Button/Text")});
+                 Find(history + "OverallHistoryRow1/Button/NameText"),
+                 Find(history + "OverallHistoryRow1/Button/Text")});
 
   vexilora::UserModel().SetFavorite("月見里 しずく");
   std::string body = R"({"ret":1,"number":"2","period":"2026/10/01〜2026/10/31","ranking":[)";

@@ -136,7 +136,8 @@ TEST_F(ScreenshotsTest, PictureViewsMidAnswer) {
   four.UpdateImage(15.0f, 9.0f);
   TapOk(PathOf("TypeMulti4ImageView", "Toggle3"));
   Shot("multi4image", With(Buttons("TypeMulti4ImageView"),
-                           {Choice("TypeMulti4ImageView", "Toggle3", true), Choice("TypeMulti4ImageView", "Toggle1", false),
+                           {Choice("TypeMulti4ImageView", "Toggle3", true),
+                            Choice("TypeMulti4ImageView", "Toggle1", false),
                             Picture("TypeMulti4ImageView", "the picture's pink dot", "#FF8FB1", 0.18f, 0.35f),
                             Picture("TypeMulti4ImageView", "its blue dot", "#7CC8FF", 0.4f, 0.7f)}));
   four.FinishChoice();
@@ -149,9 +150,11 @@ TEST_F(ScreenshotsTest, PictureViewsMidAnswer) {
   eight.UpdateImage(10.0f, 6.0f);
   TapOk(PathOf("TypeMulti8ImageView", "Toggle2"));
   Shot("multi8image", With(Buttons("TypeMulti8ImageView"),
-                           {Choice("TypeMulti8ImageView", "Toggle2", true), Choice("TypeMulti8ImageView", "Toggle1", false),
+                           {Choice("TypeMulti8ImageView", "Toggle2", true),
+                            Choice("TypeMulti8ImageView", "Toggle1", false),
                             Picture("TypeMulti8ImageView", "the blue dot through a circle", "#69AAD8", 0.4f, 0.7f),
-                            Picture("TypeMulti8ImageView", "the cover over the pink dot", "#F3ECF8", 0.18f, 0.35f, 8)}));
+                            Picture("TypeMulti8ImageView", "the cover over the pink dot", "#F3ECF8", 0.18f, 0.35f,
+                                    8)}));
 }
 
 TEST_F(ScreenshotsTest, EveryPictureEffectHalfWay) {
@@ -166,7 +169,8 @@ TEST_F(ScreenshotsTest, EveryPictureEffectHalfWay) {
     std::vector<vextest::Probe> probes;
   } effects[] = {
       {QuizType::Multi4ImageMosaic, "mosaic",
-       {Picture(v, "the pink dot in blocks", "#FF8FB1", 0.18f, 0.35f), Picture(v, "the blue dot", "#7CC8FF", 0.4f, 0.7f)}},
+       {Picture(v, "the pink dot in blocks", "#FF8FB1", 0.18f, 0.35f),
+        Picture(v, "the blue dot", "#7CC8FF", 0.4f, 0.7f)}},
       {QuizType::Multi4Image2Photo, "twophoto",
        {Picture(v, "the pink dot", "#FF8FB1", 0.18f, 0.35f), Picture(v, "the purple dot", "#8477D8", 0.8f, 0.68f)}},
       {QuizType::Multi4ImageBarVMask, "barv",

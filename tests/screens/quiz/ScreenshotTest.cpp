@@ -159,8 +159,8 @@ TEST_F(OverlayShotTest, TheReportThanks) {
   ExpectPicture("report_thanks",
                 {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f),
                  vextest::On(Find("YesPopup/Panel"), "the card", "#FFFFFF", 4, 0.05f, 0.9f),
-                 vextest::On(Find("AnswerScreen/Panel/NextButton"), "the next button under the dim", "#A8527F", 20, 0.1f,
-                             0.75f)},
+                 vextest::On(Find("AnswerScreen/Panel/NextButton"), "the next button under the dim", "#A8527F", 20,
+                             0.1f, 0.75f)},
                 vextest::LabelsUnder(*Find("YesPopup/Panel")));
 }
 

@@ -52,7 +52,8 @@ TEST_F(RankingScreenshotTest, RankingAndHistory) {
                              40, 0.3f, 0.6f)},
                 {Find("TitleBar/TitleText"), Find("PeriodCard/PeriodText"),
                  Find(content + "HeaderBase/RankingHeader/TitleImage/Text"),
-                 Find(content + "RankingRow0/MemberPanel/NameText"), Find(content + "RankingRow0/MemberPanel/PointText")});
+                 Find(content + "RankingRow0/MemberPanel/NameText"),
+                 Find(content + "RankingRow0/MemberPanel/PointText")});
   auto* list = Find("RankingList")->scrollList();
   list->SetOffset(list->MaxOffset());
   Advance(0.1);

@@ -1001,10 +1001,11 @@ TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "柚木 ななせ");
   Screenshot("top_favorite");
   ExpectPicture("top_favorite",
-                {vextest::On(Find("RankingHeader/No1"), "the gold No.1 under the first face", "#FFC53D", 40, 0.5f, 0.5f),
+                {vextest::On(Find("RankingHeader/No1"), "the gold No.1 under the first face", "#FFC53D", 40),
                  vextest::On(Find("RankingHeader/TitleImage"), "the title ribbon", "#FF6FA5", 50, 0.15f, 0.5f),
                  vextest::On(Find("LevelButton"), "the pink play button", "#FF6FA5", 40, 0.12f, 0.6f),
-                 vextest::On(Find("RankingButtons/RankingButton"), "the election button's gold", "#FFC53D", 40, 0.2f, 0.5f),
+                 vextest::On(Find("RankingButtons/RankingButton"), "the election button's gold", "#FFC53D", 40, 0.2f,
+                             0.5f),
                  vextest::On(Find("RankingButtons/OverallRankingButton"), "the overall button's green", "#6FD6A8", 40,
                              0.2f, 0.5f)},
                 {Find("FavoriteCard/FavoriteNameText"), Find("FavoriteCard/Caption"), Find("CommentText"),

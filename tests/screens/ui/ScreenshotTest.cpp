@@ -207,7 +207,8 @@ TEST_F(ScreenshotTest, PanelHalfwayThroughItsEntrance) {
   // Half-way the card is half see-through over the full dim: neither the
   // white of the open card nor the dim alone.
   ExpectPicture("NoHeartPopup_opening",
-                {vextest::On(canvas().Find("NoHeartPopup/Panel"), "the card half faded in", "#C9C1D1", 12, 0.06f, 0.94f),
+                {vextest::On(canvas().Find("NoHeartPopup/Panel"), "the card half faded in", "#C9C1D1", 12, 0.06f,
+                             0.94f),
                  {"the dim beside it", 20, 1300, "#9285A6", 12}});
 }
 
