@@ -52,9 +52,10 @@ class StartScreenTest : public vextest::PlayScreensTest {
   std::string Count(ItemTypes type) { return TextOf(ItemPath(type) + "/Count/NumText"); }
   std::string CountIcon(ItemTypes type) { return SpriteOf(ItemPath(type) + "/Count/IconImage"); }
   // Taps start and runs until the quiz opens or the screen settles.
+  // Taps start and runs until the quiz opens or a message says why not.
   void Start() {
     ASSERT_TRUE(Tap("StartButton"));
-    RunUntil([&] { return Scene() == "Quiz"; }, 5.0);
+    RunUntil([&] { return Scene() == "Quiz" || Find("YesPopup") != nullptr; }, 5.0);
     Settle();
   }
   bool serverStarted = false;
