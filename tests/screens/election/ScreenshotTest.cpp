@@ -29,10 +29,14 @@ TEST_F(ElectionScreenshotTest, PlateBoardAndFavourite) {
   Advance(3.0);  // the message has come in from the right
   Screenshot("election_widgets");
 
-  // The board's text is white on the dark strip and cut at the strip's ends.
-  renderer->Render(engine::SceneManager::World());
-  const engine::Color outside = renderer->Pixel(8, 667 - 500);
-  EXPECT_GT(outside.r, 180);  // the light sky, not text or strip
+  // The board's text is white on the dark strip and cut at the strip's ends;
+  // the plate's title on its ribbon, the favourite's round icon.
+  ExpectPicture("election_widgets",
+                {{"the light sky beside the strip, no text", 8, 667 - 500, "#F6E4F0", 24},
+                 vextest::On(Find("Board"), "the dark strip", "#4A3B5C", 30, 0.2f, 0.15f),
+                 vextest::On(Find("RankingHeader/TitleImage"), "the title ribbon", "#FF6FA5", 50, 0.15f, 0.5f),
+                 vextest::On(Find("RankingHeader/No1"), "the gold No.1", "#FFC53D", 40, 0.5f, 0.5f)},
+                {Find("Board/Viewport/Mask/Ticker/Copy1"), Find("RankingHeader/TitleImage/Text")});
 }
 
 }  // namespace

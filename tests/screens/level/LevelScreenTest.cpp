@@ -251,9 +251,22 @@ TEST_F(LevelScreenTest, Screenshots) {
   Open();
   Advance(0.5);
   Screenshot("level", "top_of_list");
+  // The open cards' arrows in their level's colour, a lock on the first
+  // closed card.
+  ExpectPicture("top_of_list",
+                {vextest::On(Find(Card(0) + "/Arrow"), "初級's green arrow", "#6FD6A8", 30),
+                 vextest::On(Find(Card(1) + "/Arrow"), "中級's blue arrow", "#7CC8FF", 30),
+                 vextest::On(Find(Card(2) + "/Arrow"), "上級's yellow arrow", "#FFC861", 30),
+                 vextest::On(Find(Card(3) + "/Arrow"), "超上級's pink arrow", "#FF8FB1", 30),
+                 vextest::On(Find(Card(4) + "/LockImage"), "画像クイズ's lilac lock badge", "#C4AEFF", 24, 0.93f, 0.4f),
+                 vextest::On(Find(Card(4) + "/LockImage"), "its gold padlock", "#FFCC51", 30, 0.92f, 0.6f)},
+                {Find("TitleBar/TitleText"), Find("HintCard/HintText")});
   Find("LevelList")->scrollList()->SetNormalizedPosition(0.0f);
   Advance(0.1);
   Screenshot("level", "end_of_list");
+  ExpectPicture("end_of_list",
+                {vextest::On(Find(Card(6) + "/LockImage"), "the weekly card's lilac lock badge", "#C4AEFF", 24, 0.93f,
+                             0.4f)});
   ASSERT_TRUE(Command("tap " + Card(5) + "/LockImage").ok);
   Advance(0.5);
   Screenshot("level", "locked_tip");
@@ -269,11 +282,20 @@ TEST_F(LevelScreenTest, Screenshots) {
   Open();
   ASSERT_TRUE(TapCard(4).ok);
   Screenshot("level", "level_message");
+  ASSERT_NE(Find("YesPopup"), nullptr);
+  ExpectPicture("level_message",
+                {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f)},
+                vextest::LabelsUnder(*Find("YesPopup/Panel")));
 
   DemoManager::SetAppReview(vexilora::SHOW_APP_REVIEW_POPUP);
   Open();
   ASSERT_TRUE(TapCard(4).ok);
   Screenshot("level", "review_question");
+  ASSERT_NE(Find("YesNoPopup"), nullptr);
+  ExpectPicture("review_question",
+                {vextest::On(Find("YesNoPopup/Panel/YesButton"), "the yes button", "#FF6FA5", 30, 0.15f, 0.8f),
+                 vextest::On(Find("YesNoPopup/Panel/NoButton"), "the no button", "#B79CFF", 30, 0.15f, 0.8f)},
+                vextest::LabelsUnder(*Find("YesNoPopup/Panel")));
 }
 
 }  // namespace

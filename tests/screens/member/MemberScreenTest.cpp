@@ -119,20 +119,23 @@ TEST_F(MemberScreenTest, ChoosingAndBackLeadWhereTheScreenWasEnteredFrom) {
 }
 
 TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheScreenAgain) {
-  // The server is slow and names another member than the one tapped: its
-  // value is the one stored.
+  // The server answers only when the test says, and names another member
+  // than the one tapped: its value is the one stored.
+  server.CloseGate("member");
   server.Get("/edit_user_member.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("member");
     res.set_content(Answer(1, "氷室 あおい"), "application/json");
   });
   StartServer();
   Enter("Profile");
   ASSERT_TRUE(Tap(Row(0) + "/Button"));
+  ASSERT_TRUE(server.WaitForWaiting("member"));
   Advance(0.05);
   EXPECT_EQ(Scene(), "Profile");
   EXPECT_EQ(Favorite(), "") << "nothing is stored before the server answers";
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "未設定");
 
+  server.OpenGate("member");
   Settle();
   EXPECT_EQ(Favorite(), "氷室 あおい");
   EXPECT_EQ(loads, (std::vector<std::string>{"Profile", "Profile"}));
@@ -154,16 +157,21 @@ TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheS
 // A late yes stores the favourite but does not pull back a player who has
 // gone on from the screen the choice led to.
 TEST_F(MemberScreenTest, ALateYesDoesNotPullThePlayerBackFromFurtherOn) {
+  server.CloseGate("member");
   server.Get("/edit_user_member.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("member");
     res.set_content(Answer(1, "夏目 りんか"), "application/json");
   });
   StartServer();
   Enter("Profile");
   ASSERT_TRUE(Tap(Row(4) + "/Button"));
+  ASSERT_TRUE(server.WaitForWaiting("member"));
   Advance(0.05);
   ASSERT_EQ(Scene(), "Profile");
   ASSERT_TRUE(Tap("TitleBar/BackButton"));
+  Advance(0.1);
+  ASSERT_EQ(Scene(), "Top");
+  server.OpenGate("member");
   Settle();
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(Favorite(), "夏目 りんか");
@@ -306,17 +314,25 @@ TEST_F(MemberScreenTest, Screenshots) {
   engine::Engine::Instance().SetRenderer(&renderer);
   server.Answer("/edit_user_member.py", 200, Answer(110, ""));
   StartServer();
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "member";
-  std::filesystem::create_directories(dir);
+  // Drawn as the automation's screenshot command does, published as
+  // BUILD/screenshots/member/NAME.png, and checked on the picture written.
+  const auto shoot = [&](const std::string& name) {
+    const auto file = vextest::ScreenshotDraft("member", name);
+    auto shot = Command("screenshot " + file.string());
+    EXPECT_TRUE(shot.ok) << shot.error;
+    vextest::PublishScreenshot(file, "member");
+  };
+  const auto expect = [&](const std::string& name, const std::vector<vextest::Probe>& probes,
+                          const std::vector<engine::Node*>& labels) {
+    vextest::ExpectPicture(renderer, engine::SceneManager::World(), name, probes, labels);
+  };
 
   const auto photo = WritePhoto(root / "portrait.png", 600, 900, false);
   UserModel().SetFavorite(AppSettings::kMemberNames[0]);
   Enter("");
   Advance(0.5);
-  auto shot = Command("screenshot " + (dir / "member.png").string());
-  EXPECT_TRUE(shot.ok) << shot.error;
+  shoot("member");
   // Each row in its member's colour; the favourite (ひより) framed in hers.
-  renderer.Render(engine::SceneManager::World());
   const auto pixel = [&renderer](int x, int y) { return renderer.Pixel(x, y); };
   vextest::ExpectShows(pixel, "member", {{"ひより's frame", 714, 425, "#FF8FB1", 30}, {"ひより's ring", 62, 395, "#FF8FB1", 40}});
   const char* colours[] = {"#7CC8FF", "#FFC861", "#9C8CFF", "#6FD6A8"};
@@ -330,13 +346,20 @@ TEST_F(MemberScreenTest, Screenshots) {
   ASSERT_TRUE(Tap(Row(1) + "/ImageButton"));
   ASSERT_TRUE(Command("pick " + photo.string()).ok);
   Advance(0.1);
-  shot = Command("screenshot " + (dir / "member_photo.png").string());
-  EXPECT_TRUE(shot.ok) << shot.error;
+  shoot("member_photo");
+  // しずく's row shows the middle of the portrait (blue 200, red and green
+  // half way); the names written.
+  expect("member_photo",
+         {vextest::On(Find(Row(1) + "/Button/IconImage"), "the photo's middle", "#7F7FC8", 30)},
+         {Find(Row(0) + "/Button/NameText"), Find(Row(1) + "/Button/NameText"),
+          Find(Row(0) + "/Button/FavoriteMark/Label")});
   ASSERT_TRUE(Tap(Row(2) + "/Button"));
   ASSERT_TRUE(RunUntil([&] { return Find("YesPopup") != nullptr; }));
   Advance(0.6);
-  shot = Command("screenshot " + (dir / "member_photo_and_refusal.png").string());
-  EXPECT_TRUE(shot.ok) << shot.error;
+  shoot("member_photo_and_refusal");
+  expect("member_photo_and_refusal",
+         {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f)},
+         vextest::LabelsUnder(*Find("YesPopup/Panel")));
   engine::Engine::Instance().SetRenderer(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/platform/PhotoPicker.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace {
 
@@ -195,10 +196,18 @@ TEST_F(PhotoPickerTest, ListScreenshot) {
   PhotoPicker::Install({.useSystemChooser = false, .chooserProgram = "", .folder = pictures.string()});
   Pick();
   Advance(0.2);
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "member";
-  std::filesystem::create_directories(dir);
-  auto shot = Command("screenshot " + (dir / "photo_picker_list.png").string());
+  const auto file = vextest::ScreenshotDraft("member", "photo_picker_list");
+  auto shot = Command("screenshot " + file.string());
   EXPECT_TRUE(shot.ok) << shot.error;
+  vextest::PublishScreenshot(file, "member");
+  // A white card over the dimmed screen: the folder, the three pictures'
+  // names on their pink rows, the lilac cancel button.
+  const std::string card = "PhotoPickerList/Card/";
+  vextest::ExpectPicture(renderer, engine::SceneManager::World(), "photo_picker_list",
+                         {vextest::On(Find(card + "List/Content/Row1"), "the second row", "#FFF4F9", 6, 0.9f, 0.5f),
+                          vextest::On(Find(card + "CancelButton"), "the cancel button", "#B79CFF", 24, 0.1f, 0.5f),
+                          vextest::On(Find("PhotoPickerList/Card"), "the card", "#FFFFFF", 4, 0.5f, 0.7f)},
+                         vextest::LabelsUnder(*Find("PhotoPickerList/Card")));
   engine::Engine::Instance().SetRenderer(nullptr);
 }
 

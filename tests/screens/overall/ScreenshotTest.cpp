@@ -12,6 +12,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/foundation/AppManager.h"
 #include "game/progression/UserModel.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/screens/overall/OverallScreenTest.h"
 
 namespace {
@@ -40,11 +41,17 @@ class OverallScreenshotTest : public vextest::OverallScreenTest {
     engine::Screen::Reset();
   }
 
+  // Draws the screen and publishes it as BUILD/screenshots/NAME.png; the
+  // renderer's picture is the one written until the tree is drawn again.
   void Screenshot(const std::string& name) {
-    const auto dir = fs::path(VEX_BINARY_DIR) / "screenshots";
-    fs::create_directories(dir);
+    const auto file = vextest::ScreenshotDraft("", name);
     std::string error;
-    EXPECT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    vextest::PublishScreenshot(file, "");
+  }
+  void ExpectPicture(const std::string& name, const std::vector<vextest::Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::unique_ptr<engine::OffscreenRenderer> renderer;
@@ -54,6 +61,15 @@ TEST_F(OverallScreenshotTest, HistoryAndRanking) {
   Open("OverallHistory");
   Advance(2.5);  // the board's message has come in from the right
   Screenshot("overall_history");
+  const std::string history = "HistoryList/Content/";
+  ExpectPicture("overall_history",
+                {vextest::On(Find(history + "HeaderBase/OverallRankingHeader/No1"), "the gold No.1", "#FFC53D", 40),
+                 vextest::On(Find(history + "HeaderBase/OverallRankingHeader/TitleImage"), "the title ribbon",
+                             "#FF6FA5", 50, 0.15f, 0.5f),
+                 vextest::On(Find(history + "OverallHistoryRow1"), "the first row's card", "#FFFFFF", 8, 0.97f, 0.5f)},
+                {Find("TitleBar/TitleText"), Find(history + "HeaderBase/CommentCard/CommentText"),
+                 Find(history + "OverallHistoryRow1/Button/NameText"),
+                 Find(history + "OverallHistoryRow1/Button/Text")});
 
   vexilora::UserModel().SetFavorite("月見里 しずく");
   std::string body = R"({"ret":1,"number":"2","period":"2026/10/01〜2026/10/31","ranking":[)";
@@ -73,11 +89,35 @@ TEST_F(OverallScreenshotTest, HistoryAndRanking) {
   ASSERT_EQ(Scene(), "Overall");
   Advance(2.5);
   Screenshot("overall_ranking");
+  const std::string rows = "RankingList/Content/";
+  ExpectPicture("overall_ranking",
+                {vextest::On(Find(rows + "HeaderBase/OverallRankingHeader/No1"), "the gold No.1", "#FFC53D", 40),
+                 vextest::On(Find(rows + "OverallRankingRow0/PersonPanel/RankingImage"), "rank 1's gold medal",
+                             "#FFC53D", 40),
+                 vextest::On(Find(rows + "OverallRankingRow1/PersonPanel/RankingImage"), "rank 2's silver medal",
+                             "#C0C7D6", 30),
+                 vextest::On(Find(rows + "OverallRankingRow2/PersonPanel/RankingImage"), "rank 3's bronze medal",
+                             "#E0A36B", 40)},
+                {Find("TitleBar/TitleText"), Find(rows + "HeaderBase/PeriodCard/PeriodText"),
+                 Find(rows + "OverallRankingRow0/PersonPanel/NameText"),
+                 Find(rows + "OverallRankingRow0/PersonPanel/PointText"),
+                 Find(rows + "OverallRankingRow2/PersonPanel/GroupText")});
 
   auto* list = Find("RankingList")->scrollList();
   list->SetOffset(list->MaxOffset());
   Advance(0.1);
   Screenshot("overall_ranking_scrolled");
+  // The favourite's row framed in pink with its rank in the lilac badge, the
+  // last row whole on screen.
+  ExpectPicture("overall_ranking_scrolled",
+                {vextest::On(Find(rows + "OverallRankingFavoriteRow3"), "the favourite's pink frame", "#FF6FA5", 30,
+                             0.5f, 0.06f),
+                 vextest::On(Find(rows + "OverallRankingFavoriteRow3/PersonPanel/RankingText"), "its rank badge",
+                             "#B79CFF", 30, 0.15f, 0.7f)},
+                {Find(rows + "OverallRankingFavoriteRow3/PersonPanel/NameText"),
+                 Find(rows + "OverallRankingFavoriteRow3/PersonPanel/RankingText"),
+                 Find(rows + "OverallRankingRow7/PersonPanel/NameText"),
+                 Find(rows + "OverallRankingRow7/PersonPanel/PointText")});
 }
 
 }  // namespace

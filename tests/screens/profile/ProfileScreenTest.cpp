@@ -13,6 +13,7 @@
 #include "game/common/SoundModel.h"
 #include "game/progression/UserModel.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 #include "tests/screens/member/StandInScenes.h"
 
 namespace {
@@ -166,10 +167,24 @@ TEST_F(ProfileScreenTest, Screenshot) {
   SoundModel().SetBgmOn(false);
   Open();
   Advance(0.5);
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "profile";
-  std::filesystem::create_directories(dir);
-  auto shot = Command("screenshot " + (dir / "profile.png").string());
+  const auto file = vextest::ScreenshotDraft("profile", "profile");
+  auto shot = Command("screenshot " + file.string());
   EXPECT_TRUE(shot.ok) << shot.error;
+  vextest::PublishScreenshot(file, "profile");
+  // The effects' switch on in green, the music's off in lilac; the totals,
+  // the favourite and every card's heading written.
+  auto labels = vextest::LabelsUnder(*Find("TotalsCard"));
+  for (const char* label : {"UserSettings/Heading", "UserSettings/UserNameText", "FavoriteCard/FavoriteNameText",
+                            "SoundCard/Heading", "SoundCard/SeRow/Label", "SoundCard/BgmRow/Label"})
+    labels.push_back(Find(label));
+  vextest::ExpectPicture(renderer, engine::SceneManager::World(), "profile",
+                         {vextest::On(Find("SoundCard/SeRow/Toggle"), "the effects switched on", "#3CCB7F", 40, 0.25f,
+                                      0.5f),
+                          vextest::On(Find("SoundCard/BgmRow/Toggle"), "the music switched off", "#E3D6EC", 24, 0.75f,
+                                      0.5f),
+                          vextest::On(Find("UserSettings/UserNameButton"), "the rename button", "#FF6FA5", 30, 0.1f,
+                                      0.75f)},
+                         labels);
   engine::Engine::Instance().SetRenderer(nullptr);
 }
 

@@ -45,16 +45,20 @@ class ProgressionScreenshotTest : public vextest::WidgetScreenTest {
 TEST_F(ProgressionScreenshotTest, Header) {
   Advance(0.2);
   Screenshot("header");
-  // The gauge is filled in pink at its left end, the level badge is pink.
-  const engine::Color badge = Pixel(74, 60);
-  EXPECT_GT(badge.r, 200);
-  EXPECT_LT(badge.g, 180);
+  // The gauge is filled at its left end and empty at its right, the level
+  // badge is pink; the level, title, percent, coins and gems are written.
+  ExpectPicture("header",
+                {vextest::On(Find("Header/LevelBadge"), "the level badge", "#FF6FA5", 40, 0.5f, 0.8f),
+                 vextest::On(Find("Header/Gauge"), "the gauge's filled end", "#7CC8FF", 30, 0.1f, 0.5f),
+                 vextest::On(Find("Header/Gauge"), "the gauge's empty end", "#EDE4F7", 24, 0.93f, 0.5f)},
+                vextest::LabelsUnder(*Find("Header")));
 }
 
 TEST_F(ProgressionScreenshotTest, ExchangeCoinScreen) {
   ExchangeCoinScreen::Open(canvas(), nullptr);
   Advance(0.6);
   Screenshot("exchange_coin");
+  ExpectPicture("exchange_coin", {}, vextest::LabelsUnder(*Find("ExchangeCoinScreen/Panel")));
   const engine::Color button = Pixel(375 + 160, 667 - 240);  // the first row's price button: green
   EXPECT_GT(button.g, button.r);
   // 85 gems: the 120 and 250 rows are out of reach, pale and faded over the
@@ -70,6 +74,7 @@ TEST_F(ProgressionScreenshotTest, ExchangeHeartScreen) {
   ExchangeHeartScreen::Open(canvas(), nullptr, nullptr);
   Advance(0.6);
   Screenshot("exchange_heart");
+  ExpectPicture("exchange_heart", {}, vextest::LabelsUnder(*Find("ExchangeHeartScreen/Panel")));
   const engine::Color video = Pixel(375 - 200, 667 + 410);  // the video button: blue
   EXPECT_GT(video.b, video.r);
 }
@@ -81,6 +86,12 @@ TEST_F(ProgressionScreenshotTest, NotEnoughGems) {
   screen.Get<ExchangeCoinScreen>()->ExchangeCoin(6000, 10);
   Advance(0.6);
   Screenshot("exchange_coin_no_gem");
+  ASSERT_NE(Find("NoGemPopup"), nullptr);
+  ExpectPicture("exchange_coin_no_gem",
+                {vextest::On(Find("NoGemPopup/Panel/YesButton"), "the OK button", "#FF6FA5", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NoGemPopup/Panel"), "the card", "#FFFFFF", 4, 0.06f, 0.94f),
+                 vextest::On(Find("NoGemPopup/Panel/Picture"), "the gem's light blue", "#8EDBF9", 24, 0.5f, 0.5f)},
+                vextest::LabelsUnder(*Find("NoGemPopup/Panel")));
 }
 
 TEST_F(ProgressionScreenshotTest, LoginBonusCardAndPopup) {
@@ -115,6 +126,10 @@ TEST_F(ProgressionScreenshotTest, DailyHeartGiftPopup) {
   DailyHeartGiftPopupPresenter::Show(canvas());
   Advance(0.6);
   Screenshot("daily_heart_gift");
+  ExpectPicture("daily_heart_gift",
+                {vextest::On(Find("DailyHeartGiftPopup/Panel/DoneButton"), "the OK button", "#FF6FA5", 30, 0.15f, 0.7f),
+                 vextest::On(Find("DailyHeartGiftPopup/Panel/BonusImage"), "the heart", "#FF5A7E", 40, 0.5f, 0.5f)},
+                vextest::LabelsUnder(*Find("DailyHeartGiftPopup/Panel")));
 }
 
 }  // namespace

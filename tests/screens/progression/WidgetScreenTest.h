@@ -22,6 +22,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/common/SoundManager.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace vextest {
 
@@ -87,13 +88,20 @@ class WidgetScreenTest : public ScreenTest {
     engine::Engine::Instance().SetRenderer(renderer.get());
   }
 
-  // Writes BUILD/screenshots/NAME.png of the whole screen.
+  // Draws the whole screen and publishes it as BUILD/screenshots/NAME.png;
+  // the renderer's picture is the one written until the tree is drawn again.
   void Screenshot(const std::string& name) {
     ASSERT_TRUE(renderer) << "UseRenderer() first";
-    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
+    const auto file = ScreenshotDraft("", name);
     std::string error;
-    EXPECT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    PublishScreenshot(file, "");
+  }
+  // Checks the probes, and that the labels' letters show, on the picture
+  // drawn last.
+  void ExpectPicture(const std::string& name, const std::vector<Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::filesystem::path assets;

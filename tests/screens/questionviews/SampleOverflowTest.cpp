@@ -28,6 +28,7 @@
 #include "game/quiz/QuizResponseData.h"
 #include "game/quiz/QuizType.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace questionviews {
 namespace {
@@ -208,13 +209,18 @@ TEST_F(SampleOverflowTest, AQuestionsLettersComeInWhereTheyStayAtOneSize) {
   EXPECT_EQ(engine::TextEngine::Instance().Fit(label).fontSize, real->text()->fontSize);
 }
 
-// The longest sample texts drawn where the player meets them, into
+// The longest sample texts drawn where the player meets them, published in
 // BUILD/screenshots/overflow/ for a person to look at: the longest question
 // over the order view with the longest items, and the answer screen with the
-// longest answer.
+// longest answer; every one of them drawn inside its label.
 TEST_F(SampleOverflowTest, TheLongestSampleTextsDrawn) {
-  const fs::path dir = fs::path(VEX_BINARY_DIR) / "screenshots" / "overflow";
-  fs::create_directories(dir);
+  const auto shoot = [&](const std::string& name, const std::vector<engine::Node*>& labels) {
+    const auto file = vextest::ScreenshotDraft("overflow", name);
+    std::string error;
+    ASSERT_TRUE(renderer->Screenshot(*scene, file, error)) << error;
+    vextest::PublishScreenshot(file, "overflow");
+    vextest::ExpectPicture(*renderer, *scene, name, {}, labels);
+  };
   for (std::size_t i = 0; i < scene->ChildCount(); ++i) {
     engine::Node* child = scene->Child(i);
     if (child->name().rfind("Type", 0) == 0 || child->name() == "AnswerScreen" || child->name() == "GameOverScreen")
@@ -241,14 +247,15 @@ TEST_F(SampleOverflowTest, TheLongestSampleTextsDrawn) {
   order->SetActive(true);
   for (int i = 0; i < 4; ++i)
     order->Find("Panel/Button" + std::to_string(i + 1) + "/Text")->text()->value = events[static_cast<std::size_t>(i)];
-  std::string error;
-  ASSERT_TRUE(renderer->Screenshot(*scene, dir / "order_longest.png", error)) << error;
+  std::vector<engine::Node*> labels = {scene->Find("QuestionCard/QuestionText")};
+  for (int i = 0; i < 4; ++i) labels.push_back(order->Find("Panel/Button" + std::to_string(i + 1) + "/Text"));
+  shoot("order_longest", labels);
 
   engine::Node* answerScreen = scene->Find("AnswerScreen");
   answerScreen->SetActive(true);
   for (const char* hidden : {"Panel/PassMark", "Panel/LostMark", "ComboPointImage"}) answerScreen->Find(hidden)->SetActive(false);
   answerScreen->Find("Panel/AnswerText")->text()->value = longestAnswer;
-  ASSERT_TRUE(renderer->Screenshot(*scene, dir / "answer_longest.png", error)) << error;
+  shoot("answer_longest", {answerScreen->Find("Panel/AnswerText")});
 }
 
 }  // namespace

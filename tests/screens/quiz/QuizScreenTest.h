@@ -35,6 +35,7 @@
 #include "game/quiz/QuizResponseData.h"
 #include "game/quiz/QuizType.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace quizscreen {
 
@@ -228,13 +229,21 @@ class QuizScreenTest : public vextest::ScreenTest {
     renderer = std::make_unique<engine::OffscreenRenderer>();
     engine::Engine::Instance().SetRenderer(renderer.get());
   }
-  // Writes BUILD/screenshots/quiz/<name>.png of the whole screen.
+  // Draws the whole screen and publishes it as
+  // BUILD/screenshots/quiz/<name>.png; the renderer's picture is the one
+  // written until the tree is drawn again.
   void Screenshot(const std::string& name) {
     ASSERT_TRUE(renderer) << "UseRenderer() first";
-    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "quiz";
-    std::filesystem::create_directories(dir);
+    const auto file = vextest::ScreenshotDraft("quiz", name);
     std::string error;
-    EXPECT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    vextest::PublishScreenshot(file, "quiz");
+  }
+  // Checks the probes, and that the labels' letters show, on the picture
+  // drawn last.
+  void ExpectPicture(const std::string& name, const std::vector<vextest::Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::mutex mutex;

@@ -106,11 +106,13 @@ class RankingScreensTest : public ScreenTest {
     }
   }
 
-  // Serves `path` with `body` only after 300 ms of real time (or once the
-  // server stops), so that the screen can be left before its answer.
+  // Serves `path` with `body` only once LeaveBeforeTheAnswer() lets it
+  // through (or the server stops), so that the screen is left before its
+  // answer.
   void AnswerLate(const std::string& path, const std::string& body) {
+    server.CloseGate("late");
     server.Get(path, [this, body](const httplib::Request&, httplib::Response& res) {
-      server.Stall(std::chrono::milliseconds(300));
+      server.WaitAtGate("late");
       res.set_content(body, "application/json");
     });
   }
@@ -118,10 +120,11 @@ class RankingScreensTest : public ScreenTest {
   // Goes back while the screen's request waits for its late answer: the
   // top screen shows, and it is still the top screen once the answer came.
   void LeaveBeforeTheAnswer() {
-    ASSERT_TRUE(server.WaitForRequests(1));
+    ASSERT_TRUE(server.WaitForWaiting("late"));
     ASSERT_TRUE(Tap("TitleBar/BackButton"));
     Advance(0.1);
     EXPECT_EQ(Scene(), "Top");
+    server.OpenGate("late");
     Settle();
     EXPECT_EQ(Scene(), "Top");
     EXPECT_EQ(TextOf("StandIn"), "Top");

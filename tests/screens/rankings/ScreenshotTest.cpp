@@ -43,6 +43,17 @@ TEST_F(RankingScreenshotTest, RankingAndHistory) {
   Settle();
   Advance(6.0);  // the board's message has come in from the right
   Screenshot("ranking");
+  // The plate's gold No.1 and title, the period, and the first rows' names
+  // and points written.
+  const std::string content = "RankingList/Content/";
+  ExpectPicture("ranking",
+                {vextest::On(Find(content + "HeaderBase/RankingHeader/No1"), "the gold No.1", "#FFC53D", 40),
+                 vextest::On(Find(content + "RankingRow0/MemberPanel/RankingImage"), "rank 1's gold medal", "#FFC53D",
+                             40, 0.3f, 0.6f)},
+                {Find("TitleBar/TitleText"), Find("PeriodCard/PeriodText"),
+                 Find(content + "HeaderBase/RankingHeader/TitleImage/Text"),
+                 Find(content + "RankingRow0/MemberPanel/NameText"),
+                 Find(content + "RankingRow0/MemberPanel/PointText")});
   auto* list = Find("RankingList")->scrollList();
   list->SetOffset(list->MaxOffset());
   Advance(0.1);

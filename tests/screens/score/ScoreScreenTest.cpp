@@ -94,6 +94,9 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_TRUE(Played("sounds/bonus"));
   Advance(0.5);
   Screenshot("bonus_challenge");
+  ExpectPicture("bonus_challenge",
+                {vextest::On(Find("BonusScreen/Popup/DoneButton"), "the pink take button", "#FF6FA5", 30, 0.1f, 0.75f)},
+                vextest::LabelsUnder(*Find("BonusScreen/Popup")));
 
   ASSERT_TRUE(Tap("BonusScreen/Popup/DoneButton"));
   EXPECT_EQ(user.heartNum, 4);
@@ -112,6 +115,10 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(TextOf("LevelupScreen/Popup/NotNeedCoin/NextLevelIdText"), "Lv 6");
   Advance(0.5);
   Screenshot("levelup_offer_free");
+  ExpectPicture("levelup_offer_free",
+                {vextest::On(Find("LevelupScreen/Popup/YesButton"), "the yes button", "#FF6FA5", 30, 0.1f, 0.75f),
+                 vextest::On(Find("LevelupScreen/Popup/NoButton"), "the no button", "#B79CFF", 30, 0.1f, 0.75f)},
+                vextest::LabelsUnder(*Find("LevelupScreen/Popup")));
 
   ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
   Advance(0.5);
@@ -137,6 +144,9 @@ TEST_F(ScoreScreenTest, ConfirmedVoteCreditsThePlayPaysTheChallengeStepThenTheLe
   EXPECT_EQ(SpriteOf("BonusScreen/Popup/BaseImage"), "images/stageclear/levelup_base");
   Advance(0.5);
   Screenshot("bonus_levelup");
+  ExpectPicture("bonus_levelup",
+                {vextest::On(Find("BonusScreen/Popup/DoneButton"), "the pink take button", "#FF6FA5", 30, 0.1f, 0.75f)},
+                vextest::LabelsUnder(*Find("BonusScreen/Popup")));
 
   ASSERT_TRUE(Tap("BonusScreen/Popup/DoneButton"));
   EXPECT_EQ(user.gemNum, 1);
@@ -192,6 +202,17 @@ TEST_F(ScoreScreenTest, VoteNotCountedForThePlayerCreditsNothingButReloadsTheEle
   EXPECT_TRUE(IsActive("ResultCard/CoinItemText"));
   EXPECT_TRUE(IsActive("ResultCard/ExpItemText"));
   Screenshot("results");
+  // Every figure of the card written, the item badges pink, the favourite
+  // in her ring, the three buttons in their colours.
+  auto labels = vextest::LabelsUnder(*Find("ResultCard"));
+  for (auto* label : vextest::LabelsUnder(*Find("FavoritePanel"))) labels.push_back(label);
+  ExpectPicture("results",
+                {vextest::On(Find("ResultCard/CoinItemText"), "the coin item's badge", "#FF6FA5", 30, 0.06f, 0.5f),
+                 vextest::On(Find("FavoritePanel/IconRing"), "the favourite's ring", "#FF8FB1", 30, 0.5f, 0.02f),
+                 vextest::On(Find("Buttons/BackButton"), "the top button", "#B79CFF", 30, 0.1f, 0.75f),
+                 vextest::On(Find("Buttons/RetryButton"), "the again button", "#FF6FA5", 30, 0.1f, 0.75f),
+                 vextest::On(Find("Buttons/RankingButton"), "the ranking button", "#7CC8FF", 30, 0.1f, 0.75f)},
+                labels);
 }
 
 // A vote that fails or is refused: the failure message, nothing credited,
@@ -416,6 +437,10 @@ TEST_F(ScoreLevelupTest, TooFewCoinsKeepsTheOfferAndLeadsToTheCoinExchange) {
   EXPECT_EQ(TextOf("LevelupScreen/Popup/NeedCoin/NeedCoinText"), "500");
   Advance(0.5);
   Screenshot("levelup_offer_paid");
+  ExpectPicture("levelup_offer_paid",
+                {vextest::On(Find("LevelupScreen/Popup/YesButton"), "the yes button", "#FF6FA5", 30, 0.1f, 0.75f),
+                 vextest::On(Find("LevelupScreen/Popup/NoButton"), "the no button", "#B79CFF", 30, 0.1f, 0.75f)},
+                vextest::LabelsUnder(*Find("LevelupScreen/Popup")));
 
   ASSERT_TRUE(Tap("LevelupScreen/Popup/YesButton"));
   Advance(0.5);
@@ -423,6 +448,10 @@ TEST_F(ScoreLevelupTest, TooFewCoinsKeepsTheOfferAndLeadsToTheCoinExchange) {
   EXPECT_TRUE(Shown("LevelupScreen"));
   EXPECT_EQ(Requests("/add_level.py"), 0u);
   Screenshot("levelup_no_coin");
+  ExpectPicture("levelup_no_coin",
+                {vextest::On(Find("NoCoinPopup/Panel/YesButton"), "the exchange button", "#FF6FA5", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NoCoinPopup/Panel/NoButton"), "the cancel button", "#B79CFF", 30, 0.15f, 0.8f)},
+                vextest::LabelsUnder(*Find("NoCoinPopup/Panel")));
 
   ASSERT_TRUE(Tap("NoCoinPopup/Panel/YesButton"));
   Advance(0.5);
@@ -540,14 +569,15 @@ TEST_F(ScoreScreenTest, ConfirmationAfterLeavingIsStillCredited) {
   user.coinNum = 1000;
   Daily().steps = {1, 6, 8};
   SetPlay(120, 40, 300, 10, 0, 0);
-  voteStallMs = 300;
+  server.CloseGate("/add_point.py");
   StartServer();
   Load("Score");
-  ASSERT_TRUE(server.WaitForRequests(1));
+  ASSERT_TRUE(server.WaitForWaiting("/add_point.py"));
   ASSERT_TRUE(Tap("Buttons/BackButton"));
   Advance(0.1);
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(PlayModel::bonus.pointNum, 0);  // the session was reset on leaving
+  server.OpenGate("/add_point.py");
   Settle();
 
   EXPECT_EQ(user.pointNum, 120);

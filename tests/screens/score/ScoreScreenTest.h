@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "game/progression/UserModel.h"
 #include "game/progression/WeekChallengeModel.h"
 #include "tests/fixtures/ScreenTest.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace vextest {
 
@@ -55,7 +54,7 @@ class ScoreScreenTest : public ScreenTest {
     }
     engine::Resources::SetAssetsRoot(assets);
 
-    Route("/add_point.py", &voteAnswer, &voteStallMs);
+    Route("/add_point.py", &voteAnswer);
     Route("/get_election_now.py", &electionAnswer);
     Route("/add_level.py", &levelAnswer);
 
@@ -70,16 +69,17 @@ class ScoreScreenTest : public ScreenTest {
     engine::Screen::Reset();
   }
 
-  // {status, body} of an endpoint; may change while the screen runs.
+  // {status, body} of an endpoint; may change while the screen runs. The
+  // endpoint answers once the server's gate named by its path is open.
   using Answer = std::pair<int, std::string>;
-  void Route(const std::string& path, Answer* answer, std::atomic<int>* stallMs = nullptr) {
-    server.Get(path, [this, answer, stallMs](const httplib::Request&, httplib::Response& res) {
+  void Route(const std::string& path, Answer* answer) {
+    server.Get(path, [this, answer, path](const httplib::Request&, httplib::Response& res) {
+      server.WaitAtGate(path);
       Answer copy;
       {
         std::lock_guard<std::mutex> lock(mutex);
         copy = *answer;
       }
-      if (stallMs && *stallMs > 0) server.Stall(std::chrono::milliseconds(stallMs->load()));
       res.status = copy.first;
       res.set_content(copy.second, "application/json");
     });
@@ -145,20 +145,27 @@ class ScoreScreenTest : public ScreenTest {
     renderer = std::make_unique<engine::OffscreenRenderer>();
     engine::Engine::Instance().SetRenderer(renderer.get());
   }
-  // Writes BUILD/screenshots/score/<name>.png of the whole screen.
+  // Draws the whole screen and publishes it as
+  // BUILD/screenshots/score/<name>.png; the renderer's picture is the one
+  // written until the tree is drawn again.
   void Screenshot(const std::string& name) {
     ASSERT_TRUE(renderer) << "UseRenderer() first";
-    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "score";
-    std::filesystem::create_directories(dir);
+    const auto file = ScreenshotDraft("score", name);
     std::string error;
-    EXPECT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    PublishScreenshot(file, "score");
+  }
+  // Checks the probes, and that the labels' letters show, on the picture
+  // drawn last.
+  void ExpectPicture(const std::string& name, const std::vector<Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::mutex mutex;
   Answer voteAnswer{200, R"({"ret":1,"ret_user":1})"};
   Answer electionAnswer{200, ElectionBody({{"朝凪 ひより", "20480"}, {"月見里 しずく", "18230"}})};
   Answer levelAnswer{200, R"({"ret":1,"data":"1"})"};
-  std::atomic<int> voteStallMs{0};  // how long the vote's answer waits
   std::unique_ptr<engine::OffscreenRenderer> renderer;
 };
 

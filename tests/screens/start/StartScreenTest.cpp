@@ -52,9 +52,10 @@ class StartScreenTest : public vextest::PlayScreensTest {
   std::string Count(ItemTypes type) { return TextOf(ItemPath(type) + "/Count/NumText"); }
   std::string CountIcon(ItemTypes type) { return SpriteOf(ItemPath(type) + "/Count/IconImage"); }
   // Taps start and runs until the quiz opens or the screen settles.
+  // Taps start and runs until the quiz opens or a message says why not.
   void Start() {
     ASSERT_TRUE(Tap("StartButton"));
-    RunUntil([&] { return Scene() == "Quiz"; }, 5.0);
+    RunUntil([&] { return Scene() == "Quiz" || Find("YesPopup") != nullptr; }, 5.0);
     Settle();
   }
   bool serverStarted = false;
@@ -562,6 +563,21 @@ TEST_F(StartScreenTest, Screenshots) {
   TapItem(ItemTypes::PlusTime);
   Advance(0.5);
   Screenshot("start", "daily");
+  // Three hearts of five; the two chosen items ringed in pink and ticked,
+  // the others not; the daily challenge, the chosen item's notice, the
+  // prices and the start button written.
+  auto labels = vextest::LabelsUnder(*Find("ChallengePanel/ChallengeView"));
+  for (const char* label : {"TitleBar/TitleText", "NoticeText", "StartButton/Label", "ItemPanel/Item1/Count/NumText",
+                            "ItemPanel/Item8/Price/NumText"})
+    labels.push_back(Find(label));
+  ExpectPicture("daily",
+                {vextest::On(Find("HeartCountView/Hearts/Heart1"), "the first heart", "#FF5A7E", 40),
+                 vextest::On(Find("HeartCountView/Slots/Slot5"), "the fifth heart's empty slot", "#F3E8F5", 16),
+                 {"the pink ring round the chosen +5 s", 556, 800, "#FF6FA5", 30},
+                 {"no ring round the point item", 48, 800, "#FBF8FB", 8},
+                 {"the chosen item's green tick", 672, 742, "#3CCB7F", 30},
+                 vextest::On(Find("StartButton"), "the pink start button", "#FF6FA5", 30, 0.06f, 0.6f)},
+                labels);
 
   Load("Level");
   Play().SetPlayLevel(6);
@@ -570,11 +586,19 @@ TEST_F(StartScreenTest, Screenshots) {
   Settle();
   Advance(0.5);
   Screenshot("start", "weekly");
+  ASSERT_TRUE(IsActive("ChallengePanel/ChallengeView/WeekBase"));
+  ExpectPicture("weekly", {}, vextest::LabelsUnder(*Find("ChallengePanel/ChallengeView")));
 
   User().heartNum = 0;
   ASSERT_TRUE(Tap("StartButton"));
   Advance(0.6);
   Screenshot("start", "no_heart");
+  ASSERT_NE(Find("NoHeartPopup"), nullptr);
+  ExpectPicture("no_heart",
+                {vextest::On(Find("NoHeartPopup/Panel/YesButton"), "the exchange button", "#FF6FA5", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NoHeartPopup/Panel/NoButton"), "the video button", "#7CC8FF", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NoHeartPopup/Panel"), "the card", "#FFFFFF", 4, 0.06f, 0.94f)},
+                vextest::LabelsUnder(*Find("NoHeartPopup/Panel")));
 }
 
 }  // namespace

@@ -956,13 +956,19 @@ class TopScreenLookTest : public TopScreenTest {
     mRenderer.reset();
   }
 
-  // Draws the screen into BUILD/screenshots/top/NAME.png.
+  // Draws the screen as the automation's screenshot command does and
+  // publishes it as BUILD/screenshots/top/NAME.png; the renderer's picture
+  // is the one written until the tree is drawn again.
   void Screenshot(const std::string& name) {
-    const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "top";
-    std::filesystem::create_directories(dir);
-    const auto file = dir / (name + ".png");
+    const auto file = vextest::ScreenshotDraft("top", name);
     ASSERT_TRUE(Command("screenshot " + file.string()).ok);
-    EXPECT_GT(std::filesystem::file_size(file), 10000u);
+    vextest::PublishScreenshot(file, "top");
+  }
+  // Checks the probes, and that the labels' letters show, on the picture
+  // drawn last.
+  void ExpectPicture(const std::string& name, const std::vector<vextest::Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*mRenderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::unique_ptr<engine::OffscreenRenderer> mRenderer;
@@ -998,6 +1004,16 @@ TEST_F(TopScreenLookTest, TopScreenWithAFavouriteAndTheBoardScrolling) {
   ASSERT_TRUE(RunUntil([&] { return board->TextPositionX() < 40.0f; }, 10.0));
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "柚木 ななせ");
   Screenshot("top_favorite");
+  ExpectPicture("top_favorite",
+                {vextest::On(Find("RankingHeader/No1"), "the gold No.1 under the first face", "#FFC53D", 40),
+                 vextest::On(Find("RankingHeader/TitleImage"), "the title ribbon", "#FF6FA5", 50, 0.15f, 0.5f),
+                 vextest::On(Find("LevelButton"), "the pink play button", "#FF6FA5", 40, 0.12f, 0.6f),
+                 vextest::On(Find("RankingButtons/RankingButton"), "the election button's gold", "#FFC53D", 40, 0.2f,
+                             0.5f),
+                 vextest::On(Find("RankingButtons/OverallRankingButton"), "the overall button's green", "#6FD6A8", 40,
+                             0.2f, 0.5f)},
+                {Find("FavoriteCard/FavoriteNameText"), Find("FavoriteCard/Caption"), Find("CommentText"),
+                 Find("RankingHeader/TitleImage/Text"), Find("Header/TitleText")});
 }
 
 // Until the server's election answer arrives, the plate shows the result this
@@ -1032,6 +1048,8 @@ TEST_F(TopScreenLookTest, BeforeTheElectionArrivesTheLastResultOrAShimmer) {
   EXPECT_FALSE(placeholder()->active());
   EXPECT_EQ(TextOf("RankingHeader/TitleImage/Text"), "第12回総選挙");
   Screenshot("top_after_election");
+  ExpectPicture("top_after_election", {{"title ribbon", 375 - 180, 260, "#FF6FA5", 60}},
+                {Find("RankingHeader/TitleImage/Text"), Find("CommentText")});
 
   // The next start, the answer held again: the kept result shows at once.
   Restart();
@@ -1065,16 +1083,26 @@ TEST_F(TopScreenLookTest, LoadingAndNoFavouritePopups) {
   StartServer();
   Visit();
   Screenshot("top_no_favorite");
+  ExpectPicture("top_no_favorite",
+                {vextest::On(Find("LevelButton"), "the pink play button", "#FF6FA5", 40, 0.12f, 0.6f)},
+                {Find("FavoriteCard/FavoriteNameText"), Find("FavoriteCard/Hint")});
   answers.Hold(kGetQuiz);
   ASSERT_TRUE(Tap("LevelButton"));
   Advance(0.4);
   ASSERT_TRUE(IsActive("LoadingPopup"));
   Screenshot("loading");
+  ExpectPicture("loading", {vextest::On(Find("LoadingPopup/Card"), "the loading card", "#FFFFFF", 4, 0.1f, 0.9f)},
+                {Find("LoadingPopup/Card/ContentText")});
   answers.Release(kGetQuiz);
   Settle();
   Advance(0.5);
   ASSERT_EQ(YesPopupText(), Popup::NoUserMemberMessage);
   Screenshot("no_favorite_popup");
+  ExpectPicture("no_favorite_popup",
+                {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f),
+                 vextest::On(Find("YesPopup/Panel"), "the card", "#FFFFFF", 4, 0.08f, 0.9f),
+                 vextest::On(Find("LevelButton"), "the play button under the dim", "#9C537F", 20, 0.12f, 0.6f)},
+                vextest::LabelsUnder(*Find("YesPopup/Panel")));
 }
 
 TEST_F(TopScreenLookTest, OfflineFirstDayTheNoticeThenTheBonuses) {
@@ -1083,9 +1111,19 @@ TEST_F(TopScreenLookTest, OfflineFirstDayTheNoticeThenTheBonuses) {
   Visit();
   Advance(0.5);
   Screenshot("offline_notice");
+  ExpectPicture("offline_notice",
+                {vextest::On(Find("NetworkPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NetworkPopup/Panel/RetryButton"), "the retry button", "#B79CFF", 30, 0.15f, 0.8f),
+                 vextest::On(Find("NetworkPopup/Panel"), "the card", "#FFFFFF", 4, 0.08f, 0.92f)},
+                vextest::LabelsUnder(*Find("NetworkPopup/Panel")));
   ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
   Advance(0.6);
   Screenshot("offline_bonuses_after_notice");
+  ExpectPicture("offline_bonuses_after_notice",
+                {vextest::On(Find("DailyHeartGiftPopup/Panel/DoneButton"), "the OK button", "#FF6FA5", 30, 0.15f, 0.7f),
+                 vextest::On(Find("DailyHeartGiftPopup/Panel/BonusImage"), "the heart", "#FF5A7E", 40, 0.5f, 0.5f),
+                 vextest::On(Find("LevelButton"), "the play button under the dim", "#9C537F", 20, 0.12f, 0.6f)},
+                {Find("DailyHeartGiftPopup/Panel/BonusText"), Find("DailyHeartGiftPopup/Panel/DoneButton/Label")});
 }
 
 // --- the ranking buttons ---

@@ -1,5 +1,6 @@
-// Every dialog drawn open over a screen background into
-// BUILD/screenshots/ui/NAME.png, for a person to look at.
+// Every dialog drawn open over a screen background, published as
+// BUILD/screenshots/ui/NAME.png for a person to look at, and checked where
+// its layout puts its card, its buttons and its labels.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -41,44 +42,72 @@ class ScreenshotTest : public UiTest {
     renderer.reset();
   }
 
-  void Shot(const std::string& name, bool open = true) {
-    auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "ui";
-    std::filesystem::create_directories(dir);
+  // Draws the screen and publishes it; the renderer's picture is the one
+  // written until the tree is drawn again.
+  void Shot(const std::string& name) {
+    const auto file = vextest::ScreenshotDraft("ui", name);
     std::string error;
-    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), dir / (name + ".png"), error)) << error;
-    if (!open) return;
-    // An open dialog is a white card over the screen: its centre is white.
-    renderer->Render(engine::SceneManager::World());
-    const engine::Color centre = renderer->Pixel(375, 667);
-    EXPECT_GT(centre.r + centre.g + centre.b, 3 * 235) << name;
+    ASSERT_TRUE(renderer->Screenshot(engine::SceneManager::World(), file, error)) << error;
+    vextest::PublishScreenshot(file, "ui");
+  }
+  void ExpectPicture(const std::string& name, const std::vector<vextest::Probe>& probes,
+                     const std::vector<engine::Node*>& labels = {}) {
+    vextest::ExpectPicture(*renderer, engine::SceneManager::World(), name, probes, labels);
   }
 
   std::unique_ptr<engine::OffscreenRenderer> renderer;
 };
 
 TEST_F(ScreenshotTest, EveryDialogOpen) {
-  const std::pair<const char*, std::function<void()>> dialogs[] = {
-      {"YesPopup", [&] { Popup::OpenYesPopup(canvas(), Popup::ExistNewAppMessage); }},
-      {"YesPopup_CreateUserError", [&] { Popup::OpenYesPopup(canvas(), Popup::CreateUserError + "\ncode = -1"); }},
-      {"ClosePopup", [&] { Popup::OpenClosePopup(canvas(), "ゲームが中断されたのでトップに戻ります。"); }},
+  struct Part {
+    const char* path;  // under the dialog
+    const char* what;
+    const char* colour;
+    float fx, fy;      // where in its rectangle: the lower end of a button, below its gloss
+  };
+  struct Dialog {
+    const char* name;
+    std::function<void()> open;
+    std::vector<Part> parts;
+  };
+  const Part ok{"Panel/Button", "OK button", "#FF6FA5", 0.5f, 0.85f};
+  const Part yes{"Panel/YesButton", "yes button", "#FF6FA5", 0.15f, 0.8f};
+  const Part no{"Panel/NoButton", "no button", "#B79CFF", 0.15f, 0.8f};
+  const Part card{"Panel", "card's lower corner", "#FFFFFF", 0.08f, 0.92f};
+  const Dialog dialogs[] = {
+      {"YesPopup", [&] { Popup::OpenYesPopup(canvas(), Popup::ExistNewAppMessage); }, {card, ok}},
+      {"YesPopup_CreateUserError", [&] { Popup::OpenYesPopup(canvas(), Popup::CreateUserError + "\ncode = -1"); },
+       {card, ok}},
+      {"ClosePopup", [&] { Popup::OpenClosePopup(canvas(), "ゲームが中断されたのでトップに戻ります。"); }, {card, ok}},
       {"YesNoPopup",
        [&] {
          engine::Templates::Instantiate(Popup::YES_NO_POPUP, canvas())
              .Get<YesNoPopup>()
              ->Open(canvas(), "アプリのレビューをすると遊べるようになります。\nレビューしますか？");
-       }},
-      {"NoCoinPopup", [&] { Popup::OpenNoCoinPopup(canvas(), nullptr); }},
-      {"NoHeartPopup", [&] { Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr); }},
-      {"NoGemPopup", [&] { Popup::OpenNoGemPopup(canvas(), nullptr); }},
-      {"LoadingPopup", [&] { Popup::CreateLoadingIndicator(canvas()).Get<LoadingPopup>()->Open("ロード中"); }},
-      {"NetworkPopup", [&] { engine::Templates::Instantiate("NetworkPopup", canvas()).Get<NetworkPopup>()->Show(); }},
+       },
+       {card, yes, no}},
+      {"NoCoinPopup", [&] { Popup::OpenNoCoinPopup(canvas(), nullptr); }, {card, yes, no}},
+      {"NoHeartPopup", [&] { Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr); },
+       {card, yes, {"Panel/NoButton", "video button", "#7CC8FF", 0.15f, 0.8f}}},
+      {"NoGemPopup", [&] { Popup::OpenNoGemPopup(canvas(), nullptr); }, {card, yes}},
+      {"LoadingPopup", [&] { Popup::CreateLoadingIndicator(canvas()).Get<LoadingPopup>()->Open("ロード中"); },
+       {{"Card", "card's lower corner", "#FFFFFF", 0.1f, 0.9f}}},
+      {"NetworkPopup", [&] { engine::Templates::Instantiate("NetworkPopup", canvas()).Get<NetworkPopup>()->Show(); },
+       {card, ok, {"Panel/RetryButton", "retry button", "#B79CFF", 0.15f, 0.8f}}},
   };
-  for (const auto& [name, open] : dialogs) {
-    SCOPED_TRACE(name);
-    open();
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    d.open();
     Advance(0.95);  // past every entrance; the loading dots show three
-    Shot(name);
-    canvas().Child(canvas().ChildCount() - 1)->Destroy();
+    Shot(d.name);
+    engine::Node& dialog = *canvas().Child(canvas().ChildCount() - 1);
+    std::vector<vextest::Probe> probes;
+    for (const Part& p : d.parts)
+      probes.push_back(vextest::On(dialog.Find(p.path), p.what, p.colour, 30, p.fx, p.fy));
+    const auto labels = vextest::LabelsUnder(dialog);
+    EXPECT_FALSE(labels.empty());
+    ExpectPicture(d.name, probes, labels);
+    dialog.Destroy();
     Advance(kFrame);
     ASSERT_EQ(canvas().ChildCount(), 1u);
   }
@@ -162,18 +191,25 @@ TEST_F(ScreenshotTest, NetworkNoticeAsABannerAfterItWasClosed) {
   ASSERT_TRUE(Tap("NetworkPopup/Panel/Button"));
   notice->Show();
   Advance(0.5);
-  Shot("NetworkPopup_banner", false);
-  renderer->Render(engine::SceneManager::World());
-  vextest::ExpectShows([this](int x, int y) { return renderer->Pixel(x, y); }, "NetworkPopup_banner",
-                       {{"the banner's dark strip", 200, 1263, "#564869", 30},
-                        {"its retry button", 571, 1263, "#FF6FA5", 30},
-                        {"the screen undimmed above it", 375, 667, "#F3E2F4", 30}});
+  Shot("NetworkPopup_banner");
+  ExpectPicture("NetworkPopup_banner",
+                {{"the banner's dark strip", 200, 1263, "#564869", 30},
+                 {"its retry button", 571, 1263, "#FF6FA5", 30},
+                 {"the screen undimmed above it", 375, 667, "#F3E2F4", 30}},
+                {canvas().Find("NetworkPopup/Banner/Heading"),
+                 canvas().Find("NetworkPopup/Banner/RetryButton/Label")});
 }
 
 TEST_F(ScreenshotTest, PanelHalfwayThroughItsEntrance) {
   Popup::OpenNoHeartPopup(canvas(), nullptr, nullptr);
   Advance(Anime::duration / 2);
-  Shot("NoHeartPopup_opening", false);
+  Shot("NoHeartPopup_opening");
+  // Half-way the card is half see-through over the full dim: neither the
+  // white of the open card nor the dim alone.
+  ExpectPicture("NoHeartPopup_opening",
+                {vextest::On(canvas().Find("NoHeartPopup/Panel"), "the card half faded in", "#C9C1D1", 12, 0.06f,
+                             0.94f),
+                 {"the dim beside it", 20, 1300, "#9285A6", 12}});
 }
 
 }  // namespace

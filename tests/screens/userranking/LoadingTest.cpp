@@ -2,7 +2,6 @@
 // way back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "engine/core/SceneManager.h"
 #include "game/ui/LoadingPopup.h"
@@ -10,17 +9,17 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using vexilora::AppManager;
 
 class LoadingTest : public vextest::UserRankingScreenTest {};
 
 TEST_F(LoadingTest, QuickPeriodChangesEndOnTheSelectedPeriodWithTheIndicatorUpToTheLastAnswer) {
   ReplyTo(1, vextest::RankingAnswer(vextest::Players(3)));
-  // The month answer is slow and arrives after the total one.
-  ReplyTo(2, vextest::RankingAnswer(vextest::Players(6), 1, "300", "1", "10"), 600ms);
-  ReplyTo(0, vextest::RankingAnswer(vextest::Players(2), 1, "100", "2", "10"), 50ms);
+  // The month answer is held until after the total one.
+  ReplyTo(2, vextest::RankingAnswer(vextest::Players(6), 1, "300", "1", "10"));
+  ReplyTo(0, vextest::RankingAnswer(vextest::Players(2), 1, "100", "2", "10"));
   Open();
+  Hold(2);
   ASSERT_TRUE(Tap("PeriodTabs/MonthToggle"));
   ASSERT_TRUE(Tap("PeriodTabs/TotalToggle"));
   EXPECT_EQ(Screen().loadsInFlight(), 2);
@@ -33,6 +32,8 @@ TEST_F(LoadingTest, QuickPeriodChangesEndOnTheSelectedPeriodWithTheIndicatorUpTo
   EXPECT_TRUE(Find("LoadingPopup")->Get<vexilora::LoadingPopup>()->IsOpen());
 
   // The late month answer is dropped; the last end closes the indicator.
+  ASSERT_TRUE(WaitUntilHeld(2));
+  Release(2);
   Settle();
   EXPECT_EQ(server.RequestsFor(kRanking).size(), 3u);
   EXPECT_EQ(Screen().loadsInFlight(), 0);
@@ -46,13 +47,17 @@ TEST_F(LoadingTest, QuickPeriodChangesEndOnTheSelectedPeriodWithTheIndicatorUpTo
 
 TEST_F(LoadingTest, LeavingBeforeTheAnswerDropsItAndItsIcons) {
   ServeIcon("face1", vextest::JpegBytes(16, 16));
-  ReplyTo(1, vextest::RankingAnswer(vextest::Players(3, "face")), 300ms);
+  ReplyTo(1, vextest::RankingAnswer(vextest::Players(3, "face")));
+  Hold(1);
   StartServer();
   Load("UserRanking");
+  ASSERT_TRUE(WaitUntilHeld(1));
   Advance(0.05);
   ClearSounds();
   ASSERT_TRUE(Tap("TitleBar/BackButton"));
   EXPECT_EQ(Sounds(), std::vector<std::string>{"sounds/off"});
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "Top"; }, 5.0));
+  Release(1);
   Settle();
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(server.RequestsFor(kRanking).size(), 1u);

@@ -167,7 +167,7 @@ TEST_F(RankingListTest, AReloadReplacesExactlyTheRowsItAdded) {
 TEST_F(RankingListTest, RefusalsFailuresAndABadRankKeepWhatWasShown) {
   ReplyTo(1, RankingAnswer(vextest::Players(4)));
   ReplyTo(2, RankingAnswer(vextest::Players(1), 0));
-  ReplyTo(0, RankingAnswer(vextest::Players(1)), {}, 500);
+  ReplyTo(0, RankingAnswer(vextest::Players(1)), 500);
   Open();
   for (const char* tab : {"MonthToggle", "TotalToggle"}) {
     SCOPED_TRACE(tab);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -88,7 +87,7 @@ class UserRankingScreenTest : public WidgetScreenTest {
         std::lock_guard lock(mutex);
         if (auto it = replies.find(type); it != replies.end()) reply = it->second;
       }
-      if (reply.delay.count() > 0) server.Stall(reply.delay);
+      server.WaitAtGate(kRanking + type);
       res.status = reply.status;
       res.set_content(reply.body, "application/json");
     });
@@ -109,10 +108,15 @@ class UserRankingScreenTest : public WidgetScreenTest {
   }
 
   // The answer to the ranking of period `type` (0 total, 1 week, 2 month).
-  void ReplyTo(int type, const nlohmann::json& body, std::chrono::milliseconds delay = {}, int status = 200) {
+  void ReplyTo(int type, const nlohmann::json& body, int status = 200) {
     std::lock_guard lock(mutex);
-    replies[std::to_string(type)] = {body.dump(), delay, status};
+    replies[std::to_string(type)] = {body.dump(), status};
   }
+  // The ranking of period `type` is answered only once released (or when
+  // the server stops).
+  void Hold(int type) { server.CloseGate(kRanking + std::to_string(type)); }
+  void Release(int type) { server.OpenGate(kRanking + std::to_string(type)); }
+  bool WaitUntilHeld(int type) { return server.WaitForWaiting(kRanking + std::to_string(type)); }
   void ServeIcon(const std::string& name, std::string bytes) {
     std::lock_guard lock(mutex);
     icons[name] = std::move(bytes);
@@ -154,7 +158,6 @@ class UserRankingScreenTest : public WidgetScreenTest {
 
   struct Reply {
     std::string body = RankingAnswer({}).dump();
-    std::chrono::milliseconds delay{0};
     int status = 200;
   };
   std::mutex mutex;

@@ -279,8 +279,9 @@ TEST_F(UserSettingsTest, TheServerRulesOnTheNameAndTheAcceptedOneIsStored) {
 // An answer that arrives after the dialog was closed, or after the screen
 // was left, touches no widget; the name the server took is still stored.
 TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
+  // Each answer waits until the dialog or the screen is gone.
   server.Get("/edit_user_name.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("name");
     res.set_content(NameAnswer(1), "application/json");
   });
   StartServer();
@@ -289,11 +290,14 @@ TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
 
   OpenNameDialog();
   Type("あおい");
+  server.CloseGate("name");
   TapYes();
+  ASSERT_TRUE(server.WaitForWaiting("name"));
   Advance(0.05);
   ASSERT_TRUE(Tap(kDialog + "/Panel/NoButton"));
   Advance(0.5);
   EXPECT_EQ(Find(kDialog), nullptr);
+  server.OpenGate("name");
   Settle();
   EXPECT_EQ(StoredName(), "あおい");
   EXPECT_EQ(Find(kDialog), nullptr);
@@ -303,10 +307,14 @@ TEST_F(UserSettingsTest, AYesArrivingAfterTheDialogIsGoneStillStoresTheName) {
   OpenNameDialog();
   EXPECT_EQ(Field(), "あおい");
   Type("りんか");
+  server.CloseGate("name");
   TapYes();
+  ASSERT_TRUE(server.WaitForWaiting("name"));
   Advance(0.05);
   // The back key leaves the screen under the open dialog.
   ASSERT_TRUE(Command("key back").ok);
+  ASSERT_TRUE(RunUntil([&] { return Scene() == "Top"; }, 5.0));
+  server.OpenGate("name");
   Settle();
   EXPECT_EQ(Scene(), "Top");
   EXPECT_EQ(StoredName(), "あおいりんか");
@@ -531,7 +539,7 @@ TEST_F(UserSettingsTest, TheProfileScreenShowsTheNameAndTheStoredIcons) {
 TEST_F(UserSettingsTest, TheSettingsDialogOpensWorksAndCloses) {
   server.Answer("/edit_user_name.py", 200, NameAnswer(1));
   server.Post("/upload_user_image.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(300));
+    server.WaitAtGate("upload");
     res.set_content(R"({"ret":1,"data":"42_a"})", "application/json");
   });
   StartServer();
@@ -560,10 +568,13 @@ TEST_F(UserSettingsTest, TheSettingsDialogOpensWorksAndCloses) {
   EXPECT_EQ(Find("UserSettingsPopup/" + kDialog), nullptr);
   EXPECT_EQ(TextOf(form + "/UserNameText"), "みか2");
 
+  server.CloseGate("upload");
   PickFor(form + "/UserIconButton", WritePhoto(root / "square.png", 300, 300, false));
   Advance(0.1);
   EXPECT_TRUE(IsActive(form + "/LoadingPopup"));
   EXPECT_FALSE(IsActive(kPanel + "/LoadingPopup"));
+  ASSERT_TRUE(server.WaitForWaiting("upload"));
+  server.OpenGate("upload");
   Settle();
   EXPECT_FALSE(IsActive(form + "/LoadingPopup"));
   EXPECT_EQ(Shown(form + "/UserIconImage")->width, 256);
@@ -583,27 +594,39 @@ TEST_F(UserSettingsTest, Screenshots) {
   engine::Engine::Instance().SetRenderer(&renderer);
   server.Answer("/edit_user_name.py", 200, NameAnswer(111));
   server.Post("/upload_user_image.py", [this](const httplib::Request&, httplib::Response& res) {
-    server.Stall(std::chrono::milliseconds(500));
+    server.WaitAtGate("upload");
     res.set_content(R"({"ret":140,"data":""})", "application/json");
   });
   StartServer();
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots" / "usersettings";
-  std::filesystem::create_directories(dir);
+  // Drawn as the automation's screenshot command does, published as
+  // BUILD/screenshots/usersettings/NAME.png, and checked on the picture
+  // written: the probes, and the letters of the labels.
   auto shoot = [&](const std::string& name) {
-    auto shot = Command("screenshot " + (dir / name).string());
+    const auto file = vextest::ScreenshotDraft("usersettings", name);
+    auto shot = Command("screenshot " + file.string());
     EXPECT_TRUE(shot.ok) << shot.error;
+    vextest::PublishScreenshot(file, "usersettings");
   };
+  const auto expect = [&](const std::string& name, const std::vector<vextest::Probe>& probes,
+                          const std::vector<engine::Node*>& labels) {
+    vextest::ExpectPicture(renderer, engine::SceneManager::World(), name, probes, labels);
+  };
+  // The middle of the 256 × 256 icon written below: blue 200, red and green
+  // half way.
+  const char* iconMiddle = "#7F7FC8";
 
   UserModel().SetName("ひより推しのみか");
   UserModel().SetFavorite(kFavorite);
   WritePhoto(AppManager::GetUserIconPath(), 256, 256, true);
   OpenProfile();
   Advance(0.5);
-  shoot("profile.png");
+  shoot("profile");
+  expect("profile", {vextest::On(Find(kPanel + "/UserIconImage"), "the player's icon", iconMiddle, 30)},
+         {Find(kPanel + "/UserNameText"), Find(kPanel + "/UserNameButton/Label")});
 
   OpenNameDialog();
   Type("ちゃん");
-  shoot("name_dialog.png");
+  shoot("name_dialog");
   {
     // The card's badge on its top edge, the field across it, the buttons
     // inside it with the card's margin under them.
@@ -614,23 +637,37 @@ TEST_F(UserSettingsTest, Screenshots) {
     EXPECT_NEAR(badge.Centre().y, card.y, 0.5f);
     EXPECT_GE(field.w, card.w - 100.0f);
     EXPECT_GE(card.y + card.h - (yes.y + yes.h), 40.0f);
-    renderer.Render(engine::SceneManager::World());
-    vextest::ExpectShows([&renderer](int x, int y) { return renderer.Pixel(x, y); }, "name_dialog",
-                         {{"badge", static_cast<int>(badge.x) + 50, static_cast<int>(badge.Centre().y) + 30, "#BFA8FF", 30},
-                          {"card under the badge", static_cast<int>(card.x) + 40, static_cast<int>(card.y) + 40, "#FFFFFF", 4}});
+    expect("name_dialog",
+           {{"badge", static_cast<int>(badge.x) + 50, static_cast<int>(badge.Centre().y) + 30, "#BFA8FF", 30},
+            {"card under the badge", static_cast<int>(card.x) + 40, static_cast<int>(card.y) + 40, "#FFFFFF", 4},
+            vextest::On(Find(kDialog + "/Panel/UserNameInput"), "the field's pink rim", "#FF6FA5", 30, 0.5f, 0.0f)},
+           vextest::LabelsUnder(*Find(kDialog + "/Panel")));
   }
   TapYes();
   Settle();
-  shoot("name_dialog_taken.png");
+  shoot("name_dialog_taken");
+  expect("name_dialog_taken",
+         {vextest::On(Find(kDialog + "/Panel/YesButton"), "the yes button", "#FF6FA5", 30, 0.15f, 0.8f)},
+         vextest::LabelsUnder(*Find(kDialog + "/Panel")));
   ASSERT_TRUE(Tap(kDialog + "/Panel/NoButton"));
   Advance(0.5);
 
+  server.CloseGate("upload");
   PickFor(kPanel + "/UserIconButton", WritePhoto(root / "photo.png", 600, 900, false));
   Advance(0.4);
-  shoot("profile_uploading.png");
+  ASSERT_TRUE(server.WaitForWaiting("upload"));
+  shoot("profile_uploading");
+  expect("profile_uploading",
+         {vextest::On(Find(kPanel + "/LoadingPopup/Card"), "the loading card", "#FFFFFF", 4, 0.1f, 0.9f)},
+         {Find(kPanel + "/LoadingPopup/Card/ContentText")});
+  server.OpenGate("upload");
   Settle();
   Advance(0.5);
-  shoot("profile_upload_refused.png");
+  shoot("profile_upload_refused");
+  ASSERT_NE(Find("YesPopup"), nullptr);
+  expect("profile_upload_refused",
+         {vextest::On(Find("YesPopup/Panel/Button"), "the OK button", "#FF6FA5", 30, 0.5f, 0.85f)},
+         vextest::LabelsUnder(*Find("YesPopup/Panel")));
   ASSERT_TRUE(Tap("YesPopup/Panel/Button"));
   Advance(0.5);
 
@@ -639,9 +676,20 @@ TEST_F(UserSettingsTest, Screenshots) {
   ASSERT_NE(popup, nullptr);
   popup->Open(canvas, nullptr, nullptr);
   Advance(0.5);
-  shoot("settings_popup.png");
+  shoot("settings_popup");
+  const std::string form = "UserSettingsPopup/Panel/";
+  expect("settings_popup",
+         {vextest::On(Find(form + "UserIconImage"), "the player's icon", iconMiddle, 30),
+          vextest::On(Find(form + "UserIconButton"), "the icon's blue button", "#7CC8FF", 30, 0.1f, 0.75f),
+          vextest::On(Find(form + "MemberIconButton"), "the member picture's pink button", "#FF6FA5", 30, 0.1f, 0.75f)},
+         vextest::LabelsUnder(*Find("UserSettingsPopup/Panel")));
   OpenNameDialog("UserSettingsPopup/Panel", "UserSettingsPopup/" + kDialog);
-  shoot("settings_popup_name_dialog.png");
+  shoot("settings_popup_name_dialog");
+  const std::string dialog = "UserSettingsPopup/" + kDialog + "/Panel";
+  expect("settings_popup_name_dialog",
+         {vextest::On(Find(dialog + "/YesButton"), "the yes button", "#FF6FA5", 30, 0.15f, 0.8f),
+          vextest::On(Find(dialog + "/NoButton"), "the cancel button", "#B79CFF", 30, 0.15f, 0.8f)},
+         vextest::LabelsUnder(*Find(dialog)));
   engine::Engine::Instance().SetRenderer(nullptr);
 }
 

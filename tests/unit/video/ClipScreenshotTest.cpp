@@ -1,4 +1,4 @@
-// The house video's clip as the window backend draws it, saved to
+// The house video's clip as the window backend draws it, published as
 // BUILD/screenshots/reward_video.png for a person to look at.
 #include <gtest/gtest.h>
 
@@ -12,15 +12,11 @@
 #include "engine/render/Screen.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/ui/HouseRewardVideo.h"
+#include "tests/fixtures/Screenshots.h"
 
 namespace {
 
 using vexilora::HouseRewardVideo;
-
-bool Near(engine::Color a, engine::Color b) {
-  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-  return d(a.r, b.r) <= 8 && d(a.g, b.g) <= 8 && d(a.b, b.b) <= 8;
-}
 
 TEST(ClipScreenshot, CoversTheScreenWithCountdownAndCloseButton) {
   engine::Engine::Instance().Reset();
@@ -42,19 +38,18 @@ TEST(ClipScreenshot, CoversTheScreenWithCountdownAndCloseButton) {
   client.Play();
   engine::Engine::Instance().Advance(1.5);
 
-  renderer.Render(engine::SceneManager::World());
+  const auto file = vextest::ScreenshotDraft("", "reward_video");
+  std::string error;
+  ASSERT_TRUE(renderer.Screenshot(engine::SceneManager::World(), file, error)) << error;
+  vextest::PublishScreenshot(file, "");
   const int w = renderer.width(), h = renderer.height();
   // Nothing of the screen below shows through at the corners of the clip.
-  EXPECT_FALSE(Near(renderer.Pixel(4, h / 2), engine::Color{0, 0, 0, 255}));
-  EXPECT_FALSE(Near(renderer.Pixel(w - 4, h - 4), engine::Color{0, 0, 0, 255}));
+  const engine::Color black{0, 0, 0, 255};
+  EXPECT_GT(vextest::Distance(renderer.Pixel(4, h / 2), black), 8);
+  EXPECT_GT(vextest::Distance(renderer.Pixel(w - 4, h - 4), black), 8);
   // The countdown ring at the top right, the close button at the top left.
-  EXPECT_TRUE(Near(renderer.Pixel(w - 80, 50), engine::Color{0x7C, 0xC8, 0xFF, 255}));
-  EXPECT_TRUE(Near(renderer.Pixel(80, 50), engine::Color{0xB7, 0x9C, 0xFF, 255}));
-
-  const auto dir = std::filesystem::path(VEX_BINARY_DIR) / "screenshots";
-  std::filesystem::create_directories(dir);
-  std::string error;
-  EXPECT_TRUE(renderer.Screenshot(engine::SceneManager::World(), dir / "reward_video.png", error)) << error;
+  vextest::ExpectShows([&renderer](int x, int y) { return renderer.Pixel(x, y); }, "reward_video",
+                       {{"the countdown ring", w - 80, 50, "#7CC8FF", 8}, {"the close button", 80, 50, "#B79CFF", 8}});
 
   engine::Engine::Instance().Reset();
   engine::Screen::Reset();
