@@ -6,6 +6,7 @@
 #include "backend/ImageStore.h"
 #include "backend/ServerTime.h"
 #include "backend/Sqlite.h"
+#include "backend/StoreBusy.h"
 #include "backend/UserSecret.h"
 #include "backend/WebFiles.h"
 #include "backend/console/Console.h"
@@ -682,6 +683,9 @@ Response Failed(const Request& req, std::exception_ptr error) {
       return Answer(http::status::ok, req.version(), req.keep_alive(),
                     R"({"ret":)" + std::to_string(ret::kBusy) + "}");
     }
+  } catch (const StoreBusy& e) {
+    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
+    return Answer(http::status::ok, req.version(), req.keep_alive(), R"({"ret":)" + std::to_string(ret::kBusy) + "}");
   } catch (const std::exception& e) {
     spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
   } catch (...) {
