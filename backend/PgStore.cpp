@@ -860,7 +860,7 @@ void PgStore::WriteVoteRun(pg::Connection& db, const std::vector<PendingVote*>& 
   const auto results = pg::RetryWhileBusy([&] {
     return db.Batch({
         {kShareElections, {}},
-        {"SELECT 1 FROM users WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE", {ArrayOf(players)}},
+        {"SELECT 1 FROM users WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE", {ArrayOf(players)}},
         {"WITH r AS (SELECT number, ends FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1), "
          "b AS (SELECT v.*, r.number AS election FROM r, unnest($1::integer[], $2::text[], $3::bigint[], "
          "      $4::bigint[], $5::bigint[], $6::bigint[], $7::bigint[], $8::text[]) "
