@@ -78,9 +78,9 @@ class Result {
 class Connection {
  public:
   // Connects with a libpq connection string or postgresql:// URI. Throws
-  // StoreBusy with libpq's reason (nothing was sent: the server was
-  // unreachable or had no connection to spare); the reason never repeats the
-  // password.
+  // StoreBusy with libpq's reason (no connection slot to spare, the server
+  // starting, unreachable or refusing the login: nothing was sent, so the
+  // call may be tried again); the reason never repeats the password.
   explicit Connection(const std::string& conninfo);
   ~Connection();
   Connection(const Connection&) = delete;

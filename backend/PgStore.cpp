@@ -739,7 +739,8 @@ pg::Connection& PgStore::VoteWriter() {
   // The first free row from a random one; with every row held by another
   // writer (more than kVoteShards of them), a random row all the same.
   const int start = static_cast<int>(std::random_device{}() % kVoteShards);
-  const auto free = db->Query("SELECT s FROM (SELECT (g + $1::integer) % $2::integer AS s FROM generate_series(0, $2::integer - 1) g) r "
+  const auto free = db->Query("SELECT s FROM (SELECT (g + $1::integer) % $2::integer AS s "
+                              "FROM generate_series(0, $2::integer - 1) g) r "
                               "WHERE pg_try_advisory_lock($3::integer, s) LIMIT 1",
                               start, kVoteShards, kVoteShardLock);
   writerShard_ = free.Rows() > 0 ? static_cast<int>(free.Int(0, 0)) : start;

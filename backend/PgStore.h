@@ -17,8 +17,9 @@ namespace vexilora::backend {
 // The store in a PostgreSQL database that any number of server processes
 // share. Every rule holds across them:
 // - votes are added in place (never read, changed and written back), the
-//   votes that queue meanwhile as one group in one round trip, into rows of
-//   a member's running votes that no other process writes at the time;
+//   votes that queue meanwhile as one group (two round trips however many),
+//   into rows of a member's running votes that no other process writes at
+//   the time;
 // - opening and closing elections take an exclusive advisory lock, votes a
 //   shared one, so an election closes exactly once, after every vote that
 //   counted for it and before any that did not;

@@ -48,6 +48,7 @@ TEST(PgBusyTest, CallsMeetingALockedPlayerAnswerBusyAndChangeNothing) {
   const std::string fan = server.NewUser();
   const std::string vote = "/add_point.py?app_id=vexilora&name=" + Escape("朝凪 ひより") + "&point=5&user_id=" + fan +
                            "&user_point=5";
+  const std::string rename = "/edit_user_name.py?app_id=vexilora&user_id=" + fan + "&user_name=" + Escape("ひよりん");
   ASSERT_EQ(server.Ret(vote), 1);
   const auto store = server.OpenStore();
   const auto members = [&store] {
@@ -62,7 +63,7 @@ TEST(PgBusyTest, CallsMeetingALockedPlayerAnswerBusyAndChangeNothing) {
   // The vote and the name change wait on the row, are retried for a moment,
   // and then answered as busy: the game may send them again.
   EXPECT_EQ(server.Get(vote), json::parse(R"({"ret":160})"));
-  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + fan + "&user_name=" + Escape("ひよりん")), 160);
+  EXPECT_EQ(server.Ret(rename), 160);
   // What does not need the row goes on meanwhile.
   EXPECT_EQ(server.Ret("/add_point.py?app_id=vexilora&name=" + Escape("朝凪 ひより") + "&point=2"), 1);
   EXPECT_EQ(server.Get("/get_user.py?app_id=vexilora&user_id=" + fan)["user_point"], "5");
@@ -71,7 +72,7 @@ TEST(PgBusyTest, CallsMeetingALockedPlayerAnswerBusyAndChangeNothing) {
   // Nothing of the busy calls was stored; sent again, they count once.
   EXPECT_EQ(members(), before + 2);
   ASSERT_EQ(server.Ret(vote), 1);
-  EXPECT_EQ(server.Ret("/edit_user_name.py?app_id=vexilora&user_id=" + fan + "&user_name=" + Escape("ひよりん")), 1);
+  EXPECT_EQ(server.Ret(rename), 1);
   const json user = server.Get("/get_user.py?app_id=vexilora&user_id=" + fan);
   EXPECT_EQ(user["user_point"], "10");
   EXPECT_EQ(user["user_name"], "ひよりん");
