@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <random>
 #include <tuple>
+#include <unordered_map>
 
 namespace vexilora::backend {
 
@@ -697,7 +698,7 @@ void PgStore::CastVote(VoteOrder vote, VoteDone done) {
     std::lock_guard lock(voteMutex_);
     if (!stopping_) {
       if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
-      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}, nullptr, 0});
+      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}, nullptr, 0, std::nullopt});
       queued = true;
     }
   }
@@ -781,19 +782,25 @@ void PgStore::WriteVotes(std::vector<PendingVote>& group) {
     for (const PendingVote& vote : group) {
       if (vote.order.userId) ids.push_back(pg::Arg(*vote.order.userId));
     }
-    std::map<std::pair<std::string, std::int64_t>, std::string> hashes;
+    std::unordered_map<std::int64_t, std::pair<std::string, std::string>> hashes;  // id → app, secret hash
     if (!ids.empty()) {
-      const auto r = db.Query("SELECT app_id, id, secret_hash FROM users WHERE id = ANY($1::bigint[])", ArrayOf(ids));
-      for (int i = 0; i < r.Rows(); ++i) hashes[{r.Text(i, 0), r.Int(i, 1)}] = r.Text(i, 2);
+      const auto r = db.Query("SELECT id, app_id, secret_hash FROM users WHERE id = ANY($1::bigint[])", ArrayOf(ids));
+      for (int i = 0; i < r.Rows(); ++i) hashes[r.Int(i, 0)] = {r.Text(i, 1), r.Text(i, 2)};
     }
     std::vector<PendingVote*> todo;
     for (PendingVote& vote : group) {
       const VoteOrder& order = vote.order;
       if (order.userId) {
-        const auto hash = hashes.find({order.appId, *order.userId});
-        if (hash != hashes.end() && !MayActFor(order.secretHash, hash->second, order.requireSecret)) {
-          vote.result.wrongSecret = true;
-          continue;
+        // Only a player found here, of the vote's app, is raised with it: a
+        // vote naming another app's player, or none yet, counts for the
+        // member alone.
+        const auto hash = hashes.find(*order.userId);
+        if (hash != hashes.end() && hash->second.first == order.appId) {
+          if (!MayActFor(order.secretHash, hash->second.second, order.requireSecret)) {
+            vote.result.wrongSecret = true;
+            continue;
+          }
+          vote.player = order.userId;
         }
       }
       const auto memberId = MemberId(db, order.appId, order.member);
@@ -848,10 +855,10 @@ void PgStore::WriteVoteRun(pg::Connection& db, const std::vector<PendingVote*>& 
     members.push_back(pg::Arg(run[i]->memberId));
     points.push_back(pg::Arg(order.points));
     moments.push_back(pg::Arg(ToInt(order.now)));
-    users.push_back(order.userId ? pg::Arg(*order.userId) : pg::Arg(std::nullopt));
+    users.push_back(run[i]->player ? pg::Arg(*run[i]->player) : pg::Arg(std::nullopt));
     userPoints.push_back(pg::Arg(order.userPoints));
     voteIds.push_back(order.voteId);
-    if (order.userId) players.push_back(pg::Arg(*order.userId));
+    if (run[i]->player) players.push_back(pg::Arg(*run[i]->player));
   }
   // One transaction in one round trip: the shared election lock; the
   // players' rows locked in id order, and then the votes' rows and the

@@ -95,6 +95,7 @@ class PgStore : public Store {
     VoteResult result;
     std::exception_ptr error;
     std::int64_t memberId = 0;
+    std::optional<std::int64_t> player;  // the vote's player, found and checked
   };
   // Writes a group of votes, setting each one's result or error.
   void WriteVotes(std::vector<PendingVote>& group);
