@@ -3,6 +3,7 @@
 #include "backend/Api.h"
 #include "backend/RequestTarget.h"
 #include "backend/Sqlite.h"
+#include "backend/StoreBusy.h"
 
 #include <spdlog/spdlog.h>
 
@@ -52,6 +53,9 @@ Response Failed(const Request& req, std::exception_ptr error) {
       return Answer(http::status::ok, req.version(), req.keep_alive(),
                     R"({"ret":)" + std::to_string(ret::kBusy) + "}");
     }
+  } catch (const StoreBusy& e) {
+    spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
+    return Answer(http::status::ok, req.version(), req.keep_alive(), R"({"ret":)" + std::to_string(ret::kBusy) + "}");
   } catch (const std::exception& e) {
     spdlog::error("{} {} failed: {}", std::string(req.method_string()), path, e.what());
   } catch (...) {

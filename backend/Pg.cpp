@@ -1,6 +1,7 @@
 #include "backend/Pg.h"
 
 #include <cstdlib>
+#include <exception>
 
 namespace vexilora::backend::pg {
 
@@ -12,14 +13,24 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-// Turns a failed result into an Error (and frees it).
+// The failures that say the database was busy rather than the statement
+// wrong: a lock not had within lock_timeout, a serialization failure, a
+// deadlock (PostgreSQL rolled back this side), no connection slot free, a
+// server starting or stopping.
+bool IsBusyState(const std::string& state) {
+  return state == "55P03" || state == "40001" || state == "40P01" || state == "53300" || state == "57P03";
+}
+
+// Turns a failed result into an Error, or StoreBusy (and frees it).
 Result Checked(PGresult* r, PGconn* conn, const std::string& what) {
   const auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Result(r);
-  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-  Error error(what + ": " + Trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)), state ? state : "");
+  const char* field = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string state = field ? field : "";
+  const std::string message = what + ": " + Trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
   PQclear(r);
-  throw error;
+  if (IsBusyState(state)) throw StoreBusy(message);
+  throw Error(message, state);
 }
 
 // Notices ("relation already exists, skipping") are not worth a line.
@@ -43,7 +54,7 @@ Connection::Connection(const std::string& conninfo) {
     const std::string reason = Trimmed(conn_ ? PQerrorMessage(conn_) : "out of memory");
     PQfinish(conn_);
     conn_ = nullptr;
-    throw Error("cannot connect to PostgreSQL: " + reason, "08001");
+    throw StoreBusy("cannot connect to PostgreSQL: " + reason);
   }
   PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
 }
@@ -77,9 +88,15 @@ std::vector<const char*> Pointers(const std::vector<Value>& values) {
 Result Connection::Run(const std::string& sqlText, const std::vector<Value>& values) {
   const std::string& name = Prepared(sqlText);
   const auto pointers = Pointers(values);
-  PGresult* r =
-      PQexecPrepared(conn_, name.c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr, nullptr, 0);
-  return Checked(r, conn_, "SQL failed (" + sqlText + ")");
+  auto once = [&] {
+    PGresult* r =
+        PQexecPrepared(conn_, name.c_str(), static_cast<int>(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+    return Checked(r, conn_, "SQL failed (" + sqlText + ")");
+  };
+  // A statement on its own that failed busy left nothing behind; inside a
+  // transaction the whole transaction has failed and its owner decides.
+  if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return RetryWhileBusy(once);
+  return once();
 }
 
 std::vector<Result> Connection::Batch(const std::vector<Statement>& statements) {
@@ -96,25 +113,27 @@ std::vector<Result> Connection::Batch(const std::vector<Statement>& statements) 
   // Every result is read, up to the sync, so that the connection is clean
   // whatever failed.
   std::vector<Result> results;
-  std::optional<Error> failure;
-  if (!sent) failure.emplace("cannot send: " + Trimmed(PQerrorMessage(conn_)), "08006");
+  std::exception_ptr failure;
+  if (!sent) failure = std::make_exception_ptr(Error("cannot send: " + Trimmed(PQerrorMessage(conn_)), "08006"));
   for (std::size_t i = 0; i < statements.size() && sent; ++i) {
     PGresult* r = PQgetResult(conn_);
     while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);  // up to the null that ends each
     try {
       results.push_back(Checked(r, conn_, "SQL failed (" + statements[i].sql + ")"));
-    } catch (const Error& e) {
-      if (!failure) failure = e;
+    } catch (...) {
+      // The first failure is the one to tell; those after it only say that
+      // the pipeline was aborted.
+      if (!failure) failure = std::current_exception();
     }
   }
   if (sent) {
     PGresult* sync = PQgetResult(conn_);
     if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC && !failure)
-      failure.emplace("pipeline out of step: " + Trimmed(PQerrorMessage(conn_)), "");
+      failure = std::make_exception_ptr(Error("pipeline out of step: " + Trimmed(PQerrorMessage(conn_)), ""));
     PQclear(sync);
   }
   PQexitPipelineMode(conn_);
-  if (failure) throw *failure;
+  if (failure) std::rethrow_exception(failure);
   return results;
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "backend/StoreBusy.h"
+
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 // A thin RAII layer over libpq: a connection, statements prepared once per
 // connection and always run with bound values (never spliced into the SQL
-// text), and their results.
+// text), and their results. A statement or connection that fails because the
+// database is busy throws StoreBusy, any other failure Error.
 namespace vexilora::backend::pg {
 
 class Error : public std::runtime_error {
@@ -32,6 +37,24 @@ inline Value Arg(std::int64_t v) { return std::to_string(v); }
 inline Value Arg(int v) { return std::to_string(v); }
 inline Value Arg(std::nullopt_t) { return std::nullopt; }
 inline Value Arg(const Value& v) { return v; }
+
+// Runs attempt() again while it throws StoreBusy, after pauses that double
+// from 5 ms (0.6 s of them in all); then lets the last StoreBusy through.
+// Only for work that a busy failure left undone (a statement on its own, a
+// transaction rolled back whole).
+template <typename F>
+auto RetryWhileBusy(F&& attempt) -> decltype(attempt()) {
+  auto pause = std::chrono::milliseconds(5);
+  for (int tries = 1;; ++tries) {
+    try {
+      return attempt();
+    } catch (const StoreBusy&) {
+      if (tries == 8) throw;
+    }
+    std::this_thread::sleep_for(pause);
+    pause *= 2;
+  }
+}
 
 class Result {
  public:
@@ -55,7 +78,9 @@ class Result {
 class Connection {
  public:
   // Connects with a libpq connection string or postgresql:// URI. Throws
-  // Error with libpq's reason; the reason never repeats the password.
+  // StoreBusy with libpq's reason (no connection slot to spare, the server
+  // starting, unreachable or refusing the login: nothing was sent, so the
+  // call may be tried again); the reason never repeats the password.
   explicit Connection(const std::string& conninfo);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -64,7 +89,8 @@ class Connection {
   // Runs SQL without values, possibly several statements (schema, BEGIN).
   void Exec(const char* sqlText);
   // Runs one statement with bound values, prepared on first use on this
-  // connection (the SQL text is always the program's own).
+  // connection (the SQL text is always the program's own). Outside a
+  // transaction a statement that failed busy is run again (RetryWhileBusy).
   Result Run(const std::string& sqlText, const std::vector<Value>& values = {});
   template <typename... A>
   Result Query(const std::string& sqlText, const A&... args) {

@@ -4,13 +4,12 @@
 #include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <random>
 #include <tuple>
+#include <unordered_map>
 
 namespace vexilora::backend {
 
@@ -105,10 +104,12 @@ constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(7661001)";
 constexpr const char* kLockElections = "SELECT pg_advisory_xact_lock(7661002)";
 constexpr const char* kShareElections = "SELECT pg_advisory_xact_lock_shared(7661002)";
 constexpr const char* kLockQuizSets = "SELECT pg_advisory_xact_lock(7661003)";
+// The vote rows a writer holds: (kVoteShardLock, shard), for its session.
+constexpr int kVoteShardLock = 7661004;
 
-// Rows each member's running votes are spread over: more than the
-// connections that vote at once.
-constexpr unsigned kVoteShards = 64;
+// Rows each member's running votes are spread over: more than the vote
+// writers of all processes.
+constexpr int kVoteShards = 64;
 
 std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
 LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
@@ -164,7 +165,6 @@ class PgStore::Lease {
   }
   pg::Connection& operator*() { return *pooled_.db; }
   pg::Connection* operator->() { return pooled_.db.get(); }
-  unsigned Ordinal() const { return pooled_.ordinal; }
 
  private:
   PgStore& store_;
@@ -188,10 +188,9 @@ PgStore::Lease PgStore::Take() {
   } else {
     ++open_;
   }
-  const unsigned ordinal = nextOrdinal_++;
   lock.unlock();
   try {
-    return Lease(*this, Pooled{std::make_unique<pg::Connection>(conninfo_), ordinal});
+    return Lease(*this, Pooled{pg::RetryWhileBusy([this] { return std::make_unique<pg::Connection>(conninfo_); })});
   } catch (...) {
     Release(Pooled{});
     throw;
@@ -222,9 +221,8 @@ void PgStore::Release(Pooled pooled) {
 }
 
 PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
-    : conninfo_(conninfo),
-      maxConnections_(std::max<std::size_t>(1, maxConnections)),
-      shardBase_(std::random_device{}() % kVoteShards) {
+    // One of the connections is the vote writer's.
+    : conninfo_(conninfo), maxConnections_(std::max<std::size_t>(2, maxConnections) - 1) {
   auto db = Take();
   pg::Transaction tx(*db);
   db->Exec(kLockSchema);
@@ -234,17 +232,25 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
                          .Rows() > 0;
   db->Exec(kSchema);
   if (!keyed) KeyStoredNicknames(*db);
-  // Keeps user_point_counts equal to what the players' rows count in it.
-  const std::string function =
-      "CREATE OR REPLACE FUNCTION users_counts() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-      "IF TG_OP = 'INSERT' THEN " +
-      AddPointCounts(PointCountRows(PlayerRow("NEW"), 1)) + "; ELSE " +
-      AddPointCounts(PointCountRows(PlayerRow("OLD"), -1) + " UNION ALL " + PointCountRows(PlayerRow("NEW"), 1)) +
-      "; " + DropEmptyPointCounts(PointCountRows(PlayerRow("OLD"), -1)) + "; END IF; RETURN NULL; END $$";
-  db->Exec(function.c_str());
-  db->Exec(
-      "CREATE OR REPLACE TRIGGER users_counts AFTER INSERT OR UPDATE OF app_id, favorite, point_total, point_week, "
-      "week_key, point_month, month_key ON users FOR EACH ROW EXECUTE FUNCTION users_counts()");
+  // Keeps user_point_counts equal to what the players' rows count in it, once
+  // per statement over every row it wrote: a statement that writes many
+  // players (a group of votes) changes each count row once, and in key
+  // order, so that concurrent ones never deadlock on the counts. (Earlier
+  // databases counted row by row.)
+  db->Exec("DROP TRIGGER IF EXISTS users_counts ON users; DROP FUNCTION IF EXISTS users_counts()");
+  const std::string added = "CREATE OR REPLACE FUNCTION users_counts_added() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                            "BEGIN " + AddPointCounts(PointCountRows("new_rows", 1)) + "; RETURN NULL; END $$";
+  const std::string changed =
+      "CREATE OR REPLACE FUNCTION users_counts_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " +
+      AddPointCounts(PointCountRows("old_rows", -1) + " UNION ALL " + PointCountRows("new_rows", 1)) + "; " +
+      DropEmptyPointCounts(PointCountRows("old_rows", -1)) + "; RETURN NULL; END $$";
+  db->Exec(added.c_str());
+  db->Exec(changed.c_str());
+  db->Exec("CREATE OR REPLACE TRIGGER users_counts_added AFTER INSERT ON users REFERENCING NEW TABLE AS new_rows "
+           "FOR EACH STATEMENT EXECUTE FUNCTION users_counts_added()");
+  db->Exec("CREATE OR REPLACE TRIGGER users_counts_changed AFTER UPDATE ON users "
+           "REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT "
+           "EXECUTE FUNCTION users_counts_changed()");
   // A database made before the counts were kept counts its players once.
   if (!counted) db->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
   tx.Commit();
@@ -272,7 +278,12 @@ void PgStore::KeyStoredNicknames(pg::Connection& db) {
 
 PgStore::~PgStore() {
   // Votes already cast are written before the connections go.
-  if (voters_) voters_->join();
+  {
+    std::lock_guard lock(voteMutex_);
+    stopping_ = true;
+  }
+  voteQueued_.notify_one();
+  if (voteWriter_.joinable()) voteWriter_.join();
 }
 
 // ---------------------------------------------------------------- settings
@@ -686,75 +697,217 @@ std::optional<std::int64_t> PgStore::MemberId(pg::Connection& db, const std::str
 }
 
 void PgStore::CastVote(VoteOrder vote, VoteDone done) {
-  std::call_once(votersStarted_, [this] { voters_ = std::make_unique<boost::asio::thread_pool>(maxConnections_); });
-  boost::asio::post(*voters_, [this, vote = std::move(vote), done = std::move(done)] {
-    VoteResult result;
-    std::exception_ptr error;
-    try {
-      result = Vote(vote);
-    } catch (...) {
-      error = std::current_exception();
+  bool queued = false;
+  {
+    std::lock_guard lock(voteMutex_);
+    if (!stopping_) {
+      if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}, nullptr, 0, std::nullopt});
+      queued = true;
     }
-    try {
-      done(result, error);
-    } catch (const std::exception& e) {
-      spdlog::error("a vote's answer failed: {}", e.what());
-    }
-  });
+  }
+  if (queued) {
+    voteQueued_.notify_one();
+  } else {
+    done(VoteResult{}, std::make_exception_ptr(std::runtime_error("the store is closing")));
+  }
 }
 
-VoteResult PgStore::Vote(const VoteOrder& vote) {
-  VoteResult result;
-  if (vote.userId) {
-    // A vote for a player it may not act for is refused whole.
-    const auto hash = SecretHash(vote.appId, *vote.userId);
-    if (hash && !MayActFor(vote.secretHash, *hash, vote.requireSecret)) {
-      result.wrongSecret = true;
-      return result;
+// One thread writes every vote group of this process: a group is written in
+// two round trips however many votes it holds, and each vote's caller is told
+// once the transaction that holds it has committed.
+void PgStore::VoteWriterLoop() {
+  std::unique_lock lock(voteMutex_);
+  std::vector<PendingVote> group;
+  for (;;) {
+    voteQueued_.wait(lock, [this] { return stopping_ || !voteQueue_.empty(); });
+    if (voteQueue_.empty()) return;  // stopping, nothing left
+    group.swap(voteQueue_);
+    lock.unlock();
+    WriteVotes(group);
+    for (PendingVote& vote : group) {
+      try {
+        vote.done(vote.result, vote.error);
+      } catch (const std::exception& e) {
+        spdlog::error("a vote's answer failed: {}", e.what());
+      }
+    }
+    group.clear();
+    lock.lock();
+  }
+}
+
+pg::Connection& PgStore::VoteWriter() {
+  if (writer_ && writer_->Reusable()) return *writer_;
+  writer_.reset();
+  auto db = pg::RetryWhileBusy([this] { return std::make_unique<pg::Connection>(conninfo_); });
+  // The first free row from a random one; with every row held by another
+  // writer (more than kVoteShards of them), a random row all the same.
+  const int start = static_cast<int>(std::random_device{}() % kVoteShards);
+  const auto free = db->Query("SELECT s FROM (SELECT (g + $1::integer) % $2::integer AS s "
+                              "FROM generate_series(0, $2::integer - 1) g) r "
+                              "WHERE pg_try_advisory_lock($3::integer, s) LIMIT 1",
+                              start, kVoteShards, kVoteShardLock);
+  writerShard_ = free.Rows() > 0 ? static_cast<int>(free.Int(0, 0)) : start;
+  writer_ = std::move(db);
+  return *writer_;
+}
+
+namespace {
+
+// An array literal of PostgreSQL's text form: every element quoted, NULL for
+// none.
+std::string ArrayOf(const std::vector<pg::Value>& values) {
+  std::string out = "{";
+  for (const pg::Value& v : values) {
+    if (out.size() > 1) out += ',';
+    if (!v) {
+      out += "NULL";
+      continue;
+    }
+    out += '"';
+    for (char c : *v) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+}  // namespace
+
+void PgStore::WriteVotes(std::vector<PendingVote>& group) {
+  try {
+    pg::Connection& db = VoteWriter();
+    // The secrets of the group's players, in one query. A vote for a player
+    // it may not act for is refused whole, before anything else of it.
+    std::vector<pg::Value> ids;
+    for (const PendingVote& vote : group) {
+      if (vote.order.userId) ids.push_back(pg::Arg(*vote.order.userId));
+    }
+    std::unordered_map<std::int64_t, std::pair<std::string, std::string>> hashes;  // id → app, secret hash
+    if (!ids.empty()) {
+      const auto r = db.Query("SELECT id, app_id, secret_hash FROM users WHERE id = ANY($1::bigint[])", ArrayOf(ids));
+      for (int i = 0; i < r.Rows(); ++i) hashes[r.Int(i, 0)] = {r.Text(i, 1), r.Text(i, 2)};
+    }
+    std::vector<PendingVote*> todo;
+    for (PendingVote& vote : group) {
+      const VoteOrder& order = vote.order;
+      if (order.userId) {
+        // Only a player found here, of the vote's app, is raised with it: a
+        // vote naming another app's player, or none yet, counts for the
+        // member alone.
+        const auto hash = hashes.find(*order.userId);
+        if (hash != hashes.end() && hash->second.first == order.appId) {
+          if (!MayActFor(order.secretHash, hash->second.second, order.requireSecret)) {
+            vote.result.wrongSecret = true;
+            continue;
+          }
+          vote.player = order.userId;
+        }
+      }
+      const auto memberId = MemberId(db, order.appId, order.member);
+      if (!memberId) continue;
+      vote.memberId = *memberId;
+      todo.push_back(&vote);
+    }
+    // A vote belongs to the election running at its moment. Votes past the
+    // running election's end step back; it is closed under the exclusive
+    // lock, and they try again.
+    for (int attempt = 0; attempt < 3 && !todo.empty(); ++attempt) {
+      std::vector<PendingVote*> left;
+      // Runs of votes of one week and month (nearly always the whole group),
+      // since a player's period points restart with a new week or month.
+      std::vector<PendingVote*> run;
+      std::string runWeek, runMonth;
+      for (PendingVote* vote : todo) {
+        std::string week = WeekKey(vote->order.now), month = MonthKey(vote->order.now);
+        if (!run.empty() && (week != runWeek || month != runMonth)) {
+          WriteVoteRun(db, run, runWeek, runMonth, left);
+          run.clear();
+        }
+        runWeek = std::move(week);
+        runMonth = std::move(month);
+        run.push_back(vote);
+      }
+      if (!run.empty()) WriteVoteRun(db, run, runWeek, runMonth, left);
+      todo = std::move(left);
+      if (todo.empty()) break;
+      const auto first = *std::min_element(todo.begin(), todo.end(), [](const PendingVote* a, const PendingVote* b) {
+        return a->order.now < b->order.now;
+      });
+      pg::RetryWhileBusy([&] { return Advance(db, first->order.now, first->order.schedule); });
+    }
+  } catch (...) {
+    // The votes not yet committed (nor refused) hear why; those of runs
+    // committed before keep their answers.
+    const std::exception_ptr error = std::current_exception();
+    for (PendingVote& vote : group) {
+      if (!vote.result.counted && !vote.result.wrongSecret) vote.error = error;
     }
   }
-  const LocalSeconds now = vote.now;
-  auto db = Take();
-  const auto memberId = MemberId(*db, vote.appId, vote.member);
-  if (!memberId) return result;
-  const int shard = static_cast<int>((shardBase_ + db.Ordinal()) % kVoteShards);
-  // The vote belongs to the election running at this moment. Under the
-  // shared lock no election closes; when the running one is due, the vote
-  // steps back, the election is closed under the exclusive lock, and the
-  // vote tries again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    // One transaction in one round trip: the shared lock, then the vote.
-    const auto results = db->Batch({
+}
+
+void PgStore::WriteVoteRun(pg::Connection& db, const std::vector<PendingVote*>& run, const std::string& week,
+                           const std::string& month, std::vector<PendingVote*>& left) {
+  std::vector<pg::Value> index, apps, members, points, moments, users, userPoints, voteIds, players;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const VoteOrder& order = run[i]->order;
+    index.push_back(pg::Arg(static_cast<std::int64_t>(i)));
+    apps.push_back(order.appId);
+    members.push_back(pg::Arg(run[i]->memberId));
+    points.push_back(pg::Arg(order.points));
+    moments.push_back(pg::Arg(ToInt(order.now)));
+    users.push_back(run[i]->player ? pg::Arg(*run[i]->player) : pg::Arg(std::nullopt));
+    userPoints.push_back(pg::Arg(order.userPoints));
+    voteIds.push_back(order.voteId);
+    if (run[i]->player) players.push_back(pg::Arg(*run[i]->player));
+  }
+  // One transaction in one round trip: the shared election lock; the
+  // players' rows locked in id order, and then the votes' rows and the
+  // counts' (in member and key order), so that writers of several processes
+  // never deadlock; then every vote of the run, each member's points and
+  // each player's added up (a statement may change a row only once).
+  const auto results = pg::RetryWhileBusy([&] {
+    return db.Batch({
         {kShareElections, {}},
-        {"WITH r AS (SELECT number FROM elections WHERE closed = 0 AND ends > $1::bigint "
-         "           ORDER BY number DESC LIMIT 1), "
-         "v AS (INSERT INTO votes(election, member_id, shard, points) "
-         "      SELECT number, $2::bigint, $3::smallint, $4::bigint FROM r "
-         "      ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points "
-         "      RETURNING election), "
-         "u AS (UPDATE users SET point_total = point_total + $5::bigint, "
-         "      point_week = CASE WHEN week_key = $6::text THEN point_week + $5::bigint ELSE $5::bigint END, "
-         "      week_key = $6::text, "
-         "      point_month = CASE WHEN month_key = $7::text THEN point_month + $5::bigint ELSE $5::bigint END, "
-         "      month_key = $7::text, "
-         "      last_vote_id = CASE WHEN $10::text = '' THEN last_vote_id ELSE $10::text END "
-         "      WHERE id = $8::bigint AND app_id = $9::text AND EXISTS (SELECT 1 FROM v) RETURNING 1) "
-         "SELECT (SELECT election FROM v), (SELECT COUNT(*) FROM u)",
-         {pg::Arg(ToInt(now)), pg::Arg(*memberId), pg::Arg(shard), pg::Arg(vote.points), pg::Arg(vote.userPoints),
-          WeekKey(now), MonthKey(now), vote.userId ? pg::Arg(*vote.userId) : pg::Arg(std::nullopt), vote.appId,
-          vote.voteId}},
+        {"SELECT 1 FROM users WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE", {ArrayOf(players)}},
+        {"WITH r AS (SELECT number, ends FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1), "
+         "b AS (SELECT v.*, r.number AS election FROM r, unnest($1::integer[], $2::text[], $3::bigint[], "
+         "      $4::bigint[], $5::bigint[], $6::bigint[], $7::bigint[], $8::text[]) "
+         "      AS v(i, app_id, member_id, points, at, user_id, user_points, vote_id) WHERE v.at < r.ends), "
+         "m AS (INSERT INTO votes(election, member_id, shard, points) "
+         "      SELECT election, member_id, $9::smallint, SUM(points) FROM b GROUP BY election, member_id "
+         "      ORDER BY member_id "
+         "      ON CONFLICT(election, member_id, shard) DO UPDATE SET points = votes.points + excluded.points), "
+         "p AS (SELECT user_id, app_id, SUM(user_points) AS points, "
+         "      (array_agg(vote_id ORDER BY i DESC) FILTER (WHERE vote_id <> ''))[1] AS vote_id "
+         "      FROM b WHERE user_id IS NOT NULL GROUP BY user_id, app_id), "
+         "u AS (UPDATE users SET point_total = point_total + p.points, "
+         "      point_week = CASE WHEN week_key = $10::text THEN point_week + p.points ELSE p.points END, "
+         "      week_key = $10::text, "
+         "      point_month = CASE WHEN month_key = $11::text THEN point_month + p.points ELSE p.points END, "
+         "      month_key = $11::text, last_vote_id = COALESCE(p.vote_id, users.last_vote_id) "
+         "      FROM p WHERE users.id = p.user_id AND users.app_id = p.app_id RETURNING users.id, users.app_id) "
+         "SELECT b.i, b.election, EXISTS (SELECT 1 FROM u WHERE u.id = b.user_id AND u.app_id = b.app_id) FROM b",
+         {ArrayOf(index), ArrayOf(apps), ArrayOf(members), ArrayOf(points), ArrayOf(moments), ArrayOf(users),
+          ArrayOf(userPoints), ArrayOf(voteIds), pg::Arg(writerShard_), week, month}},
     });
-    const pg::Result& r = results[1];
-    if (!r.IsNull(0, 0)) {
-      result.counted = true;
-      result.election = static_cast<int>(r.Int(0, 0));
-      result.userCounted = r.Int(0, 1) > 0;
-      return result;
-    }
-    // Nothing was written: the running election is due (or missing).
-    Advance(*db, now, vote.schedule);
+  });
+  std::vector<bool> placed(run.size(), false);
+  const pg::Result& r = results[2];
+  for (int row = 0; row < r.Rows(); ++row) {
+    PendingVote& vote = *run[static_cast<std::size_t>(r.Int(row, 0))];
+    placed[static_cast<std::size_t>(r.Int(row, 0))] = true;
+    vote.result.counted = true;
+    vote.result.election = static_cast<int>(r.Int(row, 1));
+    vote.result.userCounted = r.Text(row, 2) == "t";
   }
-  return result;
+  // Nothing of these was written: the running election is due (or missing).
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (!placed[i]) left.push_back(run[i]);
+  }
 }
 
 // ---------------------------------------------------------------- quizzes, reports
@@ -1015,6 +1168,10 @@ std::map<std::string, std::int64_t> PgStore::Health() {
     std::lock_guard lock(poolMutex_);
     out["connections_open"] = static_cast<std::int64_t>(open_);
     out["connections_waited_for"] = static_cast<std::int64_t>(waiters_.size());
+  }
+  {
+    std::lock_guard lock(voteMutex_);
+    out["votes_queued"] = static_cast<std::int64_t>(voteQueue_.size());
   }
   auto db = Take();
   out["store_bytes"] = db->Query("SELECT pg_database_size(current_database())").Int(0, 0);

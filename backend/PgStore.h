@@ -9,25 +9,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-namespace boost::asio {
-class thread_pool;
-}
 
 namespace vexilora::backend {
 
 // The store in a PostgreSQL database that any number of server processes
 // share. Every rule holds across them:
-// - votes are added in place (never read, changed and written back), spread
-//   over a few rows per member so that votes for one member do not queue on
-//   one row lock;
+// - votes are added in place (never read, changed and written back), the
+//   votes that queue meanwhile as one group (two round trips however many),
+//   into rows of a member's running votes that no other process writes at
+//   the time;
 // - opening and closing elections take an exclusive advisory lock, votes a
 //   shared one, so an election closes exactly once, after every vote that
 //   counted for it and before any that did not;
 // - nicknames are unique by the database's own unique index;
 // - the schema and the seed are written once, under an advisory lock.
-// Each process keeps a small pool of connections.
+// Each process keeps a small pool of connections and one more for its vote
+// writer. A call that finds the database busy is retried briefly and then
+// fails with StoreBusy, having changed nothing.
 class PgStore : public Store {
  public:
   // conninfo: a postgresql:// URI or libpq connection string.
@@ -89,8 +89,23 @@ class PgStore : public Store {
   // theirs, inside the schema's transaction.
   void KeyStoredNicknames(pg::Connection& db);
 
-  // One vote, in one round trip after its player's secret is checked.
-  VoteResult Vote(const VoteOrder& vote);
+  struct PendingVote {
+    VoteOrder order;
+    VoteDone done;
+    VoteResult result;
+    std::exception_ptr error;
+    std::int64_t memberId = 0;
+    std::optional<std::int64_t> player;  // the vote's player, found and checked
+  };
+  // Writes a group of votes, setting each one's result or error.
+  void WriteVotes(std::vector<PendingVote>& group);
+  // Writes votes of one week and month as one transaction; the votes it
+  // could not place (the running election was due) go to `left`.
+  void WriteVoteRun(pg::Connection& db, const std::vector<PendingVote*>& run, const std::string& week,
+                    const std::string& month, std::vector<PendingVote*>& left);
+  // The vote writer's connection, opened (again) when needed.
+  pg::Connection& VoteWriter();
+  void VoteWriterLoop();
   std::optional<std::int64_t> MemberId(pg::Connection& db, const std::string& appId, const std::string& member);
   std::vector<ElectionInfo> Advance(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
   std::vector<ElectionInfo> AdvanceLocked(pg::Connection& db, LocalSeconds now, const ElectionSchedule& schedule);
@@ -103,7 +118,6 @@ class PgStore : public Store {
   // long behind later ones.
   struct Pooled {
     std::unique_ptr<pg::Connection> db;
-    unsigned ordinal = 0;
   };
   struct Waiter {
     std::condition_variable wake;
@@ -115,17 +129,22 @@ class PgStore : public Store {
   std::vector<Pooled> idle_;
   std::deque<Waiter*> waiters_;
   std::size_t open_ = 0;
-  unsigned nextOrdinal_ = 0;
-  // Each connection votes into its own row of a member's running votes
-  // (offset per process, so that instances mostly use different rows).
-  unsigned shardBase_ = 0;
   // Members never change once the store is seeded, so their ids are kept.
   std::mutex membersMutex_;
   std::map<std::pair<std::string, std::string>, std::int64_t> memberIds_;
-  // Votes are cast on threads of the store's, one for each connection the
-  // pool may hold (started by the first vote), so that no caller waits.
-  std::once_flag votersStarted_;
-  std::unique_ptr<boost::asio::thread_pool> voters_;
+  // Votes wait in voteQueue_ for the vote writer thread (started by the
+  // first vote), which writes whatever has queued as one group while the
+  // next one queues, and then tells each vote's caller.
+  std::mutex voteMutex_;
+  std::vector<PendingVote> voteQueue_;
+  std::condition_variable voteQueued_;
+  bool stopping_ = false;
+  std::thread voteWriter_;
+  // The writer's own connection, and the row of each member's running votes
+  // it adds to: one that no other live writer holds (a session advisory
+  // lock), so that instances never wait on each other's vote rows.
+  std::unique_ptr<pg::Connection> writer_;
+  int writerShard_ = 0;
   // The console's tables, made by the first console call.
   void ConsoleSchema();
   std::once_flag consoleSchema_;

@@ -307,13 +307,11 @@ TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
   check(later);
 }
 
-// The SQLite store writes the votes that queued meanwhile as one group, with
-// each member's and each player's points added up: across a week's start and
-// an election's end they land as if written one by one.
-TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByOne) {
-  TempDir dir;
-  SqliteStore store(dir.Path() / "store.db");
-  store.Seed(LoadSeedContent(FixtureContent(), false), At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+// Both stores write the votes that queued meanwhile as one group, with each
+// member's and each player's points added up: across a week's start and an
+// election's end they land as if written one by one.
+TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByOne) {
+  Store& store = Seeded();
   const std::int64_t fan = store.AddUser("vexilora", HashUserSecret("s"), At("2026-12-23 10:00:00"));
   auto vote = [fan](std::int64_t points, const char* at, std::optional<std::string> secret) {
     VoteOrder v;
@@ -333,7 +331,7 @@ TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
   std::shared_future<void> released = release.get_future().share();
   store.CastVote(vote(1, "2026-12-27 12:00:00", std::nullopt),
                  [released](const VoteResult&, std::exception_ptr) { released.wait(); });
-  const std::vector<VoteOrder> group = {
+  std::vector<VoteOrder> group = {
       vote(10, "2026-12-27 23:00:00", "s"),            // week of Monday 12-21
       vote(5, "2026-12-28 09:00:00", "s"),             // a new week
       vote(3, "2026-12-31 23:59:59", std::nullopt),    // election 3's last second
@@ -341,6 +339,10 @@ TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
       vote(4, "2027-01-01 00:00:02", std::nullopt),
       vote(100, "2027-01-01 00:00:03", "not the secret"),
   };
+  // The player's last counted vote is the one whose id is kept.
+  group[0].voteId = "first";
+  group[3].voteId = "last";
+  group[5].voteId = "refused";
   std::vector<std::future<VoteResult>> results;
   for (const VoteOrder& v : group) {
     auto promise = std::make_shared<std::promise<VoteResult>>();
@@ -359,6 +361,7 @@ TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
   EXPECT_EQ(me->pointTotal, 17);
   EXPECT_EQ(me->pointWeek, 5 + 2);
   EXPECT_EQ(me->pointMonth, 2);
+  EXPECT_EQ(me->lastVoteId, "last");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
