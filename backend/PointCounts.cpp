@@ -1,6 +1,8 @@
 #include "backend/PointCounts.h"
 
 #include <limits>
+#include <map>
+#include <tuple>
 
 namespace vexilora::backend {
 
@@ -16,31 +18,36 @@ std::vector<CountRange> RangesAbove(std::int64_t points) {
   return ranges;
 }
 
-std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
-  std::vector<PointCountChange> changes;
+std::vector<RankedSlot> RankedSlots(const CountedPoints& points) {
+  std::vector<RankedSlot> slots;
   for (const bool fans : {false, true}) {
-    const std::string memberBefore = fans ? before.favorite : std::string();
-    const std::string memberAfter = fans ? after.favorite : std::string();
+    if (fans && points.favorite.empty()) continue;
+    const std::string member = fans ? points.favorite : std::string();
     // The rows a player counts in, as PointCountRows gives them.
-    const std::pair<std::int64_t, std::string> periodsBefore[] = {
-        {before.total, ""}, {before.week, before.weekKey}, {before.month, before.monthKey}};
-    const std::pair<std::int64_t, std::string> periodsAfter[] = {
-        {after.total, ""}, {after.week, after.weekKey}, {after.month, after.monthKey}};
+    const std::pair<std::int64_t, const std::string*> periods[] = {
+        {points.total, nullptr}, {points.week, &points.weekKey}, {points.month, &points.monthKey}};
     for (int period = 0; period < 3; ++period) {
-      const auto& [pointsBefore, keyBefore] = periodsBefore[period];
-      const auto& [pointsAfter, keyAfter] = periodsAfter[period];
-      const bool countedBefore = pointsBefore > 0 && (!fans || !memberBefore.empty());
-      const bool countedAfter = pointsAfter > 0 && (!fans || !memberAfter.empty());
-      for (int level = 0; level < kCountLevels; ++level) {
-        const std::int64_t bucketBefore = pointsBefore >> (kCountShift * level);
-        const std::int64_t bucketAfter = pointsAfter >> (kCountShift * level);
-        if (countedBefore && countedAfter && bucketBefore == bucketAfter && keyBefore == keyAfter &&
-            memberBefore == memberAfter)
-          continue;
-        if (countedBefore) changes.push_back({memberBefore, period, keyBefore, level, bucketBefore, -1});
-        if (countedAfter) changes.push_back({memberAfter, period, keyAfter, level, bucketAfter, 1});
-      }
+      const auto& [value, key] = periods[period];
+      if (value > 0) slots.push_back({member, period, key ? *key : std::string(), value});
     }
+  }
+  return slots;
+}
+
+std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
+  // Every bucket of every slot the player leaves loses them and every one it
+  // enters gains them; a bucket they stay in is left alone.
+  std::map<std::tuple<std::string, int, std::string, int, std::int64_t>, int> deltas;
+  for (const auto& [points, sign] : {std::pair{&before, -1}, std::pair{&after, 1}}) {
+    for (const RankedSlot& slot : RankedSlots(*points)) {
+      for (int level = 0; level < kCountLevels; ++level)
+        deltas[{slot.member, slot.period, slot.periodKey, level, slot.points >> (kCountShift * level)}] += sign;
+    }
+  }
+  std::vector<PointCountChange> changes;
+  for (const auto& [row, delta] : deltas) {
+    const auto& [member, period, periodKey, level, bucket] = row;
+    if (delta != 0) changes.push_back({member, period, periodKey, level, bucket, delta});
   }
   return changes;
 }

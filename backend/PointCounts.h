@@ -43,6 +43,21 @@ struct CountedPoints {
   std::string monthKey;
 };
 
+// A place where a player is ranked: a scope (member "" = every player), a
+// period and its key, with the player's points there (always above 0).
+struct RankedSlot {
+  std::string member;
+  int period = 0;
+  std::string periodKey;
+  std::int64_t points = 0;
+};
+
+// The slots a player with these points is ranked in, in a fixed order: every
+// player's total, week and month, then the same among the favourite's fans;
+// a period without points, and the fans' scope without a favourite, is left
+// out.
+std::vector<RankedSlot> RankedSlots(const CountedPoints& points);
+
 // One row of user_point_counts (of the player's app) and what to add to it.
 struct PointCountChange {
   std::string member;

@@ -87,6 +87,8 @@ class SqliteStore : public Store {
     VoteResult result;
   };
   class VoteGroup;
+  // The leading players of every ranking, kept beside the players' rows.
+  class Leaders;
   // Writes a group of votes in one transaction: answers the error that kept
   // all of them, or none.
   std::exception_ptr WriteVotes(std::vector<PendingVote>& batch);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <random>
 
 namespace backendtest {
 namespace {
@@ -295,6 +297,109 @@ TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
   EXPECT_TRUE(store.AddVote(PlayerVote(voters[2], "s", 5, later)).userCounted);
   EXPECT_TRUE(store.AddVote(PlayerVote(voters[5], "s", 5, later)).userCounted);
   check(later);
+}
+
+// The first hundred of every ranking, as the store lists them, against all
+// players sorted: rankings longer than the players a store keeps at their
+// head, ties, votes that lift players into the head, leaders who leave for
+// another member's fans (and so empty the head of theirs), and a new week.
+TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
+  const char* members[] = {"朝凪 ひより", "月見里 しずく"};
+  std::mt19937 random(7);
+  std::vector<User> seeded;
+  for (std::int64_t id = 1; id <= 600; ++id) {
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.favorite = id % 10 == 0 ? "" : members[id % 2];
+    u.pointTotal = 1 + static_cast<std::int64_t>(random() % 400);  // many ties
+    u.pointMonth = u.pointTotal / 2;
+    u.pointWeek = u.pointTotal / 4;
+    seeded.push_back(u);
+  }
+  Store& store = Seeded(seeded);
+
+  auto check = [&](const char* when) {
+    const LocalSeconds now = At(when);
+    std::vector<User> players;
+    for (std::int64_t id = 1; id <= 600; ++id) players.push_back(*store.FindUser("vexilora", id, now));
+    for (RankingPeriod period : {RankingPeriod::Total, RankingPeriod::Week, RankingPeriod::Month}) {
+      auto points = [period](const User& u) {
+        return period == RankingPeriod::Total ? u.pointTotal : period == RankingPeriod::Week ? u.pointWeek : u.pointMonth;
+      };
+      for (const char* member : {"", members[0], members[1]}) {
+        std::vector<User> ranked;
+        std::copy_if(players.begin(), players.end(), std::back_inserter(ranked), [&](const User& u) {
+          return points(u) > 0 && (*member == '\0' || u.favorite == member);
+        });
+        std::sort(ranked.begin(), ranked.end(), [&](const User& a, const User& b) {
+          return points(a) != points(b) ? points(a) > points(b) : a.id < b.id;
+        });
+        for (int limit : {100, 10}) {
+          RankingQuery query;
+          query.appId = "vexilora";
+          query.period = period;
+          query.member = member;
+          query.now = now;
+          query.limit = limit;
+          const UserRanking ranking = store.RankUsers(query);
+          const std::string what = std::string(when) + " period " + std::to_string(static_cast<int>(period)) +
+                                   " member '" + member + "' limit " + std::to_string(limit);
+          ASSERT_EQ(ranking.top.size(), std::min<std::size_t>(ranked.size(), limit)) << what;
+          for (std::size_t i = 0; i < ranking.top.size(); ++i) {
+            EXPECT_EQ(ranking.top[i].user.id, ranked[i].id) << what << " place " << i;
+            EXPECT_EQ(points(ranking.top[i].user), points(ranked[i])) << what << " place " << i;
+            const std::size_t first = static_cast<std::size_t>(
+                std::find_if(ranked.begin(), ranked.end(), [&](const User& u) { return points(u) == points(ranked[i]); }) -
+                ranked.begin());
+            EXPECT_EQ(ranking.top[i].rank, static_cast<int>(first) + 1) << what << " place " << i;
+          }
+        }
+      }
+    }
+  };
+  check("2026-12-23 10:00:00");
+
+  // Votes cast together, as the server hands them over: players from far
+  // down the rankings climb into their heads, leaders climb further.
+  auto castAll = [&](const std::vector<VoteOrder>& votes) {
+    std::vector<std::future<VoteResult>> results;
+    for (const VoteOrder& v : votes) {
+      auto promise = std::make_shared<std::promise<VoteResult>>();
+      results.push_back(promise->get_future());
+      store.CastVote(v, [promise](const VoteResult& r, std::exception_ptr error) {
+        if (error) promise->set_exception(error);
+        else promise->set_value(r);
+      });
+    }
+    for (auto& r : results) EXPECT_TRUE(r.get().userCounted);
+  };
+  std::vector<VoteOrder> votes;
+  for (int i = 0; i < 300; ++i)
+    votes.push_back(PlayerVote(1 + static_cast<std::int64_t>(random() % 600), "", random() % 200, "2026-12-23 11:00:00"));
+  castAll(votes);
+  check("2026-12-23 11:00:00");
+
+  // The best 200 of the second member's 300 fans turn to the first: the
+  // second's head loses more than it may, and is filled up again from the rows.
+  std::vector<User> fans;
+  for (std::int64_t id = 1; id <= 600; ++id) {
+    const User u = *store.FindUser("vexilora", id, At("2026-12-23 11:00:00"));
+    if (u.favorite == members[1]) fans.push_back(u);
+  }
+  std::sort(fans.begin(), fans.end(), [](const User& a, const User& b) {
+    return a.pointTotal != b.pointTotal ? a.pointTotal > b.pointTotal : a.id < b.id;
+  });
+  for (std::size_t i = 0; i < 200; ++i) ASSERT_TRUE(store.SetFavorite("vexilora", fans[i].id, members[0]));
+  ASSERT_TRUE(store.SetFavorite("vexilora", fans[200].id, ""));
+  check("2026-12-23 11:00:00");
+
+  // A new week: its rankings start empty and fill with its votes only.
+  votes.clear();
+  for (int i = 0; i < 400; ++i)
+    votes.push_back(PlayerVote(1 + static_cast<std::int64_t>(random() % 600), "", 1 + random() % 50, "2026-12-28 09:00:00"));
+  castAll(votes);
+  check("2026-12-28 09:00:00");
 }
 
 // The SQLite store writes the votes that queued meanwhile as one group, with
