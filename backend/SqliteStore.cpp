@@ -217,18 +217,24 @@ void BindRankingScan(sql::Statement& q, const std::string& appId, const std::str
 
 }  // namespace
 
-// The leaders of the rankings one transaction of the writer changes, with
-// what it has learnt of them: how many, whether the ranking is whole, and the
-// last one. A ranking's leaders are always its first players, so a player at
-// or ahead of the last is one of them.
+// The leaders of the rankings, changed through the writer's connection in its
+// transactions, with what it has learnt of each ranking: how many leaders,
+// whether the ranking is whole, and the last leader. A ranking's leaders are
+// always its first players, so a player at or ahead of the last is one of
+// them. What it has learnt holds while only this connection writes.
 class SqliteStore::Leaders {
  public:
   explicit Leaders(sql::Connection& db) : db_(db) {}
 
+  // Before the first change of a transaction: forgets what another connection
+  // (an admin command) may have changed since.
+  void Begin();
+  // After a transaction that changed them was rolled back.
+  void Forget() { boards_.clear(); }
   // A player's points went from before to after (their favourite too).
   void Move(const std::string& appId, std::int64_t id, const CountedPoints& before, const CountedPoints& after);
   // Makes every ranking's leaders afresh from the players' rows.
-  static void Rebuild(sql::Connection& db);
+  void Rebuild();
 
  private:
   using Key = std::tuple<std::string, std::string, int, std::string>;  // app, member, period, key
@@ -258,7 +264,15 @@ class SqliteStore::Leaders {
 
   sql::Connection& db_;
   std::map<Key, Board> boards_;
+  std::int64_t dataVersion_ = -1;  // of the file as this connection last saw others change it
 };
+
+void SqliteStore::Leaders::Begin() {
+  Query q(db_, "PRAGMA data_version");
+  q->Step();
+  if (q->Int(0) != dataVersion_) boards_.clear();
+  dataVersion_ = q->Int(0);
+}
 
 SqliteStore::Leaders::Board& SqliteStore::Leaders::BoardOf(const Key& key) {
   auto [it, added] = boards_.try_emplace(key);
@@ -388,15 +402,16 @@ void SqliteStore::Leaders::Move(const std::string& appId, std::int64_t id, const
   }
 }
 
-void SqliteStore::Leaders::Rebuild(sql::Connection& db) {
-  db.Exec("DELETE FROM user_leaders");
-  db.Exec("DELETE FROM user_leader_sets");
+void SqliteStore::Leaders::Rebuild() {
+  boards_.clear();
+  db_.Exec("DELETE FROM user_leaders");
+  db_.Exec("DELETE FROM user_leader_sets");
   // Each ranking's first kLeaders + 1 players, worst first; the one beyond
   // kLeaders only tells that the ranking is not whole.
   auto behind = [](const Entry& a, const Entry& b) { return Ahead(a, b); };
   std::map<Key, std::vector<Entry>> rankings;
   {
-    Query q(db, "SELECT id, app_id, favorite, point_total, point_week, week_key, point_month, month_key FROM users");
+    Query q(db_, "SELECT id, app_id, favorite, point_total, point_week, week_key, point_month, month_key FROM users");
     while (q->Step()) {
       const std::int64_t id = q->Int(0);
       const std::string appId = q->Text(1);
@@ -415,15 +430,14 @@ void SqliteStore::Leaders::Rebuild(sql::Connection& db) {
       }
     }
   }
-  Leaders leaders(db);
+  Board board;
   for (auto& [key, heap] : rankings) {
-    Board& board = leaders.boards_[key];
     if (static_cast<std::int64_t>(heap.size()) > kLeaders) {
       std::pop_heap(heap.begin(), heap.end(), behind);
       heap.pop_back();
-      leaders.SetWhole(key, board, false);
+      SetWhole(key, board, false);
     }
-    for (const Entry& entry : heap) leaders.Insert(key, entry);
+    for (const Entry& entry : heap) Insert(key, entry);
   }
 }
 
@@ -446,6 +460,7 @@ class SqliteStore::Reader {
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints) : file_(file) {
   writer_ = std::make_unique<sql::Connection>(file);
+  leaders_ = std::make_unique<Leaders>(*writer_);
   // Room for every page a vote group touches, so that the writer reads none
   // back from the file (SQLite's default is 2 MB); taken only as pages come.
   writer_->Exec("PRAGMA cache_size=-262144");
@@ -469,7 +484,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
     // A file made before the counts or the leaders were kept counts its
     // players once (and so does one whose counts were set aside).
     if (!counted) writer_->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
-    if (!counted || !led) Leaders::Rebuild(*writer_);
+    if (!counted || !led) leaders_->Rebuild();
     tx.Commit();
   }
   {
@@ -696,7 +711,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
           "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
         ->Bind(1, past + 1).Bind(2, u.pointMonth).Bind(3, u.appId).Bind(4, u.favorite).Run();
   }
-  Leaders::Rebuild(db);
+  leaders_->Rebuild();
   Query(db, "INSERT INTO quiz_sets(number, imported, body) VALUES(1, ?, ?)")
       ->Bind(1, FormatDateTime(now))
       .Bind(2, content.quizSet.value_or(R"({"quiz":[],"choice":[]})"))
@@ -821,8 +836,14 @@ bool SqliteStore::SetFavorite(const std::string& appId, std::int64_t id, const s
       ->Bind(1, member).Bind(2, id).Bind(3, appId).Run();
   CountedPoints after = before;
   after.favorite = member;
-  Leaders(*writer_).Move(appId, id, before, after);
-  tx.Commit();
+  try {
+    leaders_->Begin();
+    leaders_->Move(appId, id, before, after);
+    tx.Commit();
+  } catch (...) {
+    leaders_->Forget();
+    throw;
+  }
   return true;
 }
 
@@ -1122,7 +1143,7 @@ class SqliteStore::VoteGroup {
   // What the group's players add to each row of user_point_counts (app,
   // member, period, key, level, bucket), written once by Finish.
   std::map<std::tuple<std::string, std::string, int, std::string, int, std::int64_t>, std::int64_t> counts_;
-  Leaders leaders_{db_};
+  Leaders& leaders_{*store_.leaders_};
 };
 
 std::optional<std::int64_t> SqliteStore::VoteGroup::MemberId(const std::string& appId, const std::string& member) {
@@ -1269,6 +1290,7 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
+    leaders_->Begin();
     VoteGroup group(*this);
     for (PendingVote& vote : batch) vote.result = group.Add(vote.order);
     group.Finish();
@@ -1276,6 +1298,7 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
     return nullptr;
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.
+    leaders_->Forget();
     for (PendingVote& vote : batch) vote.result = VoteResult{};
     return std::current_exception();
   }
