@@ -1,8 +1,6 @@
 #include "backend/PointCounts.h"
 
 #include <limits>
-#include <map>
-#include <tuple>
 
 namespace vexilora::backend {
 
@@ -34,20 +32,41 @@ std::vector<RankedSlot> RankedSlots(const CountedPoints& points) {
   return slots;
 }
 
-std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
-  // Every bucket of every slot the player leaves loses them and every one it
-  // enters gains them; a bucket they stay in is left alone.
-  std::map<std::tuple<std::string, int, std::string, int, std::int64_t>, int> deltas;
-  for (const auto& [points, sign] : {std::pair{&before, -1}, std::pair{&after, 1}}) {
-    for (const RankedSlot& slot : RankedSlots(*points)) {
-      for (int level = 0; level < kCountLevels; ++level)
-        deltas[{slot.member, slot.period, slot.periodKey, level, slot.points >> (kCountShift * level)}] += sign;
+std::vector<SlotMove> SlotMoves(const CountedPoints& before, const CountedPoints& after) {
+  const std::vector<RankedSlot> from = RankedSlots(before);
+  std::vector<RankedSlot> to = RankedSlots(after);
+  std::vector<SlotMove> moves;
+  std::vector<bool> taken(to.size(), false);
+  for (const RankedSlot& old : from) {
+    SlotMove move{old, std::nullopt};
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (!taken[i] && to[i].member == old.member && to[i].period == old.period && to[i].periodKey == old.periodKey) {
+        taken[i] = true;
+        move.to = std::move(to[i]);
+        break;
+      }
     }
+    moves.push_back(std::move(move));
   }
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (!taken[i]) moves.push_back({std::nullopt, std::move(to[i])});
+  }
+  return moves;
+}
+
+std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
   std::vector<PointCountChange> changes;
-  for (const auto& [row, delta] : deltas) {
-    const auto& [member, period, periodKey, level, bucket] = row;
-    if (delta != 0) changes.push_back({member, period, periodKey, level, bucket, delta});
+  for (const SlotMove& move : SlotMoves(before, after)) {
+    for (int level = 0; level < kCountLevels; ++level) {
+      const int shift = kCountShift * level;
+      // A bucket the player stays in is left alone.
+      if (move.from && move.to && (move.from->points >> shift) == (move.to->points >> shift)) continue;
+      for (const auto& [slot, delta] : {std::pair{&move.from, -1}, std::pair{&move.to, 1}}) {
+        if (!*slot) continue;
+        const RankedSlot& s = **slot;
+        changes.push_back({s.member, s.period, s.periodKey, level, s.points >> shift, delta});
+      }
+    }
   }
   return changes;
 }

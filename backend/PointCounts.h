@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ struct RankedSlot {
 // a period without points, and the fans' scope without a favourite, is left
 // out.
 std::vector<RankedSlot> RankedSlots(const CountedPoints& points);
+
+// How a player's place changes in one ranking when their points go from
+// before to after: the slot they leave (none when they join the ranking) and
+// the one they take (none when they leave it); points only grow within one.
+struct SlotMove {
+  std::optional<RankedSlot> from;
+  std::optional<RankedSlot> to;
+};
+std::vector<SlotMove> SlotMoves(const CountedPoints& before, const CountedPoints& after);
 
 // One row of user_point_counts (of the player's app) and what to add to it.
 struct PointCountChange {

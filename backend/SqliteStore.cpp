@@ -193,7 +193,9 @@ constexpr std::int64_t kLeadersAtLeast = 128;
 
 // The players' columns of each period: points, and the key of the period they
 // belong to (none for the total).
-const char* PointsColumn(int period) { return period == 0 ? "point_total" : period == 1 ? "point_week" : "point_month"; }
+const char* PointsColumn(int period) {
+  return period == 0 ? "point_total" : period == 1 ? "point_week" : "point_month";
+}
 const char* KeyColumn(int period) { return period == 1 ? "week_key" : period == 2 ? "month_key" : nullptr; }
 
 // The players of one ranking read from their rows, best first: ?1 the app,
@@ -244,7 +246,9 @@ class SqliteStore::Leaders {
     bool operator==(const Entry& other) const { return points == other.points && id == other.id; }
   };
   // Ahead in a ranking: more points, or as many and a lower id.
-  static bool Ahead(const Entry& a, const Entry& b) { return a.points > b.points || (a.points == b.points && a.id < b.id); }
+  static bool Ahead(const Entry& a, const Entry& b) {
+    return a.points > b.points || (a.points == b.points && a.id < b.id);
+  }
   struct Board {
     std::int64_t size = 0;
     bool whole = true;
@@ -286,7 +290,8 @@ SqliteStore::Leaders::Board& SqliteStore::Leaders::BoardOf(const Key& key) {
     board.size = q->Int(0);
   }
   {
-    Query q(db_, "SELECT whole FROM user_leader_sets WHERE app_id = ? AND member = ? AND period = ? AND period_key = ?");
+    Query q(db_,
+            "SELECT whole FROM user_leader_sets WHERE app_id = ? AND member = ? AND period = ? AND period_key = ?");
     q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey);
     board.whole = !q->Step() || q->Int(0) != 0;
   }
@@ -373,32 +378,24 @@ void SqliteStore::Leaders::Refill(const Key& key, Board& board) {
 
 void SqliteStore::Leaders::Move(const std::string& appId, std::int64_t id, const CountedPoints& before,
                                 const CountedPoints& after) {
-  const std::vector<RankedSlot> from = RankedSlots(before);
-  const std::vector<RankedSlot> to = RankedSlots(after);
-  auto sameRanking = [](const RankedSlot& a, const RankedSlot& b) {
-    return a.member == b.member && a.period == b.period && a.periodKey == b.periodKey;
-  };
-  for (const RankedSlot& old : from) {
-    const auto moved = std::find_if(to.begin(), to.end(), [&](const RankedSlot& s) { return sameRanking(old, s); });
-    const Key key = KeyOf(appId, old);
-    if (moved == to.end()) {
-      Remove(key, {old.points, id});
-    } else if (moved->points != old.points) {
-      // Points only grow within a ranking: a leader stays one, now further ahead.
+  for (const SlotMove& move : SlotMoves(before, after)) {
+    if (!move.to) {
+      Remove(KeyOf(appId, *move.from), {move.from->points, id});
+    } else if (!move.from) {
+      Add(KeyOf(appId, *move.to), {move.to->points, id});
+    } else if (move.to->points != move.from->points) {
+      // A leader stays one, now further ahead.
+      const Key key = KeyOf(appId, *move.to);
       Board& board = BoardOf(key);
-      const Entry was{old.points, id};
+      const Entry was{move.from->points, id};
       if (board.last && !Ahead(*board.last, was)) {
         Delete(key, was);
-        Insert(key, {moved->points, id});
+        Insert(key, {move.to->points, id});
         if (was == *board.last) LoadLast(key, board);
       } else {
-        Add(key, {moved->points, id});
+        Add(key, {move.to->points, id});
       }
     }
-  }
-  for (const RankedSlot& slot : to) {
-    if (std::none_of(from.begin(), from.end(), [&](const RankedSlot& s) { return sameRanking(slot, s); }))
-      Add(KeyOf(appId, slot), {slot.points, id});
   }
 }
 

@@ -325,7 +325,9 @@ TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
     for (std::int64_t id = 1; id <= 600; ++id) players.push_back(*store.FindUser("vexilora", id, now));
     for (RankingPeriod period : {RankingPeriod::Total, RankingPeriod::Week, RankingPeriod::Month}) {
       auto points = [period](const User& u) {
-        return period == RankingPeriod::Total ? u.pointTotal : period == RankingPeriod::Week ? u.pointWeek : u.pointMonth;
+        return period == RankingPeriod::Total  ? u.pointTotal
+               : period == RankingPeriod::Week ? u.pointWeek
+                                               : u.pointMonth;
       };
       for (const char* member : {"", members[0], members[1]}) {
         std::vector<User> ranked;
@@ -349,10 +351,10 @@ TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
           for (std::size_t i = 0; i < ranking.top.size(); ++i) {
             EXPECT_EQ(ranking.top[i].user.id, ranked[i].id) << what << " place " << i;
             EXPECT_EQ(points(ranking.top[i].user), points(ranked[i])) << what << " place " << i;
-            const std::size_t first = static_cast<std::size_t>(
-                std::find_if(ranked.begin(), ranked.end(), [&](const User& u) { return points(u) == points(ranked[i]); }) -
-                ranked.begin());
-            EXPECT_EQ(ranking.top[i].rank, static_cast<int>(first) + 1) << what << " place " << i;
+            // Equal points share the place of the first of them.
+            const auto first = std::find_if(ranked.begin(), ranked.end(),
+                                            [&](const User& u) { return points(u) == points(ranked[i]); });
+            EXPECT_EQ(ranking.top[i].rank, static_cast<int>(first - ranked.begin()) + 1) << what << " place " << i;
           }
         }
       }
@@ -375,8 +377,8 @@ TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
     for (auto& r : results) EXPECT_TRUE(r.get().userCounted);
   };
   std::vector<VoteOrder> votes;
-  for (int i = 0; i < 300; ++i)
-    votes.push_back(PlayerVote(1 + static_cast<std::int64_t>(random() % 600), "", random() % 200, "2026-12-23 11:00:00"));
+  auto anyone = [&] { return 1 + static_cast<std::int64_t>(random() % 600); };
+  for (int i = 0; i < 300; ++i) votes.push_back(PlayerVote(anyone(), "", random() % 200, "2026-12-23 11:00:00"));
   castAll(votes);
   check("2026-12-23 11:00:00");
 
@@ -396,8 +398,7 @@ TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
 
   // A new week: its rankings start empty and fill with its votes only.
   votes.clear();
-  for (int i = 0; i < 400; ++i)
-    votes.push_back(PlayerVote(1 + static_cast<std::int64_t>(random() % 600), "", 1 + random() % 50, "2026-12-28 09:00:00"));
+  for (int i = 0; i < 400; ++i) votes.push_back(PlayerVote(anyone(), "", 1 + random() % 50, "2026-12-28 09:00:00"));
   castAll(votes);
   check("2026-12-28 09:00:00");
 }
