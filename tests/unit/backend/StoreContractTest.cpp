@@ -6,6 +6,7 @@
 
 #include "backend/Content.h"
 #include "backend/PgStore.h"
+#include "backend/Sqlite.h"
 #include "backend/SqliteStore.h"
 #include "backend/UserSecret.h"
 
@@ -455,6 +456,47 @@ TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
   EXPECT_EQ(me->pointTotal, 17);
   EXPECT_EQ(me->pointWeek, 5 + 2);
   EXPECT_EQ(me->pointMonth, 2);
+}
+
+// A file from before the leaders were kept: its indexes of every player's
+// points go, and its rankings' leaders are found from the rows once.
+TEST(SqliteMigrationTest, AFileWithPointIndexesAndNoLeadersIsRankedFromItsRows) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "store.db";
+  SeedContent content = LoadSeedContent(FixtureContent(), false);
+  for (std::int64_t id = 1; id <= 400; ++id) {
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.favorite = "朝凪 ひより";
+    u.pointTotal = (id * 37) % 401;  // 1 to 400, each once
+    content.samplePlayers.push_back(u);
+  }
+  SqliteStore(file).Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  {
+    sql::Connection db(file);
+    db.Exec("DROP TABLE user_leaders");
+    db.Exec("DROP TABLE user_leader_sets");
+    db.Exec("CREATE INDEX users_total ON users(app_id, point_total DESC, id)");
+    db.Exec("CREATE INDEX users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id)");
+  }
+  SqliteStore store(file);
+  {
+    sql::Connection db(file);
+    auto indexes = db.Prepare("SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('users_total', 'users_fav_week')");
+    ASSERT_TRUE(indexes.Step());
+    EXPECT_EQ(indexes.Int(0), 0);
+  }
+  for (const char* member : {"", "朝凪 ひより"}) {
+    RankingQuery query;
+    query.appId = "vexilora";
+    query.member = member;
+    query.now = At("2026-12-23 10:00:00");
+    const UserRanking ranking = store.RankUsers(query);
+    EXPECT_EQ(ranking.rankedCount, 400) << member;
+    ASSERT_EQ(ranking.top.size(), 100u) << member;
+    for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(ranking.top[i].user.pointTotal, 400 - static_cast<int>(i)) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
