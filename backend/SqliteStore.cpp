@@ -464,16 +464,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
   std::lock_guard lock(writeMutex_);
   {
     sql::Transaction tx(*writer_);
-    auto hasTable = [this](const char* name) {
+    auto has = [this](const char* name) {
       Query q(*writer_, "SELECT 1 FROM sqlite_schema WHERE name = ?");
       q->Bind(1, name);
       return q->Step();
     };
-    const bool counted = hasTable("user_point_counts");
-    const bool led = hasTable("user_leaders");
+    const bool counted = has("user_point_counts");
+    const bool led = has("user_leaders");
+    // An older server kept an index of every player's points for each
+    // ranking, which every vote had to update, and no leaders: a file it
+    // wrote last has its leaders found afresh.
+    const bool indexed = has("users_total");
     writer_->Exec(kSchema);
-    // Files made before the leaders were kept had an index of every player's
-    // points for each ranking, which every vote had to update.
     for (const char* index : {"users_total", "users_week", "users_month", "users_fav_total", "users_fav_week",
                               "users_fav_month"})
       writer_->Exec((std::string("DROP INDEX IF EXISTS ") + index).c_str());
@@ -481,7 +483,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheck
     // A file made before the counts or the leaders were kept counts its
     // players once (and so does one whose counts were set aside).
     if (!counted) writer_->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
-    if (!counted || !led) leaders_->Rebuild();
+    if (!counted || !led || indexed) leaders_->Rebuild();
     tx.Commit();
   }
   {

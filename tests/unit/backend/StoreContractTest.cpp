@@ -458,9 +458,10 @@ TEST(SqliteVoteGroupTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
   EXPECT_EQ(me->pointMonth, 2);
 }
 
-// A file from before the leaders were kept: its indexes of every player's
-// points go, and its rankings' leaders are found from the rows once.
-TEST(SqliteMigrationTest, AFileWithPointIndexesAndNoLeadersIsRankedFromItsRows) {
+// A file from before the leaders were kept, and one an older server wrote to
+// last: their indexes of every player's points go, and their rankings'
+// leaders are found from the rows.
+TEST(SqliteMigrationTest, AFileWithPointIndexesIsRankedFromItsRows) {
   TempDir dir;
   const fs::path file = dir.Path() / "store.db";
   SeedContent content = LoadSeedContent(FixtureContent(), false);
@@ -473,30 +474,43 @@ TEST(SqliteMigrationTest, AFileWithPointIndexesAndNoLeadersIsRankedFromItsRows) 
     content.samplePlayers.push_back(u);
   }
   SqliteStore(file).Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  // The best 100 are the players with 301 to 400 points, best first.
+  auto check = [&](std::int64_t best) {
+    SqliteStore store(file);
+    {
+      sql::Connection db(file);
+      auto indexes = db.Prepare("SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('users_total', 'users_fav_week')");
+      ASSERT_TRUE(indexes.Step());
+      EXPECT_EQ(indexes.Int(0), 0);
+    }
+    for (const char* member : {"", "朝凪 ひより"}) {
+      RankingQuery query;
+      query.appId = "vexilora";
+      query.member = member;
+      query.now = At("2026-12-23 10:00:00");
+      const UserRanking ranking = store.RankUsers(query);
+      ASSERT_EQ(ranking.top.size(), 100u) << member;
+      EXPECT_EQ(ranking.top.front().user.id, best) << member;
+      for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(ranking.top[i].user.pointTotal, 400 - static_cast<int>(i)) << i;
+    }
+  };
+  const char* oldIndexes =
+      "CREATE INDEX users_total ON users(app_id, point_total DESC, id); "
+      "CREATE INDEX users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id)";
   {
     sql::Connection db(file);
-    db.Exec("DROP TABLE user_leaders");
-    db.Exec("DROP TABLE user_leader_sets");
-    db.Exec("CREATE INDEX users_total ON users(app_id, point_total DESC, id)");
-    db.Exec("CREATE INDEX users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id)");
+    db.Exec("DROP TABLE user_leaders; DROP TABLE user_leader_sets");
+    db.Exec(oldIndexes);
   }
-  SqliteStore store(file);
+  check(65);  // 65 * 37 = 5 * 401 + 400
+  // An older server's votes turned the scores round, beside leaders it did
+  // not know of.
   {
     sql::Connection db(file);
-    auto indexes = db.Prepare("SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('users_total', 'users_fav_week')");
-    ASSERT_TRUE(indexes.Step());
-    EXPECT_EQ(indexes.Int(0), 0);
+    db.Exec("UPDATE users SET point_total = 401 - point_total");
+    db.Exec(oldIndexes);
   }
-  for (const char* member : {"", "朝凪 ひより"}) {
-    RankingQuery query;
-    query.appId = "vexilora";
-    query.member = member;
-    query.now = At("2026-12-23 10:00:00");
-    const UserRanking ranking = store.RankUsers(query);
-    EXPECT_EQ(ranking.rankedCount, 400) << member;
-    ASSERT_EQ(ranking.top.size(), 100u) << member;
-    for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(ranking.top[i].user.pointTotal, 400 - static_cast<int>(i)) << i;
-  }
+  check(336);  // 336 * 37 = 31 * 401 + 1
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
