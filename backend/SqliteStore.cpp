@@ -133,6 +133,16 @@ const char* kUserColumns =
     "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key, "
     "last_vote_id";
 
+// kUserColumns of the table named u in a join.
+const std::string& JoinedUserColumns() {
+  static const std::string columns = [] {
+    std::string out = "u.";
+    for (const char* c = kUserColumns; *c; ++c) out += *c == ' ' ? std::string(" u.") : std::string(1, *c);
+    return out;
+  }();
+  return columns;
+}
+
 // Reads the columns of kUserColumns; weekly and monthly points of another
 // week or month than the keys' (WeekKey, MonthKey) read as 0.
 User ReadUser(sql::Statement& s, const std::string& week, const std::string& month) {
@@ -889,10 +899,10 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
     // The first players are the ranking's leaders; more than those are
     // looked for among every player.
     const bool leaders = query.limit <= kLeadersAtLeast;
-    Query q(*db, leaders ? std::string("SELECT ") + kUserColumns +
-                               " FROM users WHERE id IN (SELECT user_id FROM user_leaders WHERE app_id = ?1 AND "
-                               "member = ?2 AND period = ?3 AND period_key = ?4 ORDER BY points DESC, user_id "
-                               "LIMIT ?5) ORDER BY " + PointsColumn(period) + " DESC, id"
+    Query q(*db, leaders ? "SELECT " + JoinedUserColumns() +
+                               " FROM user_leaders l JOIN users u ON u.id = l.user_id WHERE l.app_id = ?1 AND "
+                               "l.member = ?2 AND l.period = ?3 AND l.period_key = ?4 ORDER BY l.points DESC, "
+                               "l.user_id LIMIT ?5"
                          : RankingScan(kUserColumns, period, !query.member.empty()));
     if (leaders) q->Bind(1, query.appId).Bind(2, query.member).Bind(3, period).Bind(4, key).Bind(5, query.limit);
     else BindRankingScan(*q, query.appId, query.member, period, key, query.limit);
