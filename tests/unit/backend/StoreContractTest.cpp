@@ -513,6 +513,50 @@ TEST(SqliteMigrationTest, AFileWithPointIndexesIsRankedFromItsRows) {
   check(336);  // 336 * 37 = 31 * 401 + 1
 }
 
+// Two stores on one file, as a server and an admin command: what one of
+// them knows of a ranking's leaders is forgotten once the other changed them.
+TEST(SqliteLeadersTest, AnotherConnectionsChangesAreSeenBeforeTheNextVote) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "store.db";
+  SeedContent content = LoadSeedContent(FixtureContent(), false);
+  for (std::int64_t id = 1; id <= 256; ++id) {  // as many as a ranking keeps at its head
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.pointTotal = 1000 + id;
+    content.samplePlayers.push_back(u);
+  }
+  SqliteStore server(file);
+  server.Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  auto vote = [](Store& store, std::int64_t id, std::int64_t points) {
+    VoteOrder v;
+    v.appId = "vexilora";
+    v.member = "朝凪 ひより";
+    v.points = points;
+    v.userId = id;
+    v.userPoints = points;
+    v.secretHash = HashUserSecret("");
+    v.now = At("2026-12-23 11:00:00");
+    ASSERT_TRUE(store.AddVote(v).userCounted);
+  };
+  vote(server, 200, 1);  // the server learns the ranking: whole, its last is player 1
+  {
+    // The other one's new player takes a place: player 1 drops out.
+    SqliteStore admin(file);
+    vote(admin, admin.AddUser("vexilora", "", At("2026-12-23 11:00:00")), 5000);
+  }
+  // Player 1 comes back with as many points as player 2 (1002) and a lower
+  // id, and player 2 drops out.
+  vote(server, 1, 1);
+  sql::Connection db(file);
+  auto leaders = db.Prepare(
+      "SELECT COUNT(*), SUM(user_id = 1), SUM(user_id = 2) FROM user_leaders WHERE member = '' AND period = 0");
+  ASSERT_TRUE(leaders.Step());
+  EXPECT_EQ(leaders.Int(0), 256);
+  EXPECT_EQ(leaders.Int(1), 1);
+  EXPECT_EQ(leaders.Int(2), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
                          ::testing::Values(NamedFactory{"Sqlite",
                                                         [](const fs::path& dir) -> std::unique_ptr<Store> {
