@@ -16,29 +16,55 @@ std::vector<CountRange> RangesAbove(std::int64_t points) {
   return ranges;
 }
 
+std::vector<RankedSlot> RankedSlots(const CountedPoints& points) {
+  std::vector<RankedSlot> slots;
+  for (const bool fans : {false, true}) {
+    if (fans && points.favorite.empty()) continue;
+    const std::string member = fans ? points.favorite : std::string();
+    // The rows a player counts in, as PointCountRows gives them.
+    const std::pair<std::int64_t, const std::string*> periods[] = {
+        {points.total, nullptr}, {points.week, &points.weekKey}, {points.month, &points.monthKey}};
+    for (int period = 0; period < 3; ++period) {
+      const auto& [value, key] = periods[period];
+      if (value > 0) slots.push_back({member, period, key ? *key : std::string(), value});
+    }
+  }
+  return slots;
+}
+
+std::vector<SlotMove> SlotMoves(const CountedPoints& before, const CountedPoints& after) {
+  const std::vector<RankedSlot> from = RankedSlots(before);
+  std::vector<RankedSlot> to = RankedSlots(after);
+  std::vector<SlotMove> moves;
+  std::vector<bool> taken(to.size(), false);
+  for (const RankedSlot& old : from) {
+    SlotMove move{old, std::nullopt};
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      if (!taken[i] && to[i].member == old.member && to[i].period == old.period && to[i].periodKey == old.periodKey) {
+        taken[i] = true;
+        move.to = std::move(to[i]);
+        break;
+      }
+    }
+    moves.push_back(std::move(move));
+  }
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (!taken[i]) moves.push_back({std::nullopt, std::move(to[i])});
+  }
+  return moves;
+}
+
 std::vector<PointCountChange> PointCountChanges(const CountedPoints& before, const CountedPoints& after) {
   std::vector<PointCountChange> changes;
-  for (const bool fans : {false, true}) {
-    const std::string memberBefore = fans ? before.favorite : std::string();
-    const std::string memberAfter = fans ? after.favorite : std::string();
-    // The rows a player counts in, as PointCountRows gives them.
-    const std::pair<std::int64_t, std::string> periodsBefore[] = {
-        {before.total, ""}, {before.week, before.weekKey}, {before.month, before.monthKey}};
-    const std::pair<std::int64_t, std::string> periodsAfter[] = {
-        {after.total, ""}, {after.week, after.weekKey}, {after.month, after.monthKey}};
-    for (int period = 0; period < 3; ++period) {
-      const auto& [pointsBefore, keyBefore] = periodsBefore[period];
-      const auto& [pointsAfter, keyAfter] = periodsAfter[period];
-      const bool countedBefore = pointsBefore > 0 && (!fans || !memberBefore.empty());
-      const bool countedAfter = pointsAfter > 0 && (!fans || !memberAfter.empty());
-      for (int level = 0; level < kCountLevels; ++level) {
-        const std::int64_t bucketBefore = pointsBefore >> (kCountShift * level);
-        const std::int64_t bucketAfter = pointsAfter >> (kCountShift * level);
-        if (countedBefore && countedAfter && bucketBefore == bucketAfter && keyBefore == keyAfter &&
-            memberBefore == memberAfter)
-          continue;
-        if (countedBefore) changes.push_back({memberBefore, period, keyBefore, level, bucketBefore, -1});
-        if (countedAfter) changes.push_back({memberAfter, period, keyAfter, level, bucketAfter, 1});
+  for (const SlotMove& move : SlotMoves(before, after)) {
+    for (int level = 0; level < kCountLevels; ++level) {
+      const int shift = kCountShift * level;
+      // A bucket the player stays in is left alone.
+      if (move.from && move.to && (move.from->points >> shift) == (move.to->points >> shift)) continue;
+      for (const auto& [slot, delta] : {std::pair{&move.from, -1}, std::pair{&move.to, 1}}) {
+        if (!*slot) continue;
+        const RankedSlot& s = **slot;
+        changes.push_back({s.member, s.period, s.periodKey, level, s.points >> shift, delta});
       }
     }
   }

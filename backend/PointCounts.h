@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,30 @@ struct CountedPoints {
   std::int64_t month = 0;
   std::string monthKey;
 };
+
+// A place where a player is ranked: a scope (member "" = every player), a
+// period and its key, with the player's points there (always above 0).
+struct RankedSlot {
+  std::string member;
+  int period = 0;
+  std::string periodKey;
+  std::int64_t points = 0;
+};
+
+// The slots a player with these points is ranked in, in a fixed order: every
+// player's total, week and month, then the same among the favourite's fans;
+// a period without points, and the fans' scope without a favourite, is left
+// out.
+std::vector<RankedSlot> RankedSlots(const CountedPoints& points);
+
+// How a player's place changes in one ranking when their points go from
+// before to after: the slot they leave (none when they join the ranking) and
+// the one they take (none when they leave it); points only grow within one.
+struct SlotMove {
+  std::optional<RankedSlot> from;
+  std::optional<RankedSlot> to;
+};
+std::vector<SlotMove> SlotMoves(const CountedPoints& before, const CountedPoints& after);
 
 // One row of user_point_counts (of the player's app) and what to add to it.
 struct PointCountChange {

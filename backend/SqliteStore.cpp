@@ -67,12 +67,25 @@ CREATE TABLE IF NOT EXISTS users(
   last_vote_id TEXT NOT NULL DEFAULT '',
   name_key TEXT NOT NULL DEFAULT '');
 CREATE UNIQUE INDEX IF NOT EXISTS users_name ON users(app_id, name) WHERE name <> '';
-CREATE INDEX IF NOT EXISTS users_total ON users(app_id, point_total DESC, id);
-CREATE INDEX IF NOT EXISTS users_week ON users(app_id, week_key, point_week DESC, id);
-CREATE INDEX IF NOT EXISTS users_month ON users(app_id, month_key, point_month DESC, id);
-CREATE INDEX IF NOT EXISTS users_fav_total ON users(app_id, favorite, point_total DESC, id);
-CREATE INDEX IF NOT EXISTS users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id);
-CREATE INDEX IF NOT EXISTS users_fav_month ON users(app_id, favorite, month_key, point_month DESC, id);
+-- The first players of each ranking (app, scope: member "" = every player,
+-- else that member's fans, period, period key), by points and then id: up to
+-- kLeaders of them. A ranking in whose row of user_leader_sets `whole` is 0
+-- has players beyond them; one without a row has none.
+CREATE TABLE IF NOT EXISTS user_leaders(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  points INTEGER NOT NULL,
+  user_id INTEGER NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key, points DESC, user_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS user_leader_sets(
+  app_id TEXT NOT NULL,
+  member TEXT NOT NULL,
+  period INTEGER NOT NULL,
+  period_key TEXT NOT NULL,
+  whole INTEGER NOT NULL,
+  PRIMARY KEY(app_id, member, period, period_key)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS user_point_counts(
   app_id TEXT NOT NULL,
   member TEXT NOT NULL,
@@ -119,6 +132,16 @@ ElectionInfo ReadElection(sql::Statement& s) {
 const char* kUserColumns =
     "id, app_id, name, favorite, level, image, point_total, point_week, week_key, point_month, month_key, "
     "last_vote_id";
+
+// kUserColumns of the table named u in a join.
+const std::string& JoinedUserColumns() {
+  static const std::string columns = [] {
+    std::string out = "u.";
+    for (const char* c = kUserColumns; *c; ++c) out += *c == ' ' ? std::string(" u.") : std::string(1, *c);
+    return out;
+  }();
+  return columns;
+}
 
 // Reads the columns of kUserColumns; weekly and monthly points of another
 // week or month than the keys' (WeekKey, MonthKey) read as 0.
@@ -167,6 +190,264 @@ void AssignRanks(std::vector<RankedPerson>& people) {
   }
 }
 
+// ---------------------------------------------------------------- leaders
+
+namespace {
+
+// Each ranking keeps its first kLeaders players; one that has players beyond
+// them is filled up again from the players' rows once players who left it
+// (a favourite changed) bring it below kLeadersAtLeast. A ranking asked for
+// more players than that reads the rows themselves.
+constexpr std::int64_t kLeaders = 256;
+constexpr std::int64_t kLeadersAtLeast = 128;
+
+// The players' columns of each period: points, and the key of the period they
+// belong to (none for the total).
+const char* PointsColumn(int period) {
+  return period == 0 ? "point_total" : period == 1 ? "point_week" : "point_month";
+}
+const char* KeyColumn(int period) { return period == 1 ? "week_key" : period == 2 ? "month_key" : nullptr; }
+
+// The players of one ranking read from their rows, best first: ?1 the app,
+// ?2 the member (for the fans' ranking), ?3 the period's key (but for the
+// total), ?4 how many. The SQL is put together from the program's own column
+// names only; every value is bound (BindRankingScan).
+std::string RankingScan(const std::string& columns, int period, bool fans) {
+  const std::string points = PointsColumn(period);
+  std::string sqlText = "SELECT " + columns + " FROM users WHERE app_id = ?1 AND " + points + " > 0";
+  if (fans) sqlText += " AND favorite = ?2";
+  if (const char* keyColumn = KeyColumn(period)) sqlText += std::string(" AND ") + keyColumn + " = ?3";
+  return sqlText + " ORDER BY " + points + " DESC, id LIMIT ?4";
+}
+
+void BindRankingScan(sql::Statement& q, const std::string& appId, const std::string& member, int period,
+                     const std::string& periodKey, std::int64_t limit) {
+  q.Bind(1, appId).Bind(4, limit);
+  if (!member.empty()) q.Bind(2, member);
+  if (KeyColumn(period)) q.Bind(3, periodKey);
+}
+
+}  // namespace
+
+// The leaders of the rankings, changed through the writer's connection in its
+// transactions, with what it has learnt of each ranking: how many leaders,
+// whether the ranking is whole, and the last leader. A ranking's leaders are
+// always its first players, so a player at or ahead of the last is one of
+// them. What it has learnt holds while only this connection writes.
+class SqliteStore::Leaders {
+ public:
+  explicit Leaders(sql::Connection& db) : db_(db) {}
+
+  // Before the first change of a transaction: forgets what another connection
+  // (an admin command) may have changed since.
+  void Begin();
+  // After a transaction that changed them was rolled back.
+  void Forget() { boards_.clear(); }
+  // A player's points went from before to after (their favourite too).
+  void Move(const std::string& appId, std::int64_t id, const CountedPoints& before, const CountedPoints& after);
+  // Makes every ranking's leaders afresh from the players' rows.
+  void Rebuild();
+
+ private:
+  using Key = std::tuple<std::string, std::string, int, std::string>;  // app, member, period, key
+  struct Entry {
+    std::int64_t points = 0;
+    std::int64_t id = 0;
+    bool operator==(const Entry& other) const { return points == other.points && id == other.id; }
+  };
+  // Ahead in a ranking: more points, or as many and a lower id.
+  static bool Ahead(const Entry& a, const Entry& b) {
+    return a.points > b.points || (a.points == b.points && a.id < b.id);
+  }
+  struct Board {
+    std::int64_t size = 0;
+    bool whole = true;
+    std::optional<Entry> last;
+  };
+  static Key KeyOf(const std::string& appId, const RankedSlot& slot) {
+    return {appId, slot.member, slot.period, slot.periodKey};
+  }
+  Board& BoardOf(const Key& key);
+  void LoadLast(const Key& key, Board& board);
+  void Insert(const Key& key, const Entry& entry);
+  void Delete(const Key& key, const Entry& entry);
+  void Remove(const Key& key, const Entry& entry);
+  void Add(const Key& key, const Entry& entry);
+  void SetWhole(const Key& key, Board& board, bool whole);
+  void Refill(const Key& key, Board& board);
+
+  sql::Connection& db_;
+  std::map<Key, Board> boards_;
+  std::int64_t dataVersion_ = -1;  // of the file as this connection last saw others change it
+};
+
+void SqliteStore::Leaders::Begin() {
+  Query q(db_, "PRAGMA data_version");
+  q->Step();
+  if (q->Int(0) != dataVersion_) boards_.clear();
+  dataVersion_ = q->Int(0);
+}
+
+SqliteStore::Leaders::Board& SqliteStore::Leaders::BoardOf(const Key& key) {
+  auto [it, added] = boards_.try_emplace(key);
+  Board& board = it->second;
+  if (!added) return board;
+  const auto& [appId, member, period, periodKey] = key;
+  {
+    Query q(db_, "SELECT COUNT(*) FROM user_leaders WHERE app_id = ? AND member = ? AND period = ? AND period_key = ?");
+    q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey);
+    q->Step();
+    board.size = q->Int(0);
+  }
+  {
+    Query q(db_,
+            "SELECT whole FROM user_leader_sets WHERE app_id = ? AND member = ? AND period = ? AND period_key = ?");
+    q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey);
+    board.whole = !q->Step() || q->Int(0) != 0;
+  }
+  LoadLast(key, board);
+  return board;
+}
+
+void SqliteStore::Leaders::LoadLast(const Key& key, Board& board) {
+  const auto& [appId, member, period, periodKey] = key;
+  Query q(db_,
+          "SELECT points, user_id FROM user_leaders WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? "
+          "ORDER BY points, user_id DESC LIMIT 1");
+  q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey);
+  board.last.reset();
+  if (q->Step()) board.last = Entry{q->Int(0), q->Int(1)};
+}
+
+void SqliteStore::Leaders::Insert(const Key& key, const Entry& entry) {
+  const auto& [appId, member, period, periodKey] = key;
+  Query(db_, "INSERT INTO user_leaders(app_id, member, period, period_key, points, user_id) VALUES(?, ?, ?, ?, ?, ?)")
+      ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, entry.points).Bind(6, entry.id)
+      .Run();
+}
+
+void SqliteStore::Leaders::Delete(const Key& key, const Entry& entry) {
+  const auto& [appId, member, period, periodKey] = key;
+  Query(db_,
+        "DELETE FROM user_leaders WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND points = ? "
+        "AND user_id = ?")
+      ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, entry.points).Bind(6, entry.id)
+      .Run();
+}
+
+void SqliteStore::Leaders::SetWhole(const Key& key, Board& board, bool whole) {
+  const auto& [appId, member, period, periodKey] = key;
+  Query(db_,
+        "INSERT INTO user_leader_sets(app_id, member, period, period_key, whole) VALUES(?, ?, ?, ?, ?) "
+        "ON CONFLICT(app_id, member, period, period_key) DO UPDATE SET whole = excluded.whole")
+      ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, whole ? 1 : 0).Run();
+  board.whole = whole;
+}
+
+void SqliteStore::Leaders::Remove(const Key& key, const Entry& entry) {
+  Board& board = BoardOf(key);
+  if (!board.last || Ahead(*board.last, entry)) return;  // not among the leaders
+  Delete(key, entry);
+  --board.size;
+  if (entry == *board.last) LoadLast(key, board);
+  if (!board.whole && board.size < kLeadersAtLeast) Refill(key, board);
+}
+
+void SqliteStore::Leaders::Add(const Key& key, const Entry& entry) {
+  Board& board = BoardOf(key);
+  // Behind the last leader a player joins only a ranking that holds everyone.
+  if (!board.whole && !(board.last && Ahead(entry, *board.last))) return;
+  Insert(key, entry);
+  ++board.size;
+  if (!board.last || Ahead(*board.last, entry)) board.last = entry;
+  if (board.size > kLeaders) {
+    Delete(key, *board.last);
+    --board.size;
+    LoadLast(key, board);
+    if (board.whole) SetWhole(key, board, false);
+  }
+}
+
+void SqliteStore::Leaders::Refill(const Key& key, Board& board) {
+  const auto& [appId, member, period, periodKey] = key;
+  Query(db_, "DELETE FROM user_leaders WHERE app_id = ? AND member = ? AND period = ? AND period_key = ?")
+      ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Run();
+  std::vector<Entry> found;
+  {
+    Query q(db_, RankingScan(std::string(PointsColumn(period)) + ", id", period, !member.empty()));
+    BindRankingScan(*q, appId, member, period, periodKey, kLeaders + 1);
+    while (q->Step()) found.push_back({q->Int(0), q->Int(1)});
+  }
+  const bool whole = static_cast<std::int64_t>(found.size()) <= kLeaders;
+  if (!whole) found.pop_back();
+  for (const Entry& entry : found) Insert(key, entry);
+  board.size = static_cast<std::int64_t>(found.size());
+  board.last = found.empty() ? std::nullopt : std::optional<Entry>(found.back());
+  SetWhole(key, board, whole);
+}
+
+void SqliteStore::Leaders::Move(const std::string& appId, std::int64_t id, const CountedPoints& before,
+                                const CountedPoints& after) {
+  for (const SlotMove& move : SlotMoves(before, after)) {
+    if (!move.to) {
+      Remove(KeyOf(appId, *move.from), {move.from->points, id});
+    } else if (!move.from) {
+      Add(KeyOf(appId, *move.to), {move.to->points, id});
+    } else if (move.to->points != move.from->points) {
+      // A leader stays one, now further ahead.
+      const Key key = KeyOf(appId, *move.to);
+      Board& board = BoardOf(key);
+      const Entry was{move.from->points, id};
+      if (board.last && !Ahead(*board.last, was)) {
+        Delete(key, was);
+        Insert(key, {move.to->points, id});
+        if (was == *board.last) LoadLast(key, board);
+      } else {
+        Add(key, {move.to->points, id});
+      }
+    }
+  }
+}
+
+void SqliteStore::Leaders::Rebuild() {
+  boards_.clear();
+  db_.Exec("DELETE FROM user_leaders");
+  db_.Exec("DELETE FROM user_leader_sets");
+  // Each ranking's first kLeaders + 1 players, worst first; the one beyond
+  // kLeaders only tells that the ranking is not whole.
+  auto behind = [](const Entry& a, const Entry& b) { return Ahead(a, b); };
+  std::map<Key, std::vector<Entry>> rankings;
+  {
+    Query q(db_, "SELECT id, app_id, favorite, point_total, point_week, week_key, point_month, month_key FROM users");
+    while (q->Step()) {
+      const std::int64_t id = q->Int(0);
+      const std::string appId = q->Text(1);
+      const CountedPoints points{q->Text(2), q->Int(3), q->Int(4), q->Text(5), q->Int(6), q->Text(7)};
+      for (const RankedSlot& slot : RankedSlots(points)) {
+        std::vector<Entry>& heap = rankings[KeyOf(appId, slot)];
+        const Entry entry{slot.points, id};
+        if (static_cast<std::int64_t>(heap.size()) > kLeaders) {
+          if (!Ahead(entry, heap.front())) continue;
+          std::pop_heap(heap.begin(), heap.end(), behind);
+          heap.back() = entry;
+        } else {
+          heap.push_back(entry);
+        }
+        std::push_heap(heap.begin(), heap.end(), behind);
+      }
+    }
+  }
+  Board board;
+  for (auto& [key, heap] : rankings) {
+    if (static_cast<std::int64_t>(heap.size()) > kLeaders) {
+      std::pop_heap(heap.begin(), heap.end(), behind);
+      heap.pop_back();
+      SetWhole(key, board, false);
+    }
+    for (const Entry& entry : heap) Insert(key, entry);
+  }
+}
+
 // A pooled read connection, handed back when it goes out of scope.
 class SqliteStore::Reader {
  public:
@@ -186,18 +467,33 @@ class SqliteStore::Reader {
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, bool backgroundCheckpoints) : file_(file) {
   writer_ = std::make_unique<sql::Connection>(file);
+  leaders_ = std::make_unique<Leaders>(*writer_);
+  // Room for every page a vote group touches, so that the writer reads none
+  // back from the file (SQLite's default is 2 MB); taken only as pages come.
+  writer_->Exec("PRAGMA cache_size=-262144");
   std::lock_guard lock(writeMutex_);
   {
     sql::Transaction tx(*writer_);
-    bool counted = false;
-    {
-      Query q(*writer_, "SELECT 1 FROM sqlite_schema WHERE name = 'user_point_counts'");
-      counted = q->Step();
-    }
+    auto has = [this](const char* name) {
+      Query q(*writer_, "SELECT 1 FROM sqlite_schema WHERE name = ?");
+      q->Bind(1, name);
+      return q->Step();
+    };
+    const bool counted = has("user_point_counts");
+    const bool led = has("user_leaders");
+    // An older server kept an index of every player's points for each
+    // ranking, which every vote had to update, and no leaders: a file it
+    // wrote last has its leaders found afresh.
+    const bool indexed = has("users_total");
     writer_->Exec(kSchema);
+    for (const char* index : {"users_total", "users_week", "users_month", "users_fav_total", "users_fav_week",
+                              "users_fav_month"})
+      writer_->Exec((std::string("DROP INDEX IF EXISTS ") + index).c_str());
     CreatePointCountTriggers(*writer_);
-    // A file made before the counts were kept counts its players once.
+    // A file made before the counts or the leaders were kept counts its
+    // players once (and so does one whose counts were set aside).
     if (!counted) writer_->Exec(AddPointCounts(PointCountRows("users", 1)).c_str());
+    if (!counted || !led || indexed) leaders_->Rebuild();
     tx.Commit();
   }
   {
@@ -424,6 +720,7 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
           "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
         ->Bind(1, past + 1).Bind(2, u.pointMonth).Bind(3, u.appId).Bind(4, u.favorite).Run();
   }
+  leaders_->Rebuild();
   Query(db, "INSERT INTO quiz_sets(number, imported, body) VALUES(1, ?, ?)")
       ->Bind(1, FormatDateTime(now))
       .Bind(2, content.quizSet.value_or(R"({"quiz":[],"choice":[]})"))
@@ -534,10 +831,28 @@ NameChange SqliteStore::SetUserName(const std::string& appId, std::int64_t id, c
 bool SqliteStore::SetFavorite(const std::string& appId, std::int64_t id, const std::string& member) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
+  CountedPoints before;
+  {
+    Query q(*writer_,
+            "SELECT favorite, point_total, point_week, week_key, point_month, month_key FROM users "
+            "WHERE id = ? AND app_id = ?");
+    q->Bind(1, id).Bind(2, appId);
+    if (!q->Step()) return false;
+    before = {q->Text(0), q->Int(1), q->Int(2), q->Text(3), q->Int(4), q->Text(5)};
+  }
+  // The counts follow by the trigger on favourite changes.
   Query(*writer_, "UPDATE users SET favorite = ? WHERE id = ? AND app_id = ?")
       ->Bind(1, member).Bind(2, id).Bind(3, appId).Run();
-  if (writer_->Changes() == 0) return false;
-  tx.Commit();
+  CountedPoints after = before;
+  after.favorite = member;
+  try {
+    leaders_->Begin();
+    leaders_->Move(appId, id, before, after);
+    tx.Commit();
+  } catch (...) {
+    leaders_->Forget();
+    throw;
+  }
   return true;
 }
 
@@ -574,34 +889,23 @@ std::optional<std::string> SqliteStore::SetUserImage(const std::string& appId, s
 
 UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
   const std::string week = WeekKey(query.now), month = MonthKey(query.now);
-  const char* column = "point_total";
-  const char* keyColumn = nullptr;
-  std::string key;
-  switch (query.period) {
-    case RankingPeriod::Total: break;
-    case RankingPeriod::Week: column = "point_week"; keyColumn = "week_key"; key = week; break;
-    case RankingPeriod::Month: column = "point_month"; keyColumn = "month_key"; key = month; break;
-  }
-  // The SQL is put together from the program's own column names only; every
-  // value is bound.
-  std::string where = " WHERE app_id = ?";
-  if (!query.member.empty()) where += " AND favorite = ?";
-  if (keyColumn) where += std::string(" AND ") + keyColumn + " = ?";
-  where += std::string(" AND ") + column + " > ";
-  auto bindWhere = [&](sql::Statement& s) {
-    int i = 1;
-    s.Bind(i++, query.appId);
-    if (!query.member.empty()) s.Bind(i++, query.member);
-    if (keyColumn) s.Bind(i++, key);
-    return i;
-  };
-
+  const int period = static_cast<int>(query.period);
+  const std::string key = query.period == RankingPeriod::Week    ? week
+                          : query.period == RankingPeriod::Month ? month
+                                                                 : std::string();
   auto db = Read();
   UserRanking out;
   {
-    Query q(*db, std::string("SELECT ") + kUserColumns + " FROM users" + where + "0 ORDER BY " + column +
-                     " DESC, id LIMIT ?");
-    q->Bind(bindWhere(*q), query.limit);
+    // The first players are the ranking's leaders; more than those are
+    // looked for among every player.
+    const bool leaders = query.limit <= kLeadersAtLeast;
+    Query q(*db, leaders ? "SELECT " + JoinedUserColumns() +
+                               " FROM user_leaders l JOIN users u ON u.id = l.user_id WHERE l.app_id = ?1 AND "
+                               "l.member = ?2 AND l.period = ?3 AND l.period_key = ?4 ORDER BY l.points DESC, "
+                               "l.user_id LIMIT ?5"
+                         : RankingScan(kUserColumns, period, !query.member.empty()));
+    if (leaders) q->Bind(1, query.appId).Bind(2, query.member).Bind(3, period).Bind(4, key).Bind(5, query.limit);
+    else BindRankingScan(*q, query.appId, query.member, period, key, query.limit);
     std::int64_t previousPoints = -1;
     int previousRank = 0;
     int index = 0;
@@ -847,6 +1151,10 @@ class SqliteStore::VoteGroup {
   std::map<std::int64_t, std::int64_t> memberPoints_;  // member id → points for running_
   std::map<std::pair<std::string, std::int64_t>, Player> players_;
   std::optional<PeriodKeys> keys_;
+  // What the group's players add to each row of user_point_counts (app,
+  // member, period, key, level, bucket), written once by Finish.
+  std::map<std::tuple<std::string, std::string, int, std::string, int, std::int64_t>, std::int64_t> counts_;
+  Leaders& leaders_{*store_.leaders_};
 };
 
 std::optional<std::int64_t> SqliteStore::VoteGroup::MemberId(const std::string& appId, const std::string& member) {
@@ -953,21 +1261,9 @@ void SqliteStore::VoteGroup::WritePlayer(Player& player) {
   after.weekKey = player.weekKey;
   after.month = (before.monthKey == player.monthKey ? before.month : 0) + player.points;
   after.monthKey = player.monthKey;
-  for (const PointCountChange& c : PointCountChanges(before, after)) {
-    Query(db_,
-          "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
-          "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
-          "DO UPDATE SET players = players + excluded.players")
-        ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
-        .Bind(6, c.bucket).Bind(7, c.delta).Run();
-    if (c.delta < 0) {
-      Query(db_,
-            "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
-            "level = ? AND bucket = ? AND players = 0")
-          ->Bind(1, player.appId).Bind(2, c.member).Bind(3, c.period).Bind(4, c.periodKey).Bind(5, c.level)
-          .Bind(6, c.bucket).Run();
-    }
-  }
+  for (const PointCountChange& c : PointCountChanges(before, after))
+    counts_[{player.appId, c.member, c.period, c.periodKey, c.level, c.bucket}] += c.delta;
+  leaders_.Move(player.appId, player.id, before, after);
   player.stored = std::move(after);
   player.points = 0;
   player.voteId.clear();
@@ -979,12 +1275,33 @@ void SqliteStore::VoteGroup::Finish() {
   for (auto& [key, player] : players_) {
     if (player.pending) WritePlayer(player);
   }
+  // Players of one score in a ranking share its count rows: each is written
+  // once for the whole group, and dropped once nobody is counted in it.
+  for (const auto& [row, delta] : counts_) {
+    if (delta == 0) continue;
+    const auto& [appId, member, period, periodKey, level, bucket] = row;
+    Query q(db_,
+            "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
+            "DO UPDATE SET players = players + excluded.players RETURNING players");
+    q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Bind(7, delta);
+    // A statement with RETURNING makes its change at its first step.
+    const bool empty = q->Step() && q->Int(0) == 0;
+    if (empty) {
+      Query(db_,
+            "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
+            "level = ? AND bucket = ?")
+          ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Run();
+    }
+  }
+  counts_.clear();
 }
 
 std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
+    leaders_->Begin();
     VoteGroup group(*this);
     for (PendingVote& vote : batch) vote.result = group.Add(vote.order);
     group.Finish();
@@ -992,6 +1309,7 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
     return nullptr;
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.
+    leaders_->Forget();
     for (PendingVote& vote : batch) vote.result = VoteResult{};
     return std::current_exception();
   }

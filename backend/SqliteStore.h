@@ -87,6 +87,10 @@ class SqliteStore : public Store {
     VoteResult result;
   };
   class VoteGroup;
+  // The leading players of every ranking, kept beside the players' rows;
+  // used under writeMutex_.
+  class Leaders;
+  std::unique_ptr<Leaders> leaders_;
   // Writes a group of votes in one transaction: answers the error that kept
   // all of them, or none.
   std::exception_ptr WriteVotes(std::vector<PendingVote>& batch);

@@ -6,12 +6,15 @@
 
 #include "backend/Content.h"
 #include "backend/PgStore.h"
+#include "backend/Sqlite.h"
 #include "backend/SqliteStore.h"
 #include "backend/UserSecret.h"
 
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <random>
 
 namespace backendtest {
 namespace {
@@ -307,6 +310,110 @@ TEST_P(StoreContractTest, RanksAgreeWithACountOverEveryPlayer) {
   check(later);
 }
 
+// The first hundred of every ranking, as the store lists them, against all
+// players sorted: rankings longer than the players a store keeps at their
+// head, ties, votes that lift players into the head, leaders who leave for
+// another member's fans (and so empty the head of theirs), and a new week.
+TEST_P(StoreContractTest, TopListsAgreeWithEveryPlayerSorted) {
+  const char* members[] = {"朝凪 ひより", "月見里 しずく"};
+  std::mt19937 random(7);
+  std::vector<User> seeded;
+  for (std::int64_t id = 1; id <= 600; ++id) {
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.favorite = id % 10 == 0 ? "" : members[id % 2];
+    u.pointTotal = 1 + static_cast<std::int64_t>(random() % 400);  // many ties
+    u.pointMonth = u.pointTotal / 2;
+    u.pointWeek = u.pointTotal / 4;
+    seeded.push_back(u);
+  }
+  Store& store = Seeded(seeded);
+
+  auto check = [&](const char* when) {
+    const LocalSeconds now = At(when);
+    std::vector<User> players;
+    for (std::int64_t id = 1; id <= 600; ++id) players.push_back(*store.FindUser("vexilora", id, now));
+    for (RankingPeriod period : {RankingPeriod::Total, RankingPeriod::Week, RankingPeriod::Month}) {
+      auto points = [period](const User& u) {
+        return period == RankingPeriod::Total  ? u.pointTotal
+               : period == RankingPeriod::Week ? u.pointWeek
+                                               : u.pointMonth;
+      };
+      for (const char* member : {"", members[0], members[1]}) {
+        std::vector<User> ranked;
+        std::copy_if(players.begin(), players.end(), std::back_inserter(ranked), [&](const User& u) {
+          return points(u) > 0 && (*member == '\0' || u.favorite == member);
+        });
+        std::sort(ranked.begin(), ranked.end(), [&](const User& a, const User& b) {
+          return points(a) != points(b) ? points(a) > points(b) : a.id < b.id;
+        });
+        for (int limit : {100, 10}) {
+          RankingQuery query;
+          query.appId = "vexilora";
+          query.period = period;
+          query.member = member;
+          query.now = now;
+          query.limit = limit;
+          const UserRanking ranking = store.RankUsers(query);
+          const std::string what = std::string(when) + " period " + std::to_string(static_cast<int>(period)) +
+                                   " member '" + member + "' limit " + std::to_string(limit);
+          ASSERT_EQ(ranking.top.size(), std::min<std::size_t>(ranked.size(), limit)) << what;
+          for (std::size_t i = 0; i < ranking.top.size(); ++i) {
+            EXPECT_EQ(ranking.top[i].user.id, ranked[i].id) << what << " place " << i;
+            EXPECT_EQ(points(ranking.top[i].user), points(ranked[i])) << what << " place " << i;
+            // Equal points share the place of the first of them.
+            const auto first = std::find_if(ranked.begin(), ranked.end(),
+                                            [&](const User& u) { return points(u) == points(ranked[i]); });
+            EXPECT_EQ(ranking.top[i].rank, static_cast<int>(first - ranked.begin()) + 1) << what << " place " << i;
+          }
+        }
+      }
+    }
+  };
+  check("2026-12-23 10:00:00");
+
+  // Votes cast together, as the server hands them over: players from far
+  // down the rankings climb into their heads, leaders climb further.
+  auto castAll = [&](const std::vector<VoteOrder>& votes) {
+    std::vector<std::future<VoteResult>> results;
+    for (const VoteOrder& v : votes) {
+      auto promise = std::make_shared<std::promise<VoteResult>>();
+      results.push_back(promise->get_future());
+      store.CastVote(v, [promise](const VoteResult& r, std::exception_ptr error) {
+        if (error) promise->set_exception(error);
+        else promise->set_value(r);
+      });
+    }
+    for (auto& r : results) EXPECT_TRUE(r.get().userCounted);
+  };
+  std::vector<VoteOrder> votes;
+  auto anyone = [&] { return 1 + static_cast<std::int64_t>(random() % 600); };
+  for (int i = 0; i < 300; ++i) votes.push_back(PlayerVote(anyone(), "", random() % 200, "2026-12-23 11:00:00"));
+  castAll(votes);
+  check("2026-12-23 11:00:00");
+
+  // The best 200 of the second member's 300 fans turn to the first: the
+  // second's head loses more than it may, and is filled up again from the rows.
+  std::vector<User> fans;
+  for (std::int64_t id = 1; id <= 600; ++id) {
+    const User u = *store.FindUser("vexilora", id, At("2026-12-23 11:00:00"));
+    if (u.favorite == members[1]) fans.push_back(u);
+  }
+  std::sort(fans.begin(), fans.end(), [](const User& a, const User& b) {
+    return a.pointTotal != b.pointTotal ? a.pointTotal > b.pointTotal : a.id < b.id;
+  });
+  for (std::size_t i = 0; i < 200; ++i) ASSERT_TRUE(store.SetFavorite("vexilora", fans[i].id, members[0]));
+  ASSERT_TRUE(store.SetFavorite("vexilora", fans[200].id, ""));
+  check("2026-12-23 11:00:00");
+
+  // A new week: its rankings start empty and fill with its votes only.
+  votes.clear();
+  for (int i = 0; i < 400; ++i) votes.push_back(PlayerVote(anyone(), "", 1 + random() % 50, "2026-12-28 09:00:00"));
+  castAll(votes);
+  check("2026-12-28 09:00:00");
+}
+
 // Both stores write the votes that queued meanwhile as one group, with each
 // member's and each player's points added up: across a week's start and an
 // election's end they land as if written one by one.
@@ -362,6 +469,105 @@ TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
   EXPECT_EQ(me->pointWeek, 5 + 2);
   EXPECT_EQ(me->pointMonth, 2);
   EXPECT_EQ(me->lastVoteId, "last");
+}
+
+// A file from before the leaders were kept, and one an older server wrote to
+// last: their indexes of every player's points go, and their rankings'
+// leaders are found from the rows.
+TEST(SqliteMigrationTest, AFileWithPointIndexesIsRankedFromItsRows) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "store.db";
+  SeedContent content = LoadSeedContent(FixtureContent(), false);
+  for (std::int64_t id = 1; id <= 400; ++id) {
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.favorite = "朝凪 ひより";
+    u.pointTotal = (id * 37) % 401;  // 1 to 400, each once
+    content.samplePlayers.push_back(u);
+  }
+  SqliteStore(file).Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  // The best 100 are the players with 301 to 400 points, best first.
+  auto check = [&](std::int64_t best) {
+    SqliteStore store(file);
+    {
+      sql::Connection db(file);
+      auto indexes = db.Prepare("SELECT COUNT(*) FROM sqlite_schema WHERE name IN ('users_total', 'users_fav_week')");
+      ASSERT_TRUE(indexes.Step());
+      EXPECT_EQ(indexes.Int(0), 0);
+    }
+    for (const char* member : {"", "朝凪 ひより"}) {
+      RankingQuery query;
+      query.appId = "vexilora";
+      query.member = member;
+      query.now = At("2026-12-23 10:00:00");
+      const UserRanking ranking = store.RankUsers(query);
+      ASSERT_EQ(ranking.top.size(), 100u) << member;
+      EXPECT_EQ(ranking.top.front().user.id, best) << member;
+      for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(ranking.top[i].user.pointTotal, 400 - static_cast<int>(i)) << i;
+    }
+  };
+  const char* oldIndexes =
+      "CREATE INDEX users_total ON users(app_id, point_total DESC, id); "
+      "CREATE INDEX users_fav_week ON users(app_id, favorite, week_key, point_week DESC, id)";
+  {
+    sql::Connection db(file);
+    db.Exec("DROP TABLE user_leaders; DROP TABLE user_leader_sets");
+    db.Exec(oldIndexes);
+  }
+  check(65);  // 65 * 37 = 5 * 401 + 400
+  // An older server's votes turned the scores round, beside leaders it did
+  // not know of.
+  {
+    sql::Connection db(file);
+    db.Exec("UPDATE users SET point_total = 401 - point_total");
+    db.Exec(oldIndexes);
+  }
+  check(336);  // 336 * 37 = 31 * 401 + 1
+}
+
+// Two stores on one file, as a server and an admin command: what one of
+// them knows of a ranking's leaders is forgotten once the other changed them.
+TEST(SqliteLeadersTest, AnotherConnectionsChangesAreSeenBeforeTheNextVote) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "store.db";
+  SeedContent content = LoadSeedContent(FixtureContent(), false);
+  for (std::int64_t id = 1; id <= 256; ++id) {  // as many as a ranking keeps at its head
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.pointTotal = 1000 + id;
+    content.samplePlayers.push_back(u);
+  }
+  SqliteStore server(file);
+  server.Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  auto vote = [](Store& store, std::int64_t id, std::int64_t points) {
+    VoteOrder v;
+    v.appId = "vexilora";
+    v.member = "朝凪 ひより";
+    v.points = points;
+    v.userId = id;
+    v.userPoints = points;
+    v.secretHash = HashUserSecret("");
+    v.now = At("2026-12-23 11:00:00");
+    ASSERT_TRUE(store.AddVote(v).userCounted);
+  };
+  vote(server, 200, 1);  // the server learns the ranking: whole, its last is player 1
+  {
+    // The other one's new player takes a place: player 1 drops out.
+    SqliteStore admin(file);
+    vote(admin, admin.AddUser("vexilora", "", At("2026-12-23 11:00:00")), 5000);
+  }
+  // Player 1 comes back with as many points as player 2 (1002) and a lower
+  // id, and player 2 drops out.
+  vote(server, 1, 1);
+  sql::Connection db(file);
+  auto leaders = db.Prepare(
+      "SELECT COUNT(*), SUM(user_id = 1), SUM(user_id = 2) FROM user_leaders WHERE member = '' AND period = 0");
+  ASSERT_TRUE(leaders.Step());
+  EXPECT_EQ(leaders.Int(0), 256);
+  EXPECT_EQ(leaders.Int(1), 1);
+  EXPECT_EQ(leaders.Int(2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
