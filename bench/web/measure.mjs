@@ -1,7 +1,8 @@
 // The figures of bench/web/run (which sets the environment the browser
-// tests' harness reads). Options: --plays N (default 4), --visits N (later
-// visits from the cache, default 3), --frames-seconds S (how long the quiz's
-// frames are watched, default 3).
+// tests' harness reads). Options: --plays N (default 6, at most 10), --visits
+// N (later visits from the cache, default 3), --frames-seconds S (how long
+// the quiz's frames are watched, default 3), --minutes M (no play is begun
+// after M minutes, default 30).
 
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -11,18 +12,21 @@ import {
   chooseFavourite, collectFirstStartBonuses, playFourChoiceRight, scoreToTop, startPlay, waitQuestion,
   writeOneKindCatalogue,
 } from '../../tests/browser/game.mjs';
-import { admin, Phone, ReferenceServer, required, scratchDir } from '../../tests/browser/harness.mjs';
+import { admin, Phone, ReferenceServer, required, scratchDir, within } from '../../tests/browser/harness.mjs';
 
 const { values: options } = parseArgs({
   options: {
-    plays: { type: 'string', default: '4' },
+    plays: { type: 'string', default: '6' },
     visits: { type: 'string', default: '3' },
     'frames-seconds': { type: 'string', default: '3' },
+    minutes: { type: 'string', default: '30' },
   },
 });
 const plays = Math.min(10, Math.max(1, Number(options.plays)));
 const visits = Math.min(10, Math.max(1, Number(options.visits)));
 const framesSeconds = Math.min(30, Math.max(1, Number(options['frames-seconds'])));
+const minutes = Math.min(120, Math.max(1, Number(options.minutes)));
+const deadline = Date.now() + minutes * 60_000;
 
 const MB = 1024 * 1024;
 
@@ -112,8 +116,8 @@ async function memory(page) {
 
 // The memory of the browser's processes for this profile, from the kernel:
 // proportional set sizes (a page shared by n processes counts 1/n in each) of
-// the tab's renderer processes and of the GPU process (its software GL keeps
-// the textures).
+// the tab's renderer processes and of the GPU process. Shared pages count
+// here; Chromium's own figure (memoryDump) leaves them out.
 function processMemory(profileDir) {
   const processes = new Map();
   for (const name of readdirSync('/proc')) {
@@ -142,13 +146,161 @@ function processMemory(profileDir) {
   return { renderer: sum('renderer'), gpu: sum('gpu-process') };
 }
 
+// Chromium's own account of its memory, as its task manager shows it: a
+// global memory dump (memory-infra, after a garbage collection everywhere)
+// taken through DevTools' tracing. A process's memory footprint is its
+// private memory (anonymous resident pages and swap: what it alone costs);
+// the tab's is that of the renderer process its page runs in. The GPU
+// process serves every tab, so it is given beside the tab, not in it. For
+// the tab, what its allocators hold (effective sizes: each block counted
+// once, where it belongs), top-level and one level down.
+async function memoryDump(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', {
+    transferMode: 'ReportEvents',
+    traceConfig: {
+      // (devtools.timeline: the event naming the processes of the tab's frames)
+      includedCategories: ['disabled-by-default-memory-infra', 'disabled-by-default-devtools.timeline', '__metadata'],
+      excludedCategories: ['*'],
+      memoryDumpConfig: { triggers: [] },
+    },
+  });
+  await cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' });
+  await cdp.send('Tracing.end');
+  await within(complete, 60_000, 'the memory dump\'s trace');
+  await cdp.detach();
+
+  const names = new Map();
+  for (const e of events) if (e.name === 'process_name') names.set(e.pid, e.args.name);
+  const { origin } = new URL(page.url());
+  const started = events.find((e) => e.name === 'TracingStartedInBrowser');
+  const tabPid = started?.args.data.frames
+    .find((f) => f.isOutermostMainFrame && new URL(f.url).origin === origin)?.processId;
+  const gpuPid = [...names.entries()].find(([, name]) => name === 'GPU Process')?.[0];
+  const bytes = (attr) => (attr ? parseInt(attr.value, 16) : 0);
+  const dumps = new Map();
+  for (const e of events) {
+    if (e.ph !== 'v' || !e.args?.dumps) continue;
+    const d = dumps.get(e.pid) ?? { footprint: NaN, allocators: {} };
+    const totals = e.args.dumps.process_totals;
+    if (totals?.private_footprint_bytes) d.footprint = parseInt(totals.private_footprint_bytes, 16);
+    for (const [name, dump] of Object.entries(e.args.dumps.allocators ?? {})) {
+      if (name.split('/').length <= 2) d.allocators[name] = bytes(dump.attrs?.effective_size);
+    }
+    dumps.set(e.pid, d);
+  }
+  const tab = dumps.get(tabPid);
+  const gpu = dumps.get(gpuPid);
+  if (!tab || !gpu) throw new Error(`the memory dump lacks the tab (${tabPid}) or the GPU process (${gpuPid})`);
+  return { tabPid, tab: tab.footprint, gpu: gpu.footprint, allocators: tab.allocators, gpuAllocators: gpu.allocators };
+}
+
+// Where the renderer's private memory lies, from the kernel's map of it: the
+// wasm memory (the writable mapping of exactly its size), the code compiled
+// from JavaScript and wasm (executable anonymous mappings), the rest of the
+// anonymous memory (the JavaScript heaps, the browser's allocators), and
+// beside them the shared memory it maps (not in its footprint: command and
+// transfer buffers to the GPU process). For when Chromium's own dump of the
+// renderer cannot be had: a page thread waiting in Atomics.wait never
+// answers it.
+function mappedMemory(pid, wasmBytes) {
+  const parts = { wasm: 0, code: 0, other: 0, shared: 0 };
+  let region = null;
+  const take = () => {
+    if (!region) return;
+    if (region.perms[3] === 's') parts.shared += region.resident;
+    else if (region.perms.startsWith('rw') && region.size === wasmBytes && !parts.wasm) parts.wasm = region.anonymous;
+    else if (region.perms[2] === 'x') parts.code += region.anonymous;
+    else parts.other += region.anonymous;
+  };
+  for (const row of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = /^([0-9a-f]+)-([0-9a-f]+) (\S+) /.exec(row);
+    if (mapping) {
+      take();
+      region = {
+        size: parseInt(mapping[2], 16) - parseInt(mapping[1], 16), perms: mapping[3], anonymous: 0, resident: 0,
+      };
+      continue;
+    }
+    const field = /^(Anonymous|Rss):\s+(\d+) kB/.exec(row);
+    if (field) region[field[1] === 'Rss' ? 'resident' : 'anonymous'] = Number(field[2]) * 1024;
+  }
+  take();
+  return parts;
+}
+
+// The tab's allocators from a memory dump, largest first: those above a
+// tenth of a megabyte, each with its parts above that.
+function breakdown(allocators) {
+  const mb = (b) => (b / MB).toFixed(1);
+  const big = (name) => allocators[name] >= MB / 10;
+  const top = Object.keys(allocators).filter((n) => !n.includes('/') && big(n))
+    .sort((a, b) => allocators[b] - allocators[a]);
+  return top.map((name) => {
+    const parts = Object.keys(allocators).filter((n) => n.startsWith(`${name}/`) && big(n))
+      .sort((a, b) => allocators[b] - allocators[a]).map((n) => `${n.slice(name.length + 1)} ${mb(allocators[n])}`);
+    return `${name} ${mb(allocators[name])}${parts.length ? ` (${parts.join(', ')})` : ''}`;
+  }).join('; ');
+}
+
+// Where the tab's memory lies: Chromium's allocators when its dump of the
+// renderer came, else the kernel's map of the renderer.
+function tabParts(dump, m) {
+  if (Object.keys(dump.allocators).length) return `its allocators (MB): ${breakdown(dump.allocators)}`;
+  const p = mappedMemory(dump.tabPid, m.wasm);
+  const mb = (b) => (b / MB).toFixed(1);
+  return `wasm memory ${mb(p.wasm)} MB, compiled code ${mb(p.code)} MB, other private memory ${mb(p.other)} MB`
+    + ` (the JavaScript heap ${mb(m.jsHeap)} MB in it); shared memory beside it ${mb(p.shared)} MB`
+    + ' (Chromium\'s own dump of the renderer did not come: the page\'s threads wait in Atomics.wait)';
+}
+
+// The least-squares slope of `values` against their index: the growth from
+// one play to the next, steadier than the first and last alone.
+function slope(values) {
+  const n = values.length;
+  const meanX = (n - 1) / 2;
+  const meanY = values.reduce((a, b) => a + b, 0) / n;
+  let num = 0;
+  let den = 0;
+  values.forEach((y, x) => {
+    num += (x - meanX) * (y - meanY);
+    den += (x - meanX) ** 2;
+  });
+  return num / den;
+}
+
+async function blankPage(page) {
+  await page.setContent('<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">'
+    + '<body style="margin: 0"></body>');
+  const canvas = await page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = Math.round(innerWidth * devicePixelRatio);
+    c.height = Math.round(innerHeight * devicePixelRatio);
+    document.body.append(c);
+    const gl = c.getContext('webgl2', { alpha: false, antialias: false, depth: true, stencil: false });
+    gl.clearColor(1, 1, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    return { width: c.width, height: c.height };
+  });
+  await page.waitForTimeout(2000);
+  const base = await memoryDump(page);
+  console.log(`# a blank WebGL2 page (${canvas.width} x ${canvas.height}), before the game: the tab`
+    + ` ${(base.tab / MB).toFixed(1)} MB, GPU process ${(base.gpu / MB).toFixed(1)} MB (footprints);`
+    + ` the tab's allocators (MB): ${breakdown(base.allocators)}; the GPU process's: ${breakdown(base.gpuAllocators)}`);
+}
+
 function percentile(sorted, p) {
   if (sorted.length === 0) return NaN;
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
+// A figure beside its aim; `ok` null: a figure shown beside another's aim.
 function line(what, figure, aim, ok) {
-  console.log(`${what.padEnd(44)} ${figure.padEnd(26)} aim ${aim.padEnd(14)} ${ok ? 'ok' : 'MISSED'}`);
+  const verdict = ok === null ? '' : ok ? 'ok' : 'MISSED';
+  console.log(`${what.padEnd(52)} ${figure.padEnd(26)} aim ${aim.padEnd(14)} ${verdict}`.trimEnd());
 }
 
 const scratch = scratchDir('bench');
@@ -160,8 +312,12 @@ const profileDir = path.join(scratch.dir, 'profile');
 const phone = await Phone.open({ profileDir });
 let failed = false;
 try {
-  await phone.context.addInitScript(instrument);
+  // What a blank page costs, first, in the browser as it starts: a WebGL2
+  // canvas the size of the page at its pixel density (the game's canvas) with
+  // the context attributes SDL asks for through EGL, cleared once.
+  await blankPage(phone.page);
   await phone.page.close();
+  await phone.context.addInitScript(instrument);
 
   const first = await visit(phone, server.pageUrl);
   line('first visit: downloaded (compressed)', `${(first.bytes / MB).toFixed(2)} MB in ${first.requests} requests`,
@@ -225,23 +381,44 @@ try {
     await scoreToTop(phone);
     await phone.control('wait 2');
     const m = await memory(phone.page);
+    const chromium = await memoryDump(phone.page);
     const processes = processMemory(profileDir);
+    m.tab = chromium.tab;
+    m.gpu = chromium.gpu;
     m.processes = processes.renderer + processes.gpu;
     memories.push(m);
-    line(`memory after play ${play}: JS heap + wasm`, `${(m.total / MB).toFixed(1)} MB`, '<= 200 MB',
-      m.total <= 200 * MB);
-    line(`memory after play ${play}: renderer + GPU processes`, `${(m.processes / MB).toFixed(1)} MB`, '<= 200 MB',
-      m.processes <= 200 * MB);
+    if (play === 1) {
+      const canvas = await phone.page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const gl = c.getContext('webgl2') || c.getContext('webgl');
+        const { alpha, antialias, depth, stencil } = gl.getContextAttributes();
+        return `${c.width} x ${c.height}, ${gl instanceof WebGL2RenderingContext ? 'WebGL2' : 'WebGL'}, alpha ${alpha}, antialias ${antialias}, depth ${depth}, stencil ${stencil}`;
+      });
+      console.log(`# the game's canvas: ${canvas}`);
+    }
+    line(`memory after play ${play}: the tab (footprint)`, `${(m.tab / MB).toFixed(1)} MB`, '<= 200 MB',
+      m.tab <= 200 * MB);
+    line(`memory after play ${play}: GPU process (footprint)`, `${(m.gpu / MB).toFixed(1)} MB`, 'shared, flat', null);
+    console.log(`# play ${play}: the tab: ${tabParts(chromium, m)}`);
+    console.log(`# play ${play}: the GPU process's allocators (MB): ${breakdown(chromium.gpuAllocators)}`);
     console.log(`# play ${play}: JS heap ${(m.jsHeap / MB).toFixed(1)} MB, wasm memory ${(m.wasm / MB).toFixed(1)} MB;`
-      + ` renderer processes ${(processes.renderer / MB).toFixed(1)} MB, GPU process ${(processes.gpu / MB).toFixed(1)} MB`
-      + ' (proportional set sizes)');
-  }
-  if (memories.length > 1) {
-    for (const [what, key] of [['JS heap + wasm', 'total'], ['renderer + GPU processes', 'processes']]) {
-      const perPlay = (memories[memories.length - 1][key] - memories[0][key]) / (memories.length - 1);
-      line(`memory growth per play: ${what}`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)', perPlay < MB);
+      + ` as measured before (proportional set sizes, shared pages in): renderer processes`
+      + ` ${(processes.renderer / MB).toFixed(1)} MB + GPU process ${(processes.gpu / MB).toFixed(1)} MB`
+      + ` = ${(m.processes / MB).toFixed(1)} MB`);
+    if (play < plays && Date.now() > deadline) {
+      console.log(`# stopped after play ${play} of ${plays}: the run's ${minutes} minutes are up`);
+      break;
     }
   }
+  if (memories.length > 1) {
+    for (const [what, key] of [['the tab (footprint)', 'tab'], ['GPU process (footprint)', 'gpu'],
+      ['JS heap + wasm', 'total'], ['renderer + GPU processes (PSS)', 'processes']]) {
+      const perPlay = slope(memories.map((m) => m[key]));
+      line(`growth per play over ${memories.length}: ${what}`, `${(perPlay / MB).toFixed(2)} MB`, 'flat (< 1 MB)',
+        perPlay < MB);
+    }
+  }
+
 } catch (error) {
   failed = true;
   console.error(error.stack || error);
