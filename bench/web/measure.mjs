@@ -135,7 +135,7 @@ function processMemory(profileDir) {
   }
   const browser = [...processes.entries()]
     .find(([, p]) => p.args.includes(`--user-data-dir=${profileDir}`) && !p.args.some((a) => a.startsWith('--type=')));
-  if (!browser) return { renderer: NaN, gpu: NaN };
+  if (!browser) return { renderer: NaN, gpu: NaN, gpuPid: null };
   const under = (pid) => {
     for (let p = processes.get(pid); p; p = processes.get(p.parent)) if (p.parent === browser[0]) return true;
     return false;
@@ -143,18 +143,24 @@ function processMemory(profileDir) {
   const sum = (type) => [...processes.entries()]
     .filter(([pid, p]) => p.args.includes(`--type=${type}`) && under(pid))
     .reduce((total, [, p]) => total + p.pss, 0);
-  return { renderer: sum('renderer'), gpu: sum('gpu-process') };
+  const gpuPid = [...processes.keys()]
+    .find((pid) => processes.get(pid).args.includes('--type=gpu-process') && under(pid));
+  return { renderer: sum('renderer'), gpu: sum('gpu-process'), gpuPid };
 }
 
-// Chromium's own account of its memory, as its task manager shows it: a
-// global memory dump (memory-infra, after a garbage collection everywhere)
-// taken through DevTools' tracing. A process's memory footprint is its
-// private memory (anonymous resident pages and swap: what it alone costs);
-// the tab's is that of the renderer process its page runs in. The GPU
-// process serves every tab, so it is given beside the tab, not in it. For
-// the tab, what its allocators hold (effective sizes: each block counted
-// once, where it belongs), top-level and one level down.
-async function memoryDump(page) {
+// A process's memory footprint as Chromium counts it on Linux (its task
+// manager's "memory footprint", memory-infra's private_footprint_bytes):
+// its anonymous resident pages and its swap, the memory it alone costs.
+// Shared memory (the buffers it hands the GPU process) is not in it.
+function footprint(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kB = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(status)?.[1] ?? 0) * 1024;
+  return kB('RssAnon') + kB('VmSwap');
+}
+
+// A short trace of the tab, its first event naming the process each of the
+// page's frames runs in.
+async function traced(page, categories, during = async () => {}) {
   const cdp = await page.context().newCDPSession(page);
   const events = [];
   cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
@@ -163,22 +169,37 @@ async function memoryDump(page) {
     transferMode: 'ReportEvents',
     traceConfig: {
       // (devtools.timeline: the event naming the processes of the tab's frames)
-      includedCategories: ['disabled-by-default-memory-infra', 'disabled-by-default-devtools.timeline', '__metadata'],
+      includedCategories: [...categories, 'disabled-by-default-devtools.timeline', '__metadata'],
       excludedCategories: ['*'],
       memoryDumpConfig: { triggers: [] },
     },
   });
-  await cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' });
+  await during(cdp);
   await cdp.send('Tracing.end');
-  await within(complete, 60_000, 'the memory dump\'s trace');
+  await within(complete, 60_000, 'the trace');
   await cdp.detach();
-
-  const names = new Map();
-  for (const e of events) if (e.name === 'process_name') names.set(e.pid, e.args.name);
   const { origin } = new URL(page.url());
   const started = events.find((e) => e.name === 'TracingStartedInBrowser');
   const tabPid = started?.args.data.frames
     .find((f) => f.isOutermostMainFrame && new URL(f.url).origin === origin)?.processId;
+  if (!tabPid) throw new Error('the trace names no process for the tab');
+  return { events, tabPid };
+}
+
+// Chromium's own account of its memory: a global memory dump (memory-infra,
+// after a garbage collection everywhere) taken through DevTools' tracing:
+// each process's footprint and what its allocators hold (effective sizes:
+// each block counted once, where it belongs), top-level and one level down.
+// The game's renderer never answers with its allocators: a V8 isolate of a
+// page thread waiting in Atomics.wait (the game's worker threads) never runs
+// its part of the dump. Such a dump also stays unfinished in the renderer
+// with what it gathered, about 2 MB each time, so the plays are measured
+// from the kernel (footprint, mappedMemory) and this is taken once, after.
+async function memoryDump(page) {
+  const { events, tabPid } = await traced(page, ['disabled-by-default-memory-infra'], (cdp) =>
+    cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' }));
+  const names = new Map();
+  for (const e of events) if (e.name === 'process_name') names.set(e.pid, e.args.name);
   const gpuPid = [...names.entries()].find(([, name]) => name === 'GPU Process')?.[0];
   const bytes = (attr) => (attr ? parseInt(attr.value, 16) : 0);
   const dumps = new Map();
@@ -195,7 +216,7 @@ async function memoryDump(page) {
   const tab = dumps.get(tabPid);
   const gpu = dumps.get(gpuPid);
   if (!tab || !gpu) throw new Error(`the memory dump lacks the tab (${tabPid}) or the GPU process (${gpuPid})`);
-  return { tabPid, tab: tab.footprint, gpu: gpu.footprint, allocators: tab.allocators, gpuAllocators: gpu.allocators };
+  return { tab: tab.footprint, gpu: gpu.footprint, allocators: tab.allocators, gpuAllocators: gpu.allocators };
 }
 
 // Where the renderer's private memory lies, from the kernel's map of it: the
@@ -203,9 +224,7 @@ async function memoryDump(page) {
 // from JavaScript and wasm (executable anonymous mappings), the rest of the
 // anonymous memory (the JavaScript heaps, the browser's allocators), and
 // beside them the shared memory it maps (not in its footprint: command and
-// transfer buffers to the GPU process). For when Chromium's own dump of the
-// renderer cannot be had: a page thread waiting in Atomics.wait never
-// answers it.
+// transfer buffers to the GPU process).
 function mappedMemory(pid, wasmBytes) {
   const parts = { wasm: 0, code: 0, other: 0, shared: 0 };
   let region = null;
@@ -232,7 +251,7 @@ function mappedMemory(pid, wasmBytes) {
   return parts;
 }
 
-// The tab's allocators from a memory dump, largest first: those above a
+// A process's allocators from a memory dump, largest first: those above a
 // tenth of a megabyte, each with its parts above that.
 function breakdown(allocators) {
   const mb = (b) => (b / MB).toFixed(1);
@@ -246,15 +265,12 @@ function breakdown(allocators) {
   }).join('; ');
 }
 
-// Where the tab's memory lies: Chromium's allocators when its dump of the
-// renderer came, else the kernel's map of the renderer.
-function tabParts(dump, m) {
-  if (Object.keys(dump.allocators).length) return `its allocators (MB): ${breakdown(dump.allocators)}`;
-  const p = mappedMemory(dump.tabPid, m.wasm);
+// Where the tab's memory lies, from the kernel's map of its renderer.
+function tabParts(pid, m) {
+  const p = mappedMemory(pid, m.wasm);
   const mb = (b) => (b / MB).toFixed(1);
   return `wasm memory ${mb(p.wasm)} MB, compiled code ${mb(p.code)} MB, other private memory ${mb(p.other)} MB`
-    + ` (the JavaScript heap ${mb(m.jsHeap)} MB in it); shared memory beside it ${mb(p.shared)} MB`
-    + ' (Chromium\'s own dump of the renderer did not come: the page\'s threads wait in Atomics.wait)';
+    + ` (the JavaScript heap ${mb(m.jsHeap)} MB in it); shared memory beside it ${mb(p.shared)} MB`;
 }
 
 // The least-squares slope of `values` against their index: the growth from
@@ -345,6 +361,7 @@ try {
   phone.page = last.page;
   await phone.control('wait-scene Top 60');
   await chooseFavourite(phone);
+  const { tabPid } = await traced(phone.page, []);
   const memories = [];
   for (let play = 1; play <= plays; ++play) {
     await startPlay(phone);
@@ -381,10 +398,9 @@ try {
     await scoreToTop(phone);
     await phone.control('wait 2');
     const m = await memory(phone.page);
-    const chromium = await memoryDump(phone.page);
     const processes = processMemory(profileDir);
-    m.tab = chromium.tab;
-    m.gpu = chromium.gpu;
+    m.tab = footprint(tabPid);
+    m.gpu = footprint(processes.gpuPid);
     m.processes = processes.renderer + processes.gpu;
     memories.push(m);
     if (play === 1) {
@@ -392,15 +408,16 @@ try {
         const c = document.getElementById('canvas');
         const gl = c.getContext('webgl2') || c.getContext('webgl');
         const { alpha, antialias, depth, stencil } = gl.getContextAttributes();
-        return `${c.width} x ${c.height}, ${gl instanceof WebGL2RenderingContext ? 'WebGL2' : 'WebGL'}, alpha ${alpha}, antialias ${antialias}, depth ${depth}, stencil ${stencil}`;
+        const version = gl instanceof WebGL2RenderingContext ? 'WebGL2' : 'WebGL';
+        return `${c.width} x ${c.height}, ${version}, alpha ${alpha}, antialias ${antialias}, depth ${depth},`
+          + ` stencil ${stencil}`;
       });
       console.log(`# the game's canvas: ${canvas}`);
     }
     line(`memory after play ${play}: the tab (footprint)`, `${(m.tab / MB).toFixed(1)} MB`, '<= 200 MB',
       m.tab <= 200 * MB);
     line(`memory after play ${play}: GPU process (footprint)`, `${(m.gpu / MB).toFixed(1)} MB`, 'shared, flat', null);
-    console.log(`# play ${play}: the tab: ${tabParts(chromium, m)}`);
-    console.log(`# play ${play}: the GPU process's allocators (MB): ${breakdown(chromium.gpuAllocators)}`);
+    console.log(`# play ${play}: the tab: ${tabParts(tabPid, m)}`);
     console.log(`# play ${play}: JS heap ${(m.jsHeap / MB).toFixed(1)} MB, wasm memory ${(m.wasm / MB).toFixed(1)} MB;`
       + ` as measured before (proportional set sizes, shared pages in): renderer processes`
       + ` ${(processes.renderer / MB).toFixed(1)} MB + GPU process ${(processes.gpu / MB).toFixed(1)} MB`
@@ -418,6 +435,12 @@ try {
         perPlay < MB);
     }
   }
+  // Chromium's own dump, once the plays are measured: each dump that waits
+  // for the game's renderer leaves what it gathered there for good.
+  const dump = await memoryDump(phone.page);
+  console.log(`# Chromium's memory dump after play ${memories.length}: the tab ${(dump.tab / MB).toFixed(1)} MB, GPU`
+    + ` process ${(dump.gpu / MB).toFixed(1)} MB (footprints); the GPU process's allocators (MB):`
+    + ` ${breakdown(dump.gpuAllocators)}; the tab's: ${breakdown(dump.allocators) || 'none came (the game\'s threads wait in Atomics.wait)'}`);
 
 } catch (error) {
   failed = true;
