@@ -440,7 +440,8 @@ try {
   const dump = await memoryDump(phone.page);
   console.log(`# Chromium's memory dump after play ${memories.length}: the tab ${(dump.tab / MB).toFixed(1)} MB, GPU`
     + ` process ${(dump.gpu / MB).toFixed(1)} MB (footprints); the GPU process's allocators (MB):`
-    + ` ${breakdown(dump.gpuAllocators)}; the tab's: ${breakdown(dump.allocators) || 'none came (the game\'s threads wait in Atomics.wait)'}`);
+    + ` ${breakdown(dump.gpuAllocators)}; the tab's: `
+    + `${breakdown(dump.allocators) || 'none came (the game\'s threads wait in Atomics.wait)'}`);
 
 } catch (error) {
   failed = true;
