@@ -219,35 +219,55 @@ async function memoryDump(page) {
   return { tab: tab.footprint, gpu: gpu.footprint, allocators: tab.allocators, gpuAllocators: gpu.allocators };
 }
 
-// Where the renderer's private memory lies, from the kernel's map of it: the
-// wasm memory (the writable mapping of exactly its size), the code compiled
-// from JavaScript and wasm (executable anonymous mappings), the rest of the
-// anonymous memory (the JavaScript heaps, the browser's allocators), and
-// beside them the shared memory it maps (not in its footprint: command and
-// transfer buffers to the GPU process).
+// Where the renderer's private memory lies, from the kernel's map of it.
+// Chromium reserves large address ranges and commits pages inside them, so
+// a run of adjacent anonymous mappings is one reservation, and its size
+// tells what it is: V8's sandbox (a terabyte and more: the JavaScript heaps,
+// array buffers such as the preloaded files, and the wasm memory, told
+// apart as the writable mapping of exactly its size), the pools of
+// PartitionAlloc (Blink's objects, malloc) and Oilpan's cage (8 GB and
+// more). Beside them: code compiled from JavaScript and wasm (executable
+// anonymous pages), pages of the program's files it wrote to (relocations),
+// and the rest (thread stacks, small heaps). Shared memory (command and
+// transfer buffers to the GPU process) is given apart: it is not in the
+// footprint.
 function mappedMemory(pid, wasmBytes) {
-  const parts = { wasm: 0, code: 0, other: 0, shared: 0 };
+  const parts = { wasm: 0, sandbox: 0, pools: 0, code: 0, files: 0, other: 0, shared: 0 };
+  const regions = [];
   let region = null;
-  const take = () => {
-    if (!region) return;
-    if (region.perms[3] === 's') parts.shared += region.resident;
-    else if (region.perms.startsWith('rw') && region.size === wasmBytes && !parts.wasm) parts.wasm = region.anonymous;
-    else if (region.perms[2] === 'x') parts.code += region.anonymous;
-    else parts.other += region.anonymous;
-  };
   for (const row of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
-    const mapping = /^([0-9a-f]+)-([0-9a-f]+) (\S+) /.exec(row);
+    const mapping = /^([0-9a-f]+)-([0-9a-f]+) (\S+) \S+ \S+ (\d+)/.exec(row);
     if (mapping) {
-      take();
       region = {
-        size: parseInt(mapping[2], 16) - parseInt(mapping[1], 16), perms: mapping[3], anonymous: 0, resident: 0,
+        start: parseInt(mapping[1], 16), end: parseInt(mapping[2], 16), perms: mapping[3], file: mapping[4] !== '0',
+        anonymous: 0, resident: 0,
       };
+      regions.push(region);
       continue;
     }
     const field = /^(Anonymous|Rss):\s+(\d+) kB/.exec(row);
-    if (field) region[field[1] === 'Rss' ? 'resident' : 'anonymous'] = Number(field[2]) * 1024;
+    if (field && region) region[field[1] === 'Rss' ? 'resident' : 'anonymous'] = Number(field[2]) * 1024;
   }
-  take();
+  // Each anonymous private mapping with the size of the reservation it lies in.
+  const GB = 1024 * MB;
+  for (let i = 0; i < regions.length;) {
+    let j = i + 1;
+    const anonymous = (r) => !r.file && r.perms[3] === 'p';
+    if (anonymous(regions[i])) {
+      while (j < regions.length && anonymous(regions[j]) && regions[j].start === regions[j - 1].end) ++j;
+    }
+    const reserved = regions[j - 1].end - regions[i].start;
+    for (const r of regions.slice(i, j)) {
+      if (r.perms[3] === 's') parts.shared += r.resident;
+      else if (r.file) parts.files += r.anonymous;
+      else if (r.perms[2] === 'x') parts.code += r.anonymous;
+      else if (r.perms.startsWith('rw') && r.end - r.start === wasmBytes && !parts.wasm) parts.wasm = r.anonymous;
+      else if (reserved >= 512 * GB) parts.sandbox += r.anonymous;
+      else if (reserved >= 8 * GB) parts.pools += r.anonymous;
+      else parts.other += r.anonymous;
+    }
+    i = j;
+  }
   return parts;
 }
 
@@ -269,8 +289,10 @@ function breakdown(allocators) {
 function tabParts(pid, m) {
   const p = mappedMemory(pid, m.wasm);
   const mb = (b) => (b / MB).toFixed(1);
-  return `wasm memory ${mb(p.wasm)} MB, compiled code ${mb(p.code)} MB, other private memory ${mb(p.other)} MB`
-    + ` (the JavaScript heap ${mb(m.jsHeap)} MB in it); shared memory beside it ${mb(p.shared)} MB`;
+  return `V8's sandbox ${mb(p.sandbox)} MB (the JavaScript heap ${mb(m.jsHeap)} MB in use in it, besides array`
+    + ` buffers) and the wasm memory in it ${mb(p.wasm)} MB; PartitionAlloc's pools and Oilpan ${mb(p.pools)} MB;`
+    + ` compiled code ${mb(p.code)} MB; written pages of the program's files ${mb(p.files)} MB; the rest`
+    + ` ${mb(p.other)} MB; shared memory beside them ${mb(p.shared)} MB`;
 }
 
 // The least-squares slope of `values` against their index: the growth from
