@@ -421,8 +421,21 @@ try {
     await phone.control('wait 2');
     const m = await memory(phone.page);
     const processes = processMemory(profileDir);
-    m.tab = footprint(tabPid);
-    m.gpu = footprint(processes.gpuPid);
+    // The median of a few readings over two seconds on the top screen, so
+    // that a frame in flight does not count. The GPU process holds one to
+    // three of the canvas's drawing buffers (11 MB each here) as they are
+    // handed round and recycled, and how many changes from play to play:
+    // its figure moves by whole buffers, the range of the readings beside it.
+    const tabs = [];
+    const gpus = [];
+    for (let i = 0; i < 5; ++i) {
+      if (i > 0) await phone.control('wait 0.5');
+      tabs.push(footprint(tabPid));
+      gpus.push(footprint(processes.gpuPid));
+    }
+    m.tab = percentile(tabs.sort((a, b) => a - b), 50);
+    m.gpu = percentile(gpus.sort((a, b) => a - b), 50);
+    const gpuRange = `${(gpus[0] / MB).toFixed(1)}-${(gpus[gpus.length - 1] / MB).toFixed(1)}`;
     m.processes = processes.renderer + processes.gpu;
     memories.push(m);
     if (play === 1) {
@@ -438,7 +451,8 @@ try {
     }
     line(`memory after play ${play}: the tab (footprint)`, `${(m.tab / MB).toFixed(1)} MB`, '<= 200 MB',
       m.tab <= 200 * MB);
-    line(`memory after play ${play}: GPU process (footprint)`, `${(m.gpu / MB).toFixed(1)} MB`, 'shared, flat', null);
+    line(`memory after play ${play}: GPU process (footprint)`, `${(m.gpu / MB).toFixed(1)} MB (${gpuRange})`,
+      'shared, flat', null);
     console.log(`# play ${play}: the tab: ${tabParts(tabPid, m)}`);
     console.log(`# play ${play}: JS heap ${(m.jsHeap / MB).toFixed(1)} MB, wasm memory ${(m.wasm / MB).toFixed(1)} MB;`
       + ` as measured before (proportional set sizes, shared pages in): renderer processes`
