@@ -124,6 +124,10 @@ WindowRenderer::WindowRenderer(const std::string& title) {
       h = static_cast<int>(static_cast<float>(w) * kCanvasHeight / kCanvasWidth);
     }
   }
+  // The 2D renderer draws with no depth test: a depth buffer (SDL asks for
+  // 16 bits by default) would only take video memory, a whole canvas-sized
+  // buffer in the browser.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!mWindow) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
