@@ -129,15 +129,15 @@ void TopViewController::ShowFavorite() {
 
 void TopViewController::GreetFavorite(const std::string& member) {
   const engine::Color colour = MemberColours::Of(member).value_or(engine::Color::White());
-  const auto pop = [this](engine::Node& n) {
-    engine::Tweens::Scale(n, n.scale() * FAVORITE_POP_SCALE, FAVORITE_POP_DURATION / 2)
+  const auto pop = [this](engine::Node& n, float by) {
+    engine::Tweens::Scale(n, n.scale() * by, FAVORITE_POP_DURATION / 2)
         .SetEase(engine::Ease::QuarticOut)
         .SetLoops(2, engine::LoopType::Yoyo)
         .SetOwner(Token());
   };
-  if (mFavoriteSettingButton) pop(mFavoriteSettingButton->node());
+  if (mFavoriteSettingButton) pop(mFavoriteSettingButton->node(), FAVORITE_POP_SCALE);
   if (mFavoriteCard) {
-    pop(*mFavoriteCard);
+    pop(*mFavoriteCard, FAVORITE_CARD_POP_SCALE);
     if (engine::Node* flash = mFavoriteCard->Find("Flash"); flash && flash->panel()) {
       flash->panel()->fill = colour;
       flash->SetOpacity(0.0f);

@@ -62,12 +62,14 @@ class TopViewController : public engine::Behaviour {
   static constexpr const char* NICKNAME_FOR_RANKING_TITLE = "ニックネームを入力すると見れます";
   static constexpr float LEVEL_BUTTON_PULSE_SCALE = 1.05f;
   static constexpr double LEVEL_BUTTON_PULSE_DURATION = 1.0;
-  // The greeting of a new favourite: the card and the face grow by this
-  // much and back within the pop's duration; the flash peaks at this
-  // opacity; the sparkles fly out and fade within theirs.
+  // The greeting of a new favourite: the face grows by this much and back
+  // within the pop's duration, the card, almost as wide as the screen, by
+  // half as much; the flash peaks at this opacity; the sparkles fly out and
+  // fade within their duration.
   static constexpr float FAVORITE_POP_SCALE = 1.08f;
+  static constexpr float FAVORITE_CARD_POP_SCALE = 1.04f;
   static constexpr double FAVORITE_POP_DURATION = 0.35;
-  static constexpr float FAVORITE_FLASH_OPACITY = 0.45f;
+  static constexpr float FAVORITE_FLASH_OPACITY = 0.35f;
   static constexpr double FAVORITE_FLASH_DURATION = 0.5;
   static constexpr double FAVORITE_SPARKLE_DURATION = 0.6;
 

@@ -973,7 +973,7 @@ TEST_F(TopScreenTest, ANewFavouriteIsGreetedOnceOnTheArrivalThatShowsThem) {
   ASSERT_NO_FATAL_FAILURE(ConfirmChoice("氷室 あおい"));
   EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "氷室 あおい");
   const Greeting greeted = WatchFavoriteCard(0.8);
-  EXPECT_NEAR(greeted.card, TopViewController::FAVORITE_POP_SCALE, 0.005f);
+  EXPECT_NEAR(greeted.card, TopViewController::FAVORITE_CARD_POP_SCALE, 0.005f);
   EXPECT_NEAR(greeted.face, TopViewController::FAVORITE_POP_SCALE, 0.005f);
   EXPECT_NEAR(greeted.flash, TopViewController::FAVORITE_FLASH_OPACITY, 0.02f);
   EXPECT_EQ(greeted.sparkles, 6);
@@ -1200,12 +1200,12 @@ TEST_F(TopScreenLookTest, ANewFavouriteFlashesInTheirColourWithSparkles) {
   ASSERT_NO_FATAL_FAILURE(ConfirmChoice("月見里 しずく"));
   // Near the top of the pop and the flash.
   Advance(0.2);
-  EXPECT_GT(Find("FavoriteCard")->scale(), 1.05f);
+  EXPECT_GT(Find("FavoriteSettingButton")->scale(), 0.82f * 1.06f);
   Screenshot("top_new_favorite");
-  // Between the texts and the member button: しずく's #7CC8FF at 0.45 over
+  // Between the texts and the member button: しずく's #7CC8FF at 0.35 over
   // the white card; one sparkle in her blue, the next in gold.
   ExpectPicture("top_new_favorite",
-                {{"the card flashing in しずく's blue", 556, 680, "#C4E6FF", 16},
+                {{"the card flashing in しずく's blue", 556, 680, "#D1ECFF", 16},
                  vextest::On(Find("FavoriteSparkles/Sparkle1"), "a sparkle in her blue", "#7CC8FF", 30),
                  vextest::On(Find("FavoriteSparkles/Sparkle2"), "a gold sparkle", "#FFC53D", 30)},
                 {Find("FavoriteCard/FavoriteNameText"), Find("FavoriteCard/Caption")});
