@@ -159,6 +159,7 @@ void ResetAllState() {
   DataDirectory::SetOnSavesFailing(nullptr);
   SaveFailureNotice::Reset();
   NetworkPopup::Reset();
+  MemberViewController::Reset();
 }
 
 }  // namespace vexilora

@@ -1,5 +1,7 @@
 #include "game/profile/MemberViewController.h"
 
+#include <utility>
+
 #include "engine/core/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -36,6 +38,18 @@ float PropNumber(const nlohmann::json& props, const char* key, float fallback) {
 
 void LoadScene(const std::string& name) {
   if (!name.empty()) engine::SceneManager::Load(name);
+}
+
+// A favourite the server has just confirmed as new, and the screen it was
+// loaded again on.
+struct NewFavorite {
+  std::string member;
+  std::string scene;
+};
+
+NewFavorite& PendingNewFavorite() {
+  static NewFavorite pending;
+  return pending;
 }
 
 }  // namespace
@@ -98,31 +112,38 @@ void MemberViewController::EditUserFavoriteViaAPI(const std::string& userFavorit
   // screen, so the request itself is bound to nothing.
   const engine::LifeToken screen = Token();
   auto stillShown = [this, screen] { return !engine::IsExpired(screen) && !destroyed(); };
+  // What the player had when choosing, whatever a refresh of the record
+  // brings meanwhile: only a yes for another member brings a new favourite.
+  const std::string favoriteBefore = userModel.Entity().favorite;
   networkUtils.Request<UserResponseData>(
       "edit_user_member", Endpoints::EditUserMember(userModel.GetId(), userFavorite),
-      [this, stillShown](const UserResponseData& data) {
+      [this, stillShown, favoriteBefore](const UserResponseData& data) {
         if (stillShown())
-          UpdateUserResponseData(data);
+          UpdateUserResponseData(data, favoriteBefore);
         else
-          ApplyUserResponseData(data, nullptr);
+          ApplyUserResponseData(data, favoriteBefore, nullptr);
       },
       [this, stillShown] {
         if (stillShown()) OpenFailedUserMemberPopup();
       });
 }
 
-void MemberViewController::UpdateUserResponseData(const UserResponseData& data) {
-  ApplyUserResponseData(data, [this] { OpenFailedUserMemberPopup(); });
+void MemberViewController::UpdateUserResponseData(const UserResponseData& data, const std::string& favoriteBefore) {
+  ApplyUserResponseData(data, favoriteBefore, [this] { OpenFailedUserMemberPopup(); });
 }
 
-void MemberViewController::ApplyUserResponseData(const UserResponseData& data,
+void MemberViewController::ApplyUserResponseData(const UserResponseData& data, const std::string& favoriteBefore,
                                                  const std::function<void()>& onRefused) {
   if (data.ret == 1) {
     UserModel().SetFavorite(data.user_member);
     // The screen the choice led to is loaded again so that it shows the new
-    // favourite. A player who has meanwhile gone on from there (into a
-    // play, say) is not pulled back: the next screens read the record.
-    if (engine::SceneManager::CurrentName() == ChooseDestination()) LeaveByChooseRule();
+    // favourite, and may greet it. A player who has meanwhile gone on from
+    // there (into a play, say) is not pulled back: the next screens read
+    // the record.
+    if (engine::SceneManager::CurrentName() == ChooseDestination()) {
+      if (data.user_member != favoriteBefore) PendingNewFavorite() = {data.user_member, ChooseDestination()};
+      LeaveByChooseRule();
+    }
   } else if (data.ret == 110) {
     if (onRefused) onRefused();
   }
@@ -157,6 +178,13 @@ void MemberViewController::OnBackButtonClicked() {
   if (auto* sound = SoundManager::Instance()) sound->PlaySeOff();
   LeaveByBackRule();
 }
+
+std::string MemberViewController::TakeNewFavorite(const std::string& sceneName) {
+  NewFavorite taken = std::exchange(PendingNewFavorite(), {});
+  return taken.scene == sceneName ? taken.member : std::string();
+}
+
+void MemberViewController::Reset() { PendingNewFavorite() = {}; }
 
 std::string MemberViewController::ChooseDestination() {
   const std::string& prev = AppManager::GetPrevSceneName();

@@ -23,7 +23,9 @@ namespace vexilora {
 // yes stores its member as the favourite and loads that screen again while
 // the player is still on it; its refusal or a failed request shows a
 // message while this screen is still shown. The favourite never changes
-// without the server's yes.
+// without the server's yes. A yes that makes another member the favourite
+// is kept for the screen loaded again to show it, which greets the new
+// favourite once (TakeNewFavorite).
 //
 // Layout parts (props may name other paths): "MemberList/Content" (the
 // scrolled rows), "TitleBar/BackButton"; rows come from the template
@@ -43,7 +45,8 @@ class MemberViewController : public engine::Behaviour {
   // Sends the choice; the answer arrives later, even after the screen is
   // left.
   void EditUserFavoriteViaAPI(const std::string& userFavorite);
-  void UpdateUserResponseData(const UserResponseData& data);
+  // `favoriteBefore`: the favourite when the member was chosen.
+  void UpdateUserResponseData(const UserResponseData& data, const std::string& favoriteBefore);
   void OpenFailedUserMemberPopup();
   void EditMemberImage(const std::string& memberName);
   // Picks a photo and stores it, prepared, as the member's icon.
@@ -61,7 +64,15 @@ class MemberViewController : public engine::Behaviour {
   static std::string LeaveByBackRule();
   // Applies an answer of the edit-favourite request; `onRefused` runs on a
   // refusal (ret 110). Works with no screen left.
-  static void ApplyUserResponseData(const UserResponseData& data, const std::function<void()>& onRefused);
+  static void ApplyUserResponseData(const UserResponseData& data, const std::string& favoriteBefore,
+                                    const std::function<void()>& onRefused);
+  // The member a yes has just made the new favourite, when it was kept for
+  // `sceneName` (the screen loaded again to show it); "" otherwise. Taking
+  // forgets it, whichever screen asks, so it is greeted on that one arrival
+  // only.
+  static std::string TakeNewFavorite(const std::string& sceneName);
+  // Forgets a new favourite no screen has taken.
+  static void Reset();
 
   std::string rowTemplate = "MemberRow";
   engine::Node* canvas = nullptr;

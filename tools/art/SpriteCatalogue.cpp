@@ -808,6 +808,12 @@ void AddTop(Catalogue& c) {
     s.Rect(40, 168, 120, 44, 22, s.LinearH(kPrimary, Shade(kPrimary, 0.25)), "stroke=\"#FFFFFF\" stroke-width=\"3\"");
     s.Text(100, 199, "推しメン", Label(24, "#FFFFFF"));
   });
+  Add(c, "top/sparkle", 48, 48,
+      "white twinkle that bursts from the favourite's face when a new favourite arrives (the screen tints it)",
+      [](Svg& s) {
+        s.Circle(24, 24, 14, s.Radial("#FFFFFF", "#FFFFFF", 0.7, 0));
+        Sparkle(s, 24, 24, 22, "#FFFFFF", 1);
+      });
   Add(c, "top/election_plate", 702, 360, "stage plate behind the election title and the five faces", [](Svg& s) {
     Card(s, 8, 10, 686, 336, 28, "#FFF1F8", "#EEE8FF");
     std::string clip = s.Clip("<rect x=\"8\" y=\"10\" width=\"686\" height=\"336\" rx=\"28\"/>");

@@ -8,12 +8,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/MemberColours.h"
 #include "game/common/ViewHelpers.h"
 #include "game/foundation/AppManager.h"
 #include "game/foundation/DebugSettings.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorageUtils.h"
 #include "game/profile/EditUserPopup.h"
+#include "game/profile/MemberViewController.h"
 #include "game/progression/FavoriteSettingButton.h"
 #include "game/progression/Header.h"
 #include "game/quiz/QuizModel.h"
@@ -27,6 +29,13 @@
 
 namespace vexilora {
 
+namespace {
+
+// The crowns' gold, which every other sparkle of a new favourite takes.
+constexpr engine::Color kGold{0xFF, 0xC5, 0x3D, 0xFF};
+
+}  // namespace
+
 // --- load ---
 
 void TopViewController::OnLoad() {
@@ -39,6 +48,8 @@ void TopViewController::OnLoad() {
   mHeader = views::BehaviourAt<Header>(root, "Header");
   mFavoriteNameText = views::TextAt(root, "FavoriteCard/FavoriteNameText");
   mFavoriteSettingButton = views::BehaviourAt<FavoriteSettingButton>(root, "FavoriteSettingButton");
+  mFavoriteCard = root.Find("FavoriteCard");
+  mFavoriteSparkles = root.Find("FavoriteSparkles");
   mLoadingPopup = views::BehaviourAt<LoadingPopup>(root, "LoadingPopup");
   mLevelButton = root.Find("LevelButton");
   mStoreButton = root.Find("StoreButton");
@@ -63,6 +74,7 @@ void TopViewController::OnStart() {
   mUpdateCheck.CheckIfDue();
 
   if (mHeader) mHeader->UpdateParams();
+  mNewFavorite = MemberViewController::TakeNewFavorite(SCENE_NAME);
   ShowFavorite();
   if (mStoreButton) {
     auto& image = mStoreButton->image() ? *mStoreButton->image() : mStoreButton->AddImage();
@@ -109,6 +121,57 @@ void TopViewController::ShowFavorite() {
   const std::string& favorite = mUserModel.Entity().favorite;
   if (mFavoriteSettingButton) mFavoriteSettingButton->UpdateImage(favorite);
   if (mFavoriteNameText) mFavoriteNameText->value = favorite.empty() ? NO_FAVORITE_TEXT : favorite;
+  if (!favorite.empty() && favorite == mNewFavorite) {
+    mNewFavorite.clear();
+    GreetFavorite(favorite);
+  }
+}
+
+void TopViewController::GreetFavorite(const std::string& member) {
+  const engine::Color colour = MemberColours::Of(member).value_or(engine::Color::White());
+  const auto pop = [this](engine::Node& n, float by) {
+    engine::Tweens::Scale(n, n.scale() * by, FAVORITE_POP_DURATION / 2)
+        .SetEase(engine::Ease::QuarticOut)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .SetOwner(Token());
+  };
+  if (mFavoriteSettingButton) pop(mFavoriteSettingButton->node(), FAVORITE_POP_SCALE);
+  if (mFavoriteCard) {
+    pop(*mFavoriteCard, FAVORITE_CARD_POP_SCALE);
+    if (engine::Node* flash = mFavoriteCard->Find("Flash"); flash && flash->panel()) {
+      flash->panel()->fill = colour;
+      flash->SetOpacity(0.0f);
+      flash->SetActive(true);
+      engine::Tweens::Opacity(*flash, FAVORITE_FLASH_OPACITY, FAVORITE_FLASH_DURATION / 2)
+          .SetEase(engine::Ease::QuarticOut)
+          .SetLoops(2, engine::LoopType::Yoyo)
+          .SetOwner(Token())
+          .OnComplete([flash] { flash->SetActive(false); });
+    }
+  }
+  if (!mFavoriteSparkles) return;
+  // Each sparkle starts near the face's middle, flies out to its place in
+  // the layout, growing, and fades on the way; in turn the member's colour
+  // and gold.
+  bool memberColour = true;
+  for (const auto& child : mFavoriteSparkles->children()) {
+    engine::Node& sparkle = *child;
+    const engine::Vec2 to = sparkle.position();
+    sparkle.SetPosition({to.x * 0.4f, to.y * 0.4f});
+    sparkle.SetScale(0.4f);
+    sparkle.SetOpacity(1.0f);
+    sparkle.SetActive(true);
+    if (sparkle.image()) sparkle.image()->tint = memberColour ? colour : kGold;
+    memberColour = !memberColour;
+    engine::Tweens::Move(sparkle, to, FAVORITE_SPARKLE_DURATION).SetEase(engine::Ease::QuarticOut).SetOwner(Token());
+    engine::Tweens::Scale(sparkle, 1.0f, FAVORITE_SPARKLE_DURATION / 2)
+        .SetEase(engine::Ease::BackOut)
+        .SetOwner(Token());
+    engine::Tweens::Opacity(sparkle, 0.0f, FAVORITE_SPARKLE_DURATION / 2)
+        .SetDelay(FAVORITE_SPARKLE_DURATION / 2)
+        .SetOwner(Token())
+        .OnComplete([&sparkle] { sparkle.SetActive(false); });
+  }
 }
 
 void TopViewController::ShowUser() {

@@ -35,10 +35,15 @@ class LoadingPopup;
 // button downloads the quiz catalogue when needed and opens level select;
 // the back key quits the game. While the no-network notice is up, the
 // overlays the visit brings wait until the player has closed it
-// (TopOverlays).
+// (TopOverlays). Arriving right after the member screen made another member
+// the favourite, the favourite card greets them once: the card and the face
+// pop, the card flashes in the member's colour and a few sparkles burst from
+// the face; nothing waits for it.
 //
 // Layout children it looks for (each optional, so a layout may leave one
 // out): "Header", "FavoriteSettingButton", "FavoriteCard/FavoriteNameText",
+// "FavoriteCard/Flash", "FavoriteSparkles" (the sparkles, children placed
+// where they fly to),
 // "LoadingPopup", "LevelButton" (the pulsing play button),
 // "UserMemberButton", "StoreButton", the round buttons "RankingButtons/" +
 // "RankingButton", "RankingHistoryButton", "UserRankingButton",
@@ -57,6 +62,16 @@ class TopViewController : public engine::Behaviour {
   static constexpr const char* NICKNAME_FOR_RANKING_TITLE = "ニックネームを入力すると見れます";
   static constexpr float LEVEL_BUTTON_PULSE_SCALE = 1.05f;
   static constexpr double LEVEL_BUTTON_PULSE_DURATION = 1.0;
+  // The greeting of a new favourite: the face grows by this much and back
+  // within the pop's duration, the card, almost as wide as the screen, by
+  // half as much; the flash peaks at this opacity; the sparkles fly out and
+  // fade within their duration.
+  static constexpr float FAVORITE_POP_SCALE = 1.08f;
+  static constexpr float FAVORITE_CARD_POP_SCALE = 1.04f;
+  static constexpr double FAVORITE_POP_DURATION = 0.35;
+  static constexpr float FAVORITE_FLASH_OPACITY = 0.35f;
+  static constexpr double FAVORITE_FLASH_DURATION = 0.5;
+  static constexpr double FAVORITE_SPARKLE_DURATION = 0.6;
 
   void OnLoad() override;
   void OnStart() override;
@@ -77,8 +92,10 @@ class TopViewController : public engine::Behaviour {
   const UpdateCheck& updateCheck() const { return mUpdateCheck; }
 
  private:
-  // The favourite member's icon and name.
+  // The favourite member's icon and name; greets a new favourite the first
+  // time it shows them.
   void ShowFavorite();
+  void GreetFavorite(const std::string& member);
   // The header and the favourite again, after the record changed.
   void ShowUser();
   void DownloadQuizData();
@@ -93,6 +110,11 @@ class TopViewController : public engine::Behaviour {
   // The favourite member's name beside the icon ("未設定" while none is set).
   engine::Text* mFavoriteNameText = nullptr;
   FavoriteSettingButton* mFavoriteSettingButton = nullptr;
+  engine::Node* mFavoriteCard = nullptr;
+  engine::Node* mFavoriteSparkles = nullptr;
+  // The member the member screen has just made the favourite, until the
+  // card has greeted them; "" on an ordinary visit.
+  std::string mNewFavorite;
   LoadingPopup* mLoadingPopup = nullptr;
   engine::Node* mLevelButton = nullptr;
   engine::Node* mStoreButton = nullptr;

@@ -154,6 +154,32 @@ TEST_F(MemberScreenTest, LeavesAtOnceAndTheServersYesStoresItsMemberAndLoadsTheS
   EXPECT_EQ(requests[0].Param("app_id"), "vexilora");
 }
 
+// A yes that makes another member the favourite is kept for the screen
+// loaded again to show it (which greets them), for one taking only.
+TEST_F(MemberScreenTest, AYesForAnotherMemberIsKeptOnceForTheScreenLoadedAgain) {
+  struct Case {
+    const char* what;
+    std::string before, prev, askedBy, kept;
+  };
+  const std::vector<Case> cases = {
+      {"a first favourite, back on the top screen", "", "Top", "Top", "氷室 あおい"},
+      {"another favourite, on to level select", "夏目 りんか", "TopPopup", "Level", "氷室 あおい"},
+      {"the same favourite again", "氷室 あおい", "Top", "Top", ""},
+      {"asked for by another screen", "", "Profile", "Top", ""},
+  };
+  server.Answer("/edit_user_member.py", 200, Answer(1, "氷室 あおい"));
+  StartServer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserModel().SetFavorite(c.before);
+    Enter(c.prev);
+    ASSERT_TRUE(Tap(Row(0) + "/Button"));
+    Settle();
+    EXPECT_EQ(MemberViewController::TakeNewFavorite(c.askedBy), c.kept);
+    EXPECT_EQ(MemberViewController::TakeNewFavorite(Scene()), "") << "taken once, whoever asked";
+  }
+}
+
 // A late yes stores the favourite but does not pull back a player who has
 // gone on from the screen the choice led to.
 TEST_F(MemberScreenTest, ALateYesDoesNotPullThePlayerBackFromFurtherOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "game/foundation/AppSettings.h"
 #include "game/foundation/DemoManager.h"
 #include "game/foundation/LocalStorageUtils.h"
+#include "game/common/MemberColours.h"
 #include "game/common/SoundManager.h"
 #include "game/progression/LoginBonusModel.h"
 #include "game/progression/UserModel.h"
@@ -56,6 +58,7 @@ const char* const kAddUser = "/add_user.py";
 const char* const kGetUser = "/get_user.py";
 const char* const kGetQuiz = "/get_quiz.py";
 const char* const kElection = "/get_election_result.py";
+const char* const kEditMember = "/edit_user_member.py";
 
 std::string CheckUpdateAnswer(const std::string& appVersion = "0.1.0", const std::string& quizUpdate = "3",
                               const std::string& appRelease = "0",
@@ -95,7 +98,7 @@ class TopScreenTest : public vextest::ScreenTest {
                       R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":"","user_level":"3","user_point":"120"})");
     answers.SetAnswer(kElection, 200, kElection12);
     answers.SetAnswer(kGetQuiz, 200, kQuizAnswer);
-    for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection}) answers.Serve(path);
+    for (const char* path : {kCheckUpdate, kAddUser, kGetUser, kGetQuiz, kElection, kEditMember}) answers.Serve(path);
   }
 
   void TearDown() override {
@@ -198,6 +201,74 @@ class TopScreenTest : public vextest::ScreenTest {
   void CloseYesPopup() {
     ASSERT_TRUE(Tap("YesPopup/Panel/Button"));
     Advance(0.5);
+  }
+
+  // From the top screen, opens the member screen and chooses the member of
+  // row `row`; the server's yes for `member` waits until ConfirmChoice().
+  // Ends on the top screen the choice leads back to at once.
+  void ChooseFromTop(int row, const std::string& member) {
+    answers.SetAnswer(kEditMember, 200, R"({"ret":1,"user_id":"1001","user_member":")" + member + R"("})");
+    answers.Hold(kEditMember);
+    ASSERT_TRUE(Tap("UserMemberButton"));
+    Advance(0.1);
+    ASSERT_EQ(Scene(), "Member");
+    ASSERT_TRUE(Tap("MemberList/Content/MemberRow" + std::to_string(row) + "/Button"));
+    Advance(0.1);
+    ASSERT_EQ(Scene(), "Top");
+  }
+
+  // The server says yes, its record holding `member` from then on; returns
+  // as soon as the top screen has been loaded again to show it.
+  void ConfirmChoice(const std::string& member) {
+    answers.SetAnswer(kGetUser, 200,
+                      R"({"ret":1,"user_id":"1001","user_name":"みか","favorite_member":")" + member +
+                          R"(","user_level":"3","user_point":"120"})");
+    int loads = 0;
+    engine::SceneManager::SetOnSceneLoaded([&loads](const std::string&) { ++loads; });
+    answers.Release(kEditMember);
+    const bool loaded = RunUntil([&loads] { return loads > 0; });
+    engine::SceneManager::SetOnSceneLoaded(nullptr);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(Scene(), "Top");
+  }
+
+  // What the favourite card does over the next `seconds`, frame by frame:
+  // the largest scale of the card and of the face (against the face's own
+  // scale), the strongest flash and the most sparkles shown at once.
+  struct Greeting {
+    float card = 0.0f, face = 0.0f, flash = 0.0f;
+    int sparkles = 0;
+  };
+  Greeting WatchFavoriteCard(double seconds) {
+    Greeting seen;
+    engine::Node* card = Find("FavoriteCard");
+    engine::Node* face = Find("FavoriteSettingButton");
+    engine::Node* flash = Find("FavoriteCard/Flash");
+    engine::Node* sparkles = Find("FavoriteSparkles");
+    if (!card || !face || !flash || !sparkles) {
+      ADD_FAILURE() << "the favourite card's parts are missing";
+      return seen;
+    }
+    const float faceScale = face->scale();
+    const int frames = static_cast<int>(seconds / engine::Engine::kFixedStep + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      Advance(engine::Engine::kFixedStep);
+      seen.card = std::max(seen.card, card->scale());
+      seen.face = std::max(seen.face, face->scale() / faceScale);
+      if (flash->ActiveInHierarchy()) seen.flash = std::max(seen.flash, flash->opacity());
+      const auto shown = std::count_if(sparkles->children().begin(), sparkles->children().end(),
+                                       [](const auto& n) { return n->ActiveInHierarchy(); });
+      seen.sparkles = std::max(seen.sparkles, static_cast<int>(shown));
+    }
+    return seen;
+  }
+  void ExpectNoGreeting(const char* when) {
+    SCOPED_TRACE(when);
+    const Greeting seen = WatchFavoriteCard(0.6);
+    EXPECT_FLOAT_EQ(seen.card, 1.0f);
+    EXPECT_FLOAT_EQ(seen.face, 1.0f);
+    EXPECT_EQ(seen.flash, 0.0f);
+    EXPECT_EQ(seen.sparkles, 0);
   }
 
   TopViewController* Controller() {
@@ -885,6 +956,49 @@ TEST_F(TopScreenTest, StoredSoundSwitchesApplyBeforeTheTopMusicStarts) {
   vexilora::SoundManager::ResetState();
 }
 
+// --- the favourite card ---
+
+// A member the member screen has just made the favourite is greeted on the
+// arrival that shows them: the card and the face pop, the card flashes in
+// the member's colour and sparkles burst. Once, and only for a new member.
+TEST_F(TopScreenTest, ANewFavouriteIsGreetedOnceOnTheArrivalThatShowsThem) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  StartServer();
+  Visit();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTop(3, "氷室 あおい"));
+  ExpectNoGreeting("back at once, before the server's yes: the old favourite");
+  EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "未設定");
+
+  ASSERT_NO_FATAL_FAILURE(ConfirmChoice("氷室 あおい"));
+  EXPECT_EQ(TextOf("FavoriteCard/FavoriteNameText"), "氷室 あおい");
+  const Greeting greeted = WatchFavoriteCard(0.8);
+  EXPECT_NEAR(greeted.card, TopViewController::FAVORITE_CARD_POP_SCALE, 0.005f);
+  EXPECT_NEAR(greeted.face, TopViewController::FAVORITE_POP_SCALE, 0.005f);
+  EXPECT_NEAR(greeted.flash, TopViewController::FAVORITE_FLASH_OPACITY, 0.02f);
+  EXPECT_EQ(greeted.sparkles, 6);
+  EXPECT_EQ(Find("FavoriteCard/Flash")->panel()->fill, vexilora::MemberColours::Of("氷室 あおい"));
+  // Over within that time, everything back in its place.
+  EXPECT_FLOAT_EQ(Find("FavoriteCard")->scale(), 1.0f);
+  EXPECT_FLOAT_EQ(Find("FavoriteSettingButton")->scale(), 0.82f);
+  EXPECT_FALSE(IsActive("FavoriteCard/Flash"));
+  EXPECT_FALSE(IsActive("FavoriteSparkles/Sparkle1"));
+
+  // The record's refresh shows the favourite again without a second
+  // greeting, and so does a later visit.
+  Settle();
+  ExpectNoGreeting("after the refresh");
+  Load("Top");
+  ExpectNoGreeting("a later visit");
+  Settle();
+
+  // Choosing the favourite again brings nothing new.
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTop(3, "氷室 あおい"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmChoice("氷室 あおい"));
+  ExpectNoGreeting("the same member chosen again");
+  Settle();
+}
+
 // --- other buttons and keys ---
 
 TEST_F(TopScreenTest, MemberButtonOpensMemberWithTopAsPrevious) {
@@ -1074,6 +1188,31 @@ TEST_F(TopScreenLookTest, BeforeTheElectionArrivesTheLastResultOrAShimmer) {
   Advance(0.2);
   EXPECT_TRUE(placeholder()->active());
   answers.Release(kElection);
+  Settle();
+}
+
+TEST_F(TopScreenLookTest, ANewFavouriteFlashesInTheirColourWithSparkles) {
+  StoreUserId();
+  TakeTodaysBonuses();
+  StartServer();
+  Visit();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTop(1, "月見里 しずく"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmChoice("月見里 しずく"));
+  // Near the top of the pop and the flash.
+  Advance(0.2);
+  EXPECT_GT(Find("FavoriteSettingButton")->scale(), 0.82f * 1.06f);
+  Screenshot("top_new_favorite");
+  // Between the texts and the member button: しずく's #7CC8FF at 0.35 over
+  // the white card; one sparkle in her blue, the next in gold.
+  ExpectPicture("top_new_favorite",
+                {{"the card flashing in しずく's blue", 556, 680, "#D1ECFF", 16},
+                 vextest::On(Find("FavoriteSparkles/Sparkle1"), "a sparkle in her blue", "#7CC8FF", 30),
+                 vextest::On(Find("FavoriteSparkles/Sparkle2"), "a gold sparkle", "#FFC53D", 30)},
+                {Find("FavoriteCard/FavoriteNameText"), Find("FavoriteCard/Caption")});
+  Advance(0.8);
+  Screenshot("top_new_favorite_after");
+  ExpectPicture("top_new_favorite_after", {{"the card white again", 556, 680, "#FFFFFF", 6}},
+                {Find("FavoriteCard/FavoriteNameText")});
   Settle();
 }
 
