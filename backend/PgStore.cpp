@@ -354,45 +354,6 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   tx.Commit();
 }
 
-std::map<std::string, std::string> PgStore::Settings() {
-  auto db = Take();
-  const auto r = db->Query("SELECT key, value FROM settings");
-  std::map<std::string, std::string> out;
-  for (int i = 0; i < r.Rows(); ++i) out[r.Text(i, 0)] = r.Text(i, 1);
-  return out;
-}
-
-void PgStore::SetSetting(const std::string& key, const std::string& value) {
-  auto db = Take();
-  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-            key, value);
-}
-
-void PgStore::DefaultSetting(const std::string& key, const std::string& value) {
-  auto db = Take();
-  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO NOTHING", key, value);
-}
-
-// ---------------------------------------------------------------- groups
-
-namespace {
-std::vector<std::string> MembersOf(pg::Connection& db, const std::string& appId) {
-  const auto r = db.Query("SELECT name FROM members WHERE app_id = $1 ORDER BY position", appId);
-  std::vector<std::string> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(r.Text(i, 0));
-  return out;
-}
-}  // namespace
-
-std::vector<Group> PgStore::Groups() {
-  auto db = Take();
-  const auto r = db->Query("SELECT app_id, app_type, group_name FROM groups ORDER BY position");
-  std::vector<Group> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(Group{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), {}});
-  for (Group& g : out) g.members = MembersOf(*db, g.appId);
-  return out;
-}
-
 // ---------------------------------------------------------------- players
 
 std::int64_t PgStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
@@ -920,20 +881,6 @@ int PgStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
   db->Query("INSERT INTO quiz_sets(number, imported, body) VALUES($1, $2, $3)", number, FormatDateTime(now), body);
   tx.Commit();
   return number;
-}
-
-std::optional<QuizSet> PgStore::CurrentQuizSet() {
-  auto db = Take();
-  const auto r = db->Query("SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
-  if (r.Rows() == 0) return std::nullopt;
-  return QuizSet{static_cast<int>(r.Int(0, 0)), r.Text(0, 1)};
-}
-
-void PgStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                               LocalSeconds now) {
-  auto db = Take();
-  db->Query("INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES($1, $2, $3, $4)",
-            FormatDateTime(now), appId, userId, quizId);
 }
 
 StoreStats PgStore::Stats() {

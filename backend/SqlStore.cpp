@@ -41,6 +41,75 @@ LocalSeconds AtSeconds(std::int64_t v) { return LocalSeconds(std::chrono::second
 
 }  // namespace
 
+// ---------------------------------------------------------------- settings, groups
+
+std::map<std::string, std::string> SqlStore::Settings() {
+  std::map<std::string, std::string> out;
+  ReadSql([&](SqlRunner& db) {
+    db.Run("SELECT key, value FROM settings", {}, [&](const SqlRunner::Row& r) { out[r.Text(0)] = r.Text(1); });
+  });
+  return out;
+}
+
+void SqlStore::SetSetting(const std::string& key, const std::string& value) {
+  WriteSql([&](SqlRunner& db) {
+    db.Run("INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+           {key, value});
+  });
+}
+
+void SqlStore::DefaultSetting(const std::string& key, const std::string& value) {
+  WriteSql([&](SqlRunner& db) {
+    db.Run("INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO NOTHING", {key, value});
+  });
+}
+
+std::vector<Group> SqlStore::Groups() {
+  std::vector<Group> out;
+  ReadSql([&](SqlRunner& db) {
+    db.Run("SELECT app_id, app_type, group_name FROM groups ORDER BY position", {},
+           [&](const SqlRunner::Row& r) { out.push_back(Group{r.Text(0), r.Text(1), r.Text(2), {}}); });
+    for (Group& g : out) {
+      db.Run("SELECT name FROM members WHERE app_id = ? ORDER BY position", {g.appId},
+             [&](const SqlRunner::Row& r) { g.members.push_back(r.Text(0)); });
+    }
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------- quizzes, reports
+
+std::optional<QuizSet> SqlStore::CurrentQuizSet() {
+  std::optional<QuizSet> out;
+  ReadSql([&](SqlRunner& db) {
+    db.Run("SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1", {},
+           [&](const SqlRunner::Row& r) { out = QuizSet{static_cast<int>(r.Int(0)), r.Text(1)}; });
+  });
+  return out;
+}
+
+void SqlStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                                LocalSeconds now) {
+  WriteSql([&](SqlRunner& db) {
+    db.Run("INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES(?, ?, ?, ?)",
+           {FormatDateTime(now), appId, userId, quizId});
+  });
+}
+
+std::vector<MistakeReport> SqlStore::MistakeReports(int limit) {
+  std::vector<MistakeReport> out;
+  ReadSql([&](SqlRunner& db) {
+    db.Run("SELECT id, reported, app_id, user_id, quiz_id FROM mistake_reports ORDER BY id DESC LIMIT ?", {limit},
+           [&](const SqlRunner::Row& r) {
+             out.push_back(MistakeReport{r.Int(0), ParseDateTime(r.Text(1)).value_or(LocalSeconds{}), r.Text(2),
+                                         r.Text(3), r.Int(4)});
+           });
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------- operators' console
+
 void SqlStore::ConsoleTables() {
   std::call_once(consoleTables_, [this] { MakeTables([](SqlRunner& db) { db.Exec(kConsoleSchema); }); });
 }
@@ -107,18 +176,6 @@ std::vector<AuditEntry> SqlStore::AuditLog(int limit) {
     db.Run("SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT ?", {limit},
            [&](const SqlRunner::Row& r) {
              out.push_back(AuditEntry{r.Int(0), r.Text(1), AtSeconds(r.Int(2)), r.Text(3), r.Text(4), r.Text(5)});
-           });
-  });
-  return out;
-}
-
-std::vector<MistakeReport> SqlStore::MistakeReports(int limit) {
-  std::vector<MistakeReport> out;
-  ReadSql([&](SqlRunner& db) {
-    db.Run("SELECT id, reported, app_id, user_id, quiz_id FROM mistake_reports ORDER BY id DESC LIMIT ?", {limit},
-           [&](const SqlRunner::Row& r) {
-             out.push_back(MistakeReport{r.Int(0), ParseDateTime(r.Text(1)).value_or(LocalSeconds{}), r.Text(2),
-                                         r.Text(3), r.Int(4)});
            });
   });
   return out;

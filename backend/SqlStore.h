@@ -9,12 +9,23 @@
 namespace vexilora::backend {
 
 // What the SQLite and the PostgreSQL store keep in the same tables with the
-// same queries, written once (in each one's dialect, SqlDialect): the
-// operators' console's tokens, logins, audit log, activity and vote samples,
-// and the mistake reports it lists. A store lends it its connections; the
-// console's tables are made by the first call that needs them.
+// same queries, written once (in each one's dialect, SqlDialect): settings,
+// groups, the current quiz set, mistake reports, and the operators'
+// console's tokens, logins, audit log, activity and vote samples. A store
+// lends it its connections; the console's tables are made by the first call
+// that needs them.
 class SqlStore : public Store {
  public:
+  std::map<std::string, std::string> Settings() override;
+  void SetSetting(const std::string& key, const std::string& value) override;
+  void DefaultSetting(const std::string& key, const std::string& value) override;
+  std::vector<Group> Groups() override;
+  std::optional<QuizSet> CurrentQuizSet() override;
+  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
+                        LocalSeconds now) override;
+  // The newest reports first.
+  std::vector<MistakeReport> MistakeReports(int limit) override;
+
   void SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) override;
   std::vector<ConsoleToken> ConsoleTokens() override;
   void AddConsoleSession(const std::string& hash, const ConsoleSession& session) override;
@@ -22,7 +33,6 @@ class SqlStore : public Store {
   void EndConsoleSession(const std::string& hash, LocalSeconds now) override;
   void AddAuditEntry(const AuditEntry& entry) override;
   std::vector<AuditEntry> AuditLog(int limit) override;
-  std::vector<MistakeReport> MistakeReports(int limit) override;
   void RecordActivity(const std::vector<Activity>& seen) override;
   std::vector<PlayerDay> PlayerDays(const std::string& from) override;
   void RecordVoteSample(const VoteSample& sample) override;

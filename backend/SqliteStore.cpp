@@ -729,52 +729,6 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   tx.Commit();
 }
 
-std::map<std::string, std::string> SqliteStore::Settings() {
-  auto db = Read();
-  Query q(*db, "SELECT key, value FROM settings");
-  std::map<std::string, std::string> out;
-  while (q->Step()) out[q->Text(0)] = q->Text(1);
-  return out;
-}
-
-void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-      ->Bind(1, key).Bind(2, value).Run();
-  tx.Commit();
-}
-
-void SqliteStore::DefaultSetting(const std::string& key, const std::string& value) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)")->Bind(1, key).Bind(2, value).Run();
-  tx.Commit();
-}
-
-// ---------------------------------------------------------------- groups
-
-namespace {
-std::vector<std::string> MembersOf(sql::Connection& db, const std::string& appId) {
-  Query q(db, "SELECT name FROM members WHERE app_id = ? ORDER BY position");
-  q->Bind(1, appId);
-  std::vector<std::string> out;
-  while (q->Step()) out.push_back(q->Text(0));
-  return out;
-}
-}  // namespace
-
-std::vector<Group> SqliteStore::Groups() {
-  auto db = Read();
-  std::vector<Group> out;
-  {
-    Query q(*db, "SELECT app_id, app_type, group_name FROM groups ORDER BY position");
-    while (q->Step()) out.push_back(Group{q->Text(0), q->Text(1), q->Text(2), {}});
-  }
-  for (Group& g : out) g.members = MembersOf(*db, g.appId);
-  return out;
-}
-
 // ---------------------------------------------------------------- players
 
 std::int64_t SqliteStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
@@ -1384,22 +1338,6 @@ int SqliteStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
       ->Bind(1, number).Bind(2, FormatDateTime(now)).Bind(3, body).Run();
   tx.Commit();
   return number;
-}
-
-std::optional<QuizSet> SqliteStore::CurrentQuizSet() {
-  auto db = Read();
-  Query q(*db, "SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
-  if (!q->Step()) return std::nullopt;
-  return QuizSet{static_cast<int>(q->Int(0)), q->Text(1)};
-}
-
-void SqliteStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                                   LocalSeconds now) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES(?, ?, ?, ?)")
-      ->Bind(1, FormatDateTime(now)).Bind(2, appId).Bind(3, userId).Bind(4, quizId).Run();
-  tx.Commit();
 }
 
 StoreStats SqliteStore::Stats() {

@@ -28,11 +28,7 @@ class SqliteStore : public SqlStore {
 
   bool IsSeeded() override;
   void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) override;
-  std::map<std::string, std::string> Settings() override;
-  void SetSetting(const std::string& key, const std::string& value) override;
-  void DefaultSetting(const std::string& key, const std::string& value) override;
 
-  std::vector<Group> Groups() override;
 
   std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
   std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
@@ -53,9 +49,6 @@ class SqliteStore : public SqlStore {
   void CastVote(VoteOrder vote, VoteDone done) override;
 
   int ImportQuizSet(const std::string& body, LocalSeconds now) override;
-  std::optional<QuizSet> CurrentQuizSet() override;
-  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                        LocalSeconds now) override;
   StoreStats Stats() override;
 
   std::vector<User> SearchUsers(const std::string& text, LocalSeconds now, int limit) override;
