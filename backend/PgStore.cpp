@@ -354,45 +354,6 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   tx.Commit();
 }
 
-std::map<std::string, std::string> PgStore::Settings() {
-  auto db = Take();
-  const auto r = db->Query("SELECT key, value FROM settings");
-  std::map<std::string, std::string> out;
-  for (int i = 0; i < r.Rows(); ++i) out[r.Text(i, 0)] = r.Text(i, 1);
-  return out;
-}
-
-void PgStore::SetSetting(const std::string& key, const std::string& value) {
-  auto db = Take();
-  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-            key, value);
-}
-
-void PgStore::DefaultSetting(const std::string& key, const std::string& value) {
-  auto db = Take();
-  db->Query("INSERT INTO settings(key, value) VALUES($1, $2) ON CONFLICT(key) DO NOTHING", key, value);
-}
-
-// ---------------------------------------------------------------- groups
-
-namespace {
-std::vector<std::string> MembersOf(pg::Connection& db, const std::string& appId) {
-  const auto r = db.Query("SELECT name FROM members WHERE app_id = $1 ORDER BY position", appId);
-  std::vector<std::string> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(r.Text(i, 0));
-  return out;
-}
-}  // namespace
-
-std::vector<Group> PgStore::Groups() {
-  auto db = Take();
-  const auto r = db->Query("SELECT app_id, app_type, group_name FROM groups ORDER BY position");
-  std::vector<Group> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(Group{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), {}});
-  for (Group& g : out) g.members = MembersOf(*db, g.appId);
-  return out;
-}
-
 // ---------------------------------------------------------------- players
 
 std::int64_t PgStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
@@ -922,20 +883,6 @@ int PgStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
   return number;
 }
 
-std::optional<QuizSet> PgStore::CurrentQuizSet() {
-  auto db = Take();
-  const auto r = db->Query("SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
-  if (r.Rows() == 0) return std::nullopt;
-  return QuizSet{static_cast<int>(r.Int(0, 0)), r.Text(0, 1)};
-}
-
-void PgStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                               LocalSeconds now) {
-  auto db = Take();
-  db->Query("INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES($1, $2, $3, $4)",
-            FormatDateTime(now), appId, userId, quizId);
-}
-
 StoreStats PgStore::Stats() {
   auto db = Take();
   StoreStats s;
@@ -967,119 +914,64 @@ namespace vexilora::backend {
 
 namespace {
 
-const char* kConsoleSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS console_tokens(
-  label TEXT PRIMARY KEY,
-  hash TEXT NOT NULL,
-  created TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS console_sessions(
-  hash TEXT PRIMARY KEY,
-  label TEXT NOT NULL,
-  expires BIGINT NOT NULL);
-CREATE TABLE IF NOT EXISTS console_audit(
-  id BIGSERIAL PRIMARY KEY,
-  who TEXT NOT NULL,
-  at BIGINT NOT NULL,
-  what TEXT NOT NULL,
-  before TEXT NOT NULL,
-  after TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS console_activity(
-  day TEXT NOT NULL,
-  app_id TEXT NOT NULL,
-  user_id BIGINT NOT NULL,
-  plays BIGINT NOT NULL,
-  PRIMARY KEY(day, app_id, user_id));
-CREATE TABLE IF NOT EXISTS console_vote_samples(
-  election INTEGER NOT NULL,
-  hour BIGINT NOT NULL,
-  points BIGINT NOT NULL,
-  first_points BIGINT NOT NULL,
-  PRIMARY KEY(election, hour));
-)SQL";
+// A row of a result, for the SQL the stores share.
+class ResultRow final : public SqlRunner::Row {
+ public:
+  ResultRow(const pg::Result& r, int row) : r_(r), row_(row) {}
+  std::int64_t Int(int column) const override { return r_.Int(row_, column); }
+  std::string Text(int column) const override { return r_.Text(row_, column); }
+
+ private:
+  const pg::Result& r_;
+  int row_;
+};
+
+// The SQL the stores share, run on one of the pool's connections.
+class ConnectionRunner final : public SqlRunner {
+ public:
+  explicit ConnectionRunner(pg::Connection& db) : SqlRunner(SqlDialect(SqlDialect::Kind::kPostgres)), db_(db) {}
+
+ protected:
+  void RunSql(const std::string& sqlText, const std::vector<Value>& values, const OnRow& onRow) override {
+    std::vector<pg::Value> args;
+    args.reserve(values.size());
+    for (const Value& v : values) std::visit([&](const auto& x) { args.push_back(pg::Arg(x)); }, v);
+    const pg::Result r = db_.Run(sqlText, args);
+    for (int i = 0; onRow && i < r.Rows(); ++i) onRow(ResultRow(r, i));
+  }
+  void ExecSql(const std::string& sqlText) override { db_.Exec(sqlText.c_str()); }
+
+ private:
+  pg::Connection& db_;
+};
 
 }  // namespace
 
-void PgStore::ConsoleSchema() {
-  std::call_once(consoleSchema_, [this] {
-    auto db = Take();
+void PgStore::ReadSql(const SqlWork& work) {
+  auto db = Take();
+  ConnectionRunner runner(*db);
+  work(runner);
+}
+
+// A transaction that found the database busy was rolled back whole, so it is
+// run again, as a single statement outside one would be.
+void PgStore::WriteSql(const SqlWork& work) {
+  auto db = Take();
+  pg::RetryWhileBusy([&] {
     pg::Transaction tx(*db);
-    db->Exec(kLockSchema);
-    db->Exec(kConsoleSchema);
+    ConnectionRunner runner(*db);
+    work(runner);
     tx.Commit();
   });
 }
 
-void PgStore::SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
+void PgStore::MakeTables(const SqlWork& work) {
   auto db = Take();
   pg::Transaction tx(*db);
-  db->Query("INSERT INTO console_tokens(label, hash, created) VALUES($1, $2, $3) "
-            "ON CONFLICT(label) DO UPDATE SET hash = excluded.hash, created = excluded.created",
-            label, hash, FormatDateTime(now));
-  db->Query("DELETE FROM console_sessions WHERE label = $1", label);
+  db->Exec(kLockSchema);
+  ConnectionRunner runner(*db);
+  work(runner);
   tx.Commit();
-}
-
-std::vector<ConsoleToken> PgStore::ConsoleTokens() {
-  ConsoleSchema();
-  auto db = Take();
-  const auto r = db->Query("SELECT label, hash FROM console_tokens ORDER BY label");
-  std::vector<ConsoleToken> out;
-  for (int i = 0; i < r.Rows(); ++i) out.push_back(ConsoleToken{r.Text(i, 0), r.Text(i, 1)});
-  return out;
-}
-
-void PgStore::AddConsoleSession(const std::string& hash, const ConsoleSession& session) {
-  ConsoleSchema();
-  auto db = Take();
-  db->Query("INSERT INTO console_sessions(hash, label, expires) VALUES($1, $2, $3)", hash, session.label,
-            ToInt(session.expires));
-}
-
-std::optional<ConsoleSession> PgStore::FindConsoleSession(const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
-  auto db = Take();
-  const auto r = db->Query(
-      "SELECT s.label, s.expires FROM console_sessions s JOIN console_tokens t ON t.label = s.label "
-      "WHERE s.hash = $1 AND s.expires > $2",
-      hash, ToInt(now));
-  if (r.Rows() == 0) return std::nullopt;
-  return ConsoleSession{r.Text(0, 0), FromInt(r.Int(0, 1))};
-}
-
-void PgStore::EndConsoleSession(const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
-  auto db = Take();
-  db->Query("DELETE FROM console_sessions WHERE hash = $1 OR expires <= $2", hash, ToInt(now));
-}
-
-void PgStore::AddAuditEntry(const AuditEntry& entry) {
-  ConsoleSchema();
-  auto db = Take();
-  db->Query("INSERT INTO console_audit(who, at, what, before, after) VALUES($1, $2, $3, $4, $5)", entry.who,
-            ToInt(entry.when), entry.what, entry.before, entry.after);
-}
-
-std::vector<AuditEntry> PgStore::AuditLog(int limit) {
-  ConsoleSchema();
-  auto db = Take();
-  const auto r = db->Query("SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT $1", limit);
-  std::vector<AuditEntry> out;
-  for (int i = 0; i < r.Rows(); ++i)
-    out.push_back(AuditEntry{r.Int(i, 0), r.Text(i, 1), FromInt(r.Int(i, 2)), r.Text(i, 3), r.Text(i, 4), r.Text(i, 5)});
-  return out;
-}
-
-std::vector<MistakeReport> PgStore::MistakeReports(int limit) {
-  auto db = Take();
-  const auto r =
-      db->Query("SELECT id, reported, app_id, user_id, quiz_id FROM mistake_reports ORDER BY id DESC LIMIT $1", limit);
-  std::vector<MistakeReport> out;
-  for (int i = 0; i < r.Rows(); ++i) {
-    out.push_back(MistakeReport{r.Int(i, 0), ParseDateTime(r.Text(i, 1)).value_or(LocalSeconds{}), r.Text(i, 2),
-                                r.Text(i, 3), r.Int(i, 4)});
-  }
-  return out;
 }
 
 std::vector<User> PgStore::SearchUsers(const std::string& text, LocalSeconds now, int limit) {
@@ -1092,62 +984,6 @@ std::vector<User> PgStore::SearchUsers(const std::string& text, LocalSeconds now
   std::vector<User> out;
   const std::string week = WeekKey(now), month = MonthKey(now);
   for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadUser(r, i, week, month));
-  return out;
-}
-
-void PgStore::RecordActivity(const std::vector<Activity>& seen) {
-  if (seen.empty()) return;
-  ConsoleSchema();
-  auto db = Take();
-  pg::Transaction tx(*db);
-  for (const Activity& a : seen) {
-    db->Query("INSERT INTO console_activity(day, app_id, user_id, plays) VALUES($1, $2, $3, $4) "
-              "ON CONFLICT(day, app_id, user_id) DO UPDATE SET plays = console_activity.plays + excluded.plays",
-              a.day, a.appId, a.userId, a.plays);
-  }
-  tx.Commit();
-}
-
-std::vector<PlayerDay> PgStore::PlayerDays(const std::string& from) {
-  ConsoleSchema();
-  auto db = Take();
-  std::map<std::string, PlayerDay> days;
-  const auto created =
-      db->Query("SELECT substr(created, 1, 10) AS day, COUNT(*) FROM users WHERE created >= $1 GROUP BY day", from);
-  for (int i = 0; i < created.Rows(); ++i) days[created.Text(i, 0)].created = created.Int(i, 1);
-  const auto seen = db->Query(
-      "SELECT day, COUNT(*) FILTER (WHERE user_id > 0), SUM(plays) FROM console_activity WHERE day >= $1 GROUP BY day",
-      from);
-  for (int i = 0; i < seen.Rows(); ++i) {
-    PlayerDay& d = days[seen.Text(i, 0)];
-    d.active = seen.Int(i, 1);
-    d.plays = seen.Int(i, 2);
-  }
-  std::vector<PlayerDay> out;
-  for (auto& [day, d] : days) {
-    d.day = day;
-    out.push_back(d);
-  }
-  return out;
-}
-
-void PgStore::RecordVoteSample(const VoteSample& sample) {
-  ConsoleSchema();
-  auto db = Take();
-  db->Query("INSERT INTO console_vote_samples(election, hour, points, first_points) VALUES($1, $2, $3, $3) "
-            "ON CONFLICT(election, hour) DO UPDATE SET points = GREATEST(console_vote_samples.points, excluded.points)",
-            sample.election, ToInt(sample.hour), sample.points);
-}
-
-std::vector<VoteSample> PgStore::VoteSamples(int fromElection) {
-  ConsoleSchema();
-  auto db = Take();
-  const auto r = db->Query(
-      "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= $1 ORDER BY election, hour",
-      fromElection);
-  std::vector<VoteSample> out;
-  for (int i = 0; i < r.Rows(); ++i)
-    out.push_back(VoteSample{static_cast<int>(r.Int(i, 0)), FromInt(r.Int(i, 1)), r.Int(i, 2), r.Int(i, 3)});
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/Pg.h"
-#include "backend/Store.h"
+#include "backend/SqlStore.h"
 
 #include <condition_variable>
 #include <deque>
@@ -28,7 +28,7 @@ namespace vexilora::backend {
 // Each process keeps a small pool of connections and one more for its vote
 // writer. A call that finds the database busy is retried briefly and then
 // fails with StoreBusy, having changed nothing.
-class PgStore : public Store {
+class PgStore : public SqlStore {
  public:
   // conninfo: a postgresql:// URI or libpq connection string.
   explicit PgStore(const std::string& conninfo, std::size_t maxConnections = 16);
@@ -36,11 +36,7 @@ class PgStore : public Store {
 
   bool IsSeeded() override;
   void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) override;
-  std::map<std::string, std::string> Settings() override;
-  void SetSetting(const std::string& key, const std::string& value) override;
-  void DefaultSetting(const std::string& key, const std::string& value) override;
 
-  std::vector<Group> Groups() override;
 
   std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
   std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
@@ -61,24 +57,9 @@ class PgStore : public Store {
   void CastVote(VoteOrder vote, VoteDone done) override;
 
   int ImportQuizSet(const std::string& body, LocalSeconds now) override;
-  std::optional<QuizSet> CurrentQuizSet() override;
-  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                        LocalSeconds now) override;
   StoreStats Stats() override;
 
-  void SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) override;
-  std::vector<ConsoleToken> ConsoleTokens() override;
-  void AddConsoleSession(const std::string& hash, const ConsoleSession& session) override;
-  std::optional<ConsoleSession> FindConsoleSession(const std::string& hash, LocalSeconds now) override;
-  void EndConsoleSession(const std::string& hash, LocalSeconds now) override;
-  void AddAuditEntry(const AuditEntry& entry) override;
-  std::vector<AuditEntry> AuditLog(int limit) override;
-  std::vector<MistakeReport> MistakeReports(int limit) override;
   std::vector<User> SearchUsers(const std::string& text, LocalSeconds now, int limit) override;
-  void RecordActivity(const std::vector<Activity>& seen) override;
-  std::vector<PlayerDay> PlayerDays(const std::string& from) override;
-  void RecordVoteSample(const VoteSample& sample) override;
-  std::vector<VoteSample> VoteSamples(int fromElection) override;
   bool SetRunningElectionEnd(LocalSeconds ends) override;
   std::map<std::string, std::int64_t> Health() override;
 
@@ -145,9 +126,10 @@ class PgStore : public Store {
   // lock), so that instances never wait on each other's vote rows.
   std::unique_ptr<pg::Connection> writer_;
   int writerShard_ = 0;
-  // The console's tables, made by the first console call.
-  void ConsoleSchema();
-  std::once_flag consoleSchema_;
+  // The connections the SQL shared with the other store runs on.
+  void ReadSql(const SqlWork& work) override;
+  void WriteSql(const SqlWork& work) override;
+  void MakeTables(const SqlWork& work) override;
 };
 
 }  // namespace vexilora::backend

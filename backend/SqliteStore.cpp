@@ -729,52 +729,6 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   tx.Commit();
 }
 
-std::map<std::string, std::string> SqliteStore::Settings() {
-  auto db = Read();
-  Query q(*db, "SELECT key, value FROM settings");
-  std::map<std::string, std::string> out;
-  while (q->Step()) out[q->Text(0)] = q->Text(1);
-  return out;
-}
-
-void SqliteStore::SetSetting(const std::string& key, const std::string& value) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO settings(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-      ->Bind(1, key).Bind(2, value).Run();
-  tx.Commit();
-}
-
-void SqliteStore::DefaultSetting(const std::string& key, const std::string& value) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT OR IGNORE INTO settings(key, value) VALUES(?, ?)")->Bind(1, key).Bind(2, value).Run();
-  tx.Commit();
-}
-
-// ---------------------------------------------------------------- groups
-
-namespace {
-std::vector<std::string> MembersOf(sql::Connection& db, const std::string& appId) {
-  Query q(db, "SELECT name FROM members WHERE app_id = ? ORDER BY position");
-  q->Bind(1, appId);
-  std::vector<std::string> out;
-  while (q->Step()) out.push_back(q->Text(0));
-  return out;
-}
-}  // namespace
-
-std::vector<Group> SqliteStore::Groups() {
-  auto db = Read();
-  std::vector<Group> out;
-  {
-    Query q(*db, "SELECT app_id, app_type, group_name FROM groups ORDER BY position");
-    while (q->Step()) out.push_back(Group{q->Text(0), q->Text(1), q->Text(2), {}});
-  }
-  for (Group& g : out) g.members = MembersOf(*db, g.appId);
-  return out;
-}
-
 // ---------------------------------------------------------------- players
 
 std::int64_t SqliteStore::AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) {
@@ -1386,22 +1340,6 @@ int SqliteStore::ImportQuizSet(const std::string& body, LocalSeconds now) {
   return number;
 }
 
-std::optional<QuizSet> SqliteStore::CurrentQuizSet() {
-  auto db = Read();
-  Query q(*db, "SELECT number, body FROM quiz_sets ORDER BY number DESC LIMIT 1");
-  if (!q->Step()) return std::nullopt;
-  return QuizSet{static_cast<int>(q->Int(0)), q->Text(1)};
-}
-
-void SqliteStore::AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                                   LocalSeconds now) {
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO mistake_reports(reported, app_id, user_id, quiz_id) VALUES(?, ?, ?, ?)")
-      ->Bind(1, FormatDateTime(now)).Bind(2, appId).Bind(3, userId).Bind(4, quizId).Run();
-  tx.Commit();
-}
-
 StoreStats SqliteStore::Stats() {
   auto db = Read();
   StoreStats s;
@@ -1438,133 +1376,65 @@ namespace vexilora::backend {
 
 namespace {
 
-const char* kConsoleSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS console_tokens(
-  label TEXT PRIMARY KEY,
-  hash TEXT NOT NULL,
-  created TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS console_sessions(
-  hash TEXT PRIMARY KEY,
-  label TEXT NOT NULL,
-  expires INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS console_audit(
-  id INTEGER PRIMARY KEY,
-  who TEXT NOT NULL,
-  at INTEGER NOT NULL,
-  what TEXT NOT NULL,
-  before TEXT NOT NULL,
-  after TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS console_activity(
-  day TEXT NOT NULL,
-  app_id TEXT NOT NULL,
-  user_id INTEGER NOT NULL,
-  plays INTEGER NOT NULL,
-  PRIMARY KEY(day, app_id, user_id)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS console_vote_samples(
-  election INTEGER NOT NULL,
-  hour INTEGER NOT NULL,
-  points INTEGER NOT NULL,
-  first_points INTEGER NOT NULL,
-  PRIMARY KEY(election, hour)) WITHOUT ROWID;
-)SQL";
-
 std::int64_t FileBytes(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
+// A row of a statement's answer, for the SQL the stores share.
+class StatementRow final : public SqlRunner::Row {
+ public:
+  explicit StatementRow(const sql::Statement& s) : s_(s) {}
+  std::int64_t Int(int column) const override { return s_.Int(column); }
+  std::string Text(int column) const override { return s_.Text(column); }
+
+ private:
+  const sql::Statement& s_;
+};
+
+// The SQL the stores share, run on one of this file's connections.
+class ConnectionRunner final : public SqlRunner {
+ public:
+  explicit ConnectionRunner(sql::Connection& db) : SqlRunner(SqlDialect(SqlDialect::Kind::kSqlite)), db_(db) {}
+
+ protected:
+  void RunSql(const std::string& sqlText, const std::vector<Value>& values, const OnRow& onRow) override {
+    Query q(db_, sqlText);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      std::visit([&](const auto& v) { q->Bind(static_cast<int>(i) + 1, v); }, values[i]);
+    }
+    const StatementRow row(*q);
+    while (q->Step()) {
+      if (onRow) onRow(row);
+    }
+  }
+  void ExecSql(const std::string& sqlText) override { db_.Exec(sqlText.c_str()); }
+
+ private:
+  sql::Connection& db_;
+};
+
 }  // namespace
 
-void SqliteStore::ConsoleSchema() {
-  std::call_once(consoleSchema_, [this] {
-    std::lock_guard lock(writeMutex_);
-    writer_->Exec(kConsoleSchema);
-  });
+void SqliteStore::ReadSql(const SqlWork& work) {
+  auto db = Read();
+  ConnectionRunner runner(*db);
+  work(runner);
 }
 
-void SqliteStore::SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
+void SqliteStore::WriteSql(const SqlWork& work) {
   std::lock_guard lock(writeMutex_);
   sql::Transaction tx(*writer_);
-  Query(*writer_,
-        "INSERT INTO console_tokens(label, hash, created) VALUES(?, ?, ?) "
-        "ON CONFLICT(label) DO UPDATE SET hash = excluded.hash, created = excluded.created")
-      ->Bind(1, label).Bind(2, hash).Bind(3, FormatDateTime(now)).Run();
-  Query(*writer_, "DELETE FROM console_sessions WHERE label = ?")->Bind(1, label).Run();
+  ConnectionRunner runner(*writer_);
+  work(runner);
   tx.Commit();
 }
 
-std::vector<ConsoleToken> SqliteStore::ConsoleTokens() {
-  ConsoleSchema();
-  auto db = Read();
-  Query q(*db, "SELECT label, hash FROM console_tokens ORDER BY label");
-  std::vector<ConsoleToken> out;
-  while (q->Step()) out.push_back(ConsoleToken{q->Text(0), q->Text(1)});
-  return out;
-}
-
-void SqliteStore::AddConsoleSession(const std::string& hash, const ConsoleSession& session) {
-  ConsoleSchema();
+void SqliteStore::MakeTables(const SqlWork& work) {
   std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO console_sessions(hash, label, expires) VALUES(?, ?, ?)")
-      ->Bind(1, hash).Bind(2, session.label).Bind(3, ToInt(session.expires)).Run();
-  tx.Commit();
-}
-
-std::optional<ConsoleSession> SqliteStore::FindConsoleSession(const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
-  auto db = Read();
-  Query q(*db,
-          "SELECT s.label, s.expires FROM console_sessions s JOIN console_tokens t ON t.label = s.label "
-          "WHERE s.hash = ? AND s.expires > ?");
-  q->Bind(1, hash).Bind(2, ToInt(now));
-  if (!q->Step()) return std::nullopt;
-  return ConsoleSession{q->Text(0), FromInt(q->Int(1))};
-}
-
-void SqliteStore::EndConsoleSession(const std::string& hash, LocalSeconds now) {
-  ConsoleSchema();
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "DELETE FROM console_sessions WHERE hash = ? OR expires <= ?")
-      ->Bind(1, hash).Bind(2, ToInt(now)).Run();
-  tx.Commit();
-}
-
-void SqliteStore::AddAuditEntry(const AuditEntry& entry) {
-  ConsoleSchema();
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_, "INSERT INTO console_audit(who, at, what, before, after) VALUES(?, ?, ?, ?, ?)")
-      ->Bind(1, entry.who).Bind(2, ToInt(entry.when)).Bind(3, entry.what).Bind(4, entry.before).Bind(5, entry.after)
-      .Run();
-  tx.Commit();
-}
-
-std::vector<AuditEntry> SqliteStore::AuditLog(int limit) {
-  ConsoleSchema();
-  auto db = Read();
-  Query q(*db, "SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT ?");
-  q->Bind(1, limit);
-  std::vector<AuditEntry> out;
-  while (q->Step()) {
-    out.push_back(AuditEntry{q->Int(0), q->Text(1), FromInt(q->Int(2)), q->Text(3), q->Text(4), q->Text(5)});
-  }
-  return out;
-}
-
-std::vector<MistakeReport> SqliteStore::MistakeReports(int limit) {
-  auto db = Read();
-  Query q(*db, "SELECT id, reported, app_id, user_id, quiz_id FROM mistake_reports ORDER BY id DESC LIMIT ?");
-  q->Bind(1, limit);
-  std::vector<MistakeReport> out;
-  while (q->Step()) {
-    out.push_back(MistakeReport{q->Int(0), ParseDateTime(q->Text(1)).value_or(LocalSeconds{}), q->Text(2), q->Text(3),
-                                q->Int(4)});
-  }
-  return out;
+  ConnectionRunner runner(*writer_);
+  work(runner);
 }
 
 std::vector<User> SqliteStore::SearchUsers(const std::string& text, LocalSeconds now, int limit) {
@@ -1576,70 +1446,6 @@ std::vector<User> SqliteStore::SearchUsers(const std::string& text, LocalSeconds
   std::vector<User> out;
   const std::string week = WeekKey(now), month = MonthKey(now);
   while (q->Step()) out.push_back(ReadUser(*q, week, month));
-  return out;
-}
-
-void SqliteStore::RecordActivity(const std::vector<Activity>& seen) {
-  if (seen.empty()) return;
-  ConsoleSchema();
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  for (const Activity& a : seen) {
-    Query(*writer_,
-          "INSERT INTO console_activity(day, app_id, user_id, plays) VALUES(?, ?, ?, ?) "
-          "ON CONFLICT(day, app_id, user_id) DO UPDATE SET plays = plays + excluded.plays")
-        ->Bind(1, a.day).Bind(2, a.appId).Bind(3, a.userId).Bind(4, a.plays).Run();
-  }
-  tx.Commit();
-}
-
-std::vector<PlayerDay> SqliteStore::PlayerDays(const std::string& from) {
-  ConsoleSchema();
-  auto db = Read();
-  std::map<std::string, PlayerDay> days;
-  {
-    Query q(*db, "SELECT substr(created, 1, 10) AS day, COUNT(*) FROM users WHERE created >= ? GROUP BY day");
-    q->Bind(1, from);
-    while (q->Step()) days[q->Text(0)].created = q->Int(1);
-  }
-  {
-    Query q(*db,
-            "SELECT day, SUM(user_id > 0), SUM(plays) FROM console_activity WHERE day >= ? GROUP BY day");
-    q->Bind(1, from);
-    while (q->Step()) {
-      PlayerDay& d = days[q->Text(0)];
-      d.active = q->Int(1);
-      d.plays = q->Int(2);
-    }
-  }
-  std::vector<PlayerDay> out;
-  for (auto& [day, d] : days) {
-    d.day = day;
-    out.push_back(d);
-  }
-  return out;
-}
-
-void SqliteStore::RecordVoteSample(const VoteSample& sample) {
-  ConsoleSchema();
-  std::lock_guard lock(writeMutex_);
-  sql::Transaction tx(*writer_);
-  Query(*writer_,
-        "INSERT INTO console_vote_samples(election, hour, points, first_points) VALUES(?, ?, ?, ?) "
-        "ON CONFLICT(election, hour) DO UPDATE SET points = MAX(points, excluded.points)")
-      ->Bind(1, sample.election).Bind(2, ToInt(sample.hour)).Bind(3, sample.points).Bind(4, sample.points).Run();
-  tx.Commit();
-}
-
-std::vector<VoteSample> SqliteStore::VoteSamples(int fromElection) {
-  ConsoleSchema();
-  auto db = Read();
-  Query q(*db,
-          "SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= ? "
-          "ORDER BY election, hour");
-  q->Bind(1, fromElection);
-  std::vector<VoteSample> out;
-  while (q->Step()) out.push_back(VoteSample{static_cast<int>(q->Int(0)), FromInt(q->Int(1)), q->Int(2), q->Int(3)});
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/Sqlite.h"
-#include "backend/Store.h"
+#include "backend/SqlStore.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -18,7 +18,7 @@ namespace vexilora::backend {
 // one at a time, each in a BEGIN IMMEDIATE transaction (so another process,
 // such as an admin command, can write the same file safely); reads take a
 // connection of their own from a small pool and never wait for writes.
-class SqliteStore : public Store {
+class SqliteStore : public SqlStore {
  public:
   // With backgroundCheckpoints, writes never copy the write-ahead log back
   // into the database themselves (that waits for the disk); a thread of the
@@ -28,11 +28,7 @@ class SqliteStore : public Store {
 
   bool IsSeeded() override;
   void Seed(const SeedContent& content, LocalSeconds now, const ElectionSchedule& schedule) override;
-  std::map<std::string, std::string> Settings() override;
-  void SetSetting(const std::string& key, const std::string& value) override;
-  void DefaultSetting(const std::string& key, const std::string& value) override;
 
-  std::vector<Group> Groups() override;
 
   std::int64_t AddUser(const std::string& appId, const std::string& secretHash, LocalSeconds now) override;
   std::optional<std::string> SecretHash(const std::string& appId, std::int64_t id) override;
@@ -53,24 +49,9 @@ class SqliteStore : public Store {
   void CastVote(VoteOrder vote, VoteDone done) override;
 
   int ImportQuizSet(const std::string& body, LocalSeconds now) override;
-  std::optional<QuizSet> CurrentQuizSet() override;
-  void AddMistakeReport(const std::string& appId, const std::string& userId, std::int64_t quizId,
-                        LocalSeconds now) override;
   StoreStats Stats() override;
 
-  void SetConsoleToken(const std::string& label, const std::string& hash, LocalSeconds now) override;
-  std::vector<ConsoleToken> ConsoleTokens() override;
-  void AddConsoleSession(const std::string& hash, const ConsoleSession& session) override;
-  std::optional<ConsoleSession> FindConsoleSession(const std::string& hash, LocalSeconds now) override;
-  void EndConsoleSession(const std::string& hash, LocalSeconds now) override;
-  void AddAuditEntry(const AuditEntry& entry) override;
-  std::vector<AuditEntry> AuditLog(int limit) override;
-  std::vector<MistakeReport> MistakeReports(int limit) override;
   std::vector<User> SearchUsers(const std::string& text, LocalSeconds now, int limit) override;
-  void RecordActivity(const std::vector<Activity>& seen) override;
-  std::vector<PlayerDay> PlayerDays(const std::string& from) override;
-  void RecordVoteSample(const VoteSample& sample) override;
-  std::vector<VoteSample> VoteSamples(int fromElection) override;
   bool SetRunningElectionEnd(LocalSeconds ends) override;
   std::map<std::string, std::int64_t> Health() override;
 
@@ -125,9 +106,10 @@ class SqliteStore : public Store {
   std::thread voteWriter_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
-  // The console's tables, made by the first console call.
-  void ConsoleSchema();
-  std::once_flag consoleSchema_;
+  // The connections the SQL shared with the other store runs on.
+  void ReadSql(const SqlWork& work) override;
+  void WriteSql(const SqlWork& work) override;
+  void MakeTables(const SqlWork& work) override;
 };
 
 }  // namespace vexilora::backend

@@ -570,6 +570,140 @@ TEST(SqliteLeadersTest, AnotherConnectionsChangesAreSeenBeforeTheNextVote) {
   EXPECT_EQ(leaders.Int(2), 0);
 }
 
+// The operators' console: a token replaced or set again ends its logins, a
+// login ends when it expires or is ended (taking every expired one with it),
+// and a login whose token is gone no longer lets anyone in.
+TEST_P(StoreContractTest, ConsoleLoginsLastUntilTheyExpireOrTheirTokenChanges) {
+  Store& store = Seeded();
+  const LocalSeconds now = At("2026-12-23 10:00:00");
+  const auto login = [&](const char* cookie, const char* label, const char* expires) {
+    store.AddConsoleSession(HashUserSecret(cookie), ConsoleSession{label, At(expires)});
+  };
+  const auto who = [&](const char* cookie, LocalSeconds at) -> std::string {
+    const auto session = store.FindConsoleSession(HashUserSecret(cookie), at);
+    return session ? session->label : "";
+  };
+
+  EXPECT_TRUE(store.ConsoleTokens().empty());
+  store.SetConsoleToken("運用 b", HashUserSecret("token b"), now);
+  store.SetConsoleToken("ops a", HashUserSecret("token a"), now);
+  login("a1", "ops a", "2026-12-23 22:00:00");
+  login("a2", "ops a", "2026-12-23 22:00:00");
+  login("b1", "運用 b", "2026-12-23 11:00:00");
+  login("b2", "運用 b", "2026-12-23 23:00:00");
+  login("gone", "nobody", "2026-12-23 23:00:00");  // no such token
+
+  const auto tokens = store.ConsoleTokens();
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(tokens[0].label, "ops a");  // by label
+  EXPECT_EQ(tokens[0].hash, HashUserSecret("token a"));
+  EXPECT_EQ(tokens[1].label, "運用 b");
+
+  const auto found = store.FindConsoleSession(HashUserSecret("a1"), now);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->expires, At("2026-12-23 22:00:00"));
+  EXPECT_EQ(who("b1", At("2026-12-23 10:59:59")), "運用 b");
+  EXPECT_EQ(who("b1", At("2026-12-23 11:00:00")), "");  // expired at its end
+  EXPECT_EQ(who("gone", now), "");
+  EXPECT_EQ(who("unknown", now), "");
+
+  // Ending one login also clears the expired ones, and no other.
+  store.EndConsoleSession(HashUserSecret("a2"), At("2026-12-23 12:00:00"));
+  EXPECT_EQ(who("a2", now), "");
+  EXPECT_EQ(who("b1", At("2026-12-23 10:00:00")), "");
+  EXPECT_EQ(who("a1", now), "ops a");
+  EXPECT_EQ(who("b2", now), "運用 b");
+
+  // A new token for a label ends that label's logins only.
+  store.SetConsoleToken("ops a", HashUserSecret("token a2"), At("2026-12-23 13:00:00"));
+  EXPECT_EQ(who("a1", now), "");
+  EXPECT_EQ(who("b2", now), "運用 b");
+  const auto replaced = store.ConsoleTokens();
+  ASSERT_EQ(replaced.size(), 2u);
+  EXPECT_EQ(replaced[0].hash, HashUserSecret("token a2"));
+}
+
+TEST_P(StoreContractTest, ConsoleRecordsKeepWhatWasWrittenNewestFirst) {
+  Store& store = Seeded();
+  // The audit log: numbered as written, listed newest first, texts as given.
+  for (int i = 0; i < 4; ++i) {
+    store.AddAuditEntry(AuditEntry{0, "ops", At("2026-12-23 10:00:00") + std::chrono::seconds(i),
+                                   "set " + std::to_string(i), i == 0 ? "" : "before \"ひより\"\n'x'", "after"});
+  }
+  const auto log = store.AuditLog(3);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].what, "set 3");
+  EXPECT_EQ(log[2].what, "set 1");
+  EXPECT_GT(log[0].id, log[1].id);
+  EXPECT_GT(log[1].id, log[2].id);
+  EXPECT_EQ(log[0].who, "ops");
+  EXPECT_EQ(log[0].when, At("2026-12-23 10:00:03"));
+  EXPECT_EQ(log[0].before, "before \"ひより\"\n'x'");
+  EXPECT_EQ(log[0].after, "after");
+  EXPECT_EQ(store.AuditLog(10).back().before, "");
+
+  // Mistake reports, newest first.
+  store.AddMistakeReport("vexilora", "12", 101, At("2026-12-23 10:00:00"));
+  store.AddMistakeReport("othergroup", "", 102, At("2026-12-23 11:30:00"));
+  const auto reports = store.MistakeReports(10);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].quizId, 102);
+  EXPECT_EQ(reports[0].appId, "othergroup");
+  EXPECT_EQ(reports[0].reported, At("2026-12-23 11:30:00"));
+  EXPECT_EQ(reports[1].userId, "12");
+  EXPECT_EQ(store.MistakeReports(1).size(), 1u);
+}
+
+// A day's new players come from the players' rows; its active players and
+// plays from what the servers recorded, added up across records.
+TEST_P(StoreContractTest, PlayerDaysAddUpWhatEveryServerRecorded) {
+  Store& store = Seeded();
+  store.AddUser("vexilora", HashUserSecret("s1"), At("2026-12-21 09:00:00"));
+  store.AddUser("vexilora", HashUserSecret("s2"), At("2026-12-22 23:59:59"));
+  store.AddUser("othergroup", HashUserSecret("s3"), At("2026-12-22 00:00:00"));
+  store.RecordActivity({});
+  store.RecordActivity({{"2026-12-22", "vexilora", 1, 2}, {"2026-12-22", "vexilora", 0, 3}});
+  store.RecordActivity({{"2026-12-22", "vexilora", 1, 4}, {"2026-12-22", "othergroup", 1, 1},
+                        {"2026-12-23", "vexilora", 2, 0}, {"2026-12-20", "vexilora", 1, 9}});
+
+  const auto days = store.PlayerDays("2026-12-21");
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(days[0].day, "2026-12-21");
+  EXPECT_EQ(days[0].created, 1);
+  EXPECT_EQ(days[0].active, 0);
+  EXPECT_EQ(days[1].day, "2026-12-22");
+  EXPECT_EQ(days[1].created, 2);
+  EXPECT_EQ(days[1].active, 2);  // player 1 in each app; 0 is no player
+  EXPECT_EQ(days[1].plays, 10);
+  EXPECT_EQ(days[2].day, "2026-12-23");
+  EXPECT_EQ(days[2].created, 0);
+  EXPECT_EQ(days[2].active, 1);
+  EXPECT_EQ(days[2].plays, 0);
+}
+
+TEST_P(StoreContractTest, AVoteSampleKeepsItsHoursFirstTotalAndItsLargest) {
+  Store& store = Seeded();
+  const LocalSeconds ten = At("2026-12-23 10:00:00"), eleven = At("2026-12-23 11:00:00");
+  store.RecordVoteSample(VoteSample{3, eleven, 50, 0});
+  store.RecordVoteSample(VoteSample{3, ten, 10, 0});
+  store.RecordVoteSample(VoteSample{3, ten, 30, 0});
+  store.RecordVoteSample(VoteSample{3, ten, 20, 0});  // another server's older total
+  store.RecordVoteSample(VoteSample{2, ten, 7, 0});
+
+  const auto samples = store.VoteSamples(3);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_EQ(samples[0].election, 3);
+  EXPECT_EQ(samples[0].hour, ten);
+  EXPECT_EQ(samples[0].firstPoints, 10);
+  EXPECT_EQ(samples[0].points, 30);
+  EXPECT_EQ(samples[1].hour, eleven);
+  EXPECT_EQ(samples[1].firstPoints, 50);
+  EXPECT_EQ(samples[1].points, 50);
+  const auto all = store.VoteSamples(1);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].election, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
                          ::testing::Values(NamedFactory{"Sqlite",
                                                         [](const fs::path& dir) -> std::unique_ptr<Store> {
