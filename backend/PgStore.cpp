@@ -147,11 +147,11 @@ User ReadUser(const pg::Result& r, int row, const std::string& week, const std::
 }
 
 // The rows of user_point_counts that the players of an UPDATE (a statement
-// trigger's old_rows and new_rows) leave, with `players` -1, and, with
-// `entered`, also those they enter, with 1: as PointCountChanges has it, a
-// player whose points stay in one ranking (app, scope, period and key) leaves
-// alone each level's bucket that still holds them. Columns as PointCountRows.
-std::string MovedPointCounts(bool entered) {
+// trigger's old_rows and new_rows) leave, with `players` -1, and enter, with
+// 1: as PointCountChanges has it, a player whose points stay in one ranking
+// (app, scope, period and key) leaves alone each level's bucket that still
+// holds them. Columns as PointCountRows.
+std::string MovedPointCounts() {
   const auto points = [](const char* row) {
     return std::string("CASE WHEN s.fan = 1 AND ") + row + ".favorite = '' THEN 0 WHEN p.period = 0 THEN " + row +
            ".point_total WHEN p.period = 1 THEN " + row + ".point_week ELSE " + row + ".point_month END";
@@ -177,8 +177,7 @@ std::string MovedPointCounts(bool entered) {
          "v.old_points >> (" + std::to_string(kCountShift) + " * l.level) = v.new_points >> (" +
          std::to_string(kCountShift) + " * l.level) AS stays FROM (" + slots + ") v "
          "CROSS JOIN generate_series(0, " + std::to_string(kCountLevels - 1) + ") l(level)) " +
-         "SELECT r.* FROM (" + side("old", -1) + (entered ? " UNION ALL " + side("new", 1) : std::string()) +
-         ") r(app_id, member, period, period_key, level, bucket, players)";
+         "SELECT r.* FROM (" + side("old", -1) + " UNION ALL " + side("new", 1) + ") r(app_id, member, period, period_key, level, bucket, players)";
 }
 
 std::optional<ElectionInfo> QueryRunning(pg::Connection& db) {
@@ -277,9 +276,16 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   db->Exec("DROP TRIGGER IF EXISTS users_counts ON users; DROP FUNCTION IF EXISTS users_counts()");
   const std::string added = "CREATE OR REPLACE FUNCTION users_counts_added() RETURNS trigger LANGUAGE plpgsql AS $$ "
                             "BEGIN " + AddPointCounts(PointCountRows("new_rows", 1)) + "; RETURN NULL; END $$";
-  const std::string changed = "CREATE OR REPLACE FUNCTION users_counts_changed() RETURNS trigger LANGUAGE plpgsql "
-                              "AS $$ BEGIN " + AddPointCounts(MovedPointCounts(true)) + "; " +
-                              DropEmptyPointCounts(MovedPointCounts(false)) + "; RETURN NULL; END $$";
+  // The counts a statement emptied are dropped by where the update of the
+  // counts left them (their rows stay locked until the commit), not by a
+  // search of every count.
+  const std::string changed =
+      "CREATE OR REPLACE FUNCTION users_counts_changed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "DECLARE emptied tid[]; "
+      "BEGIN WITH c AS (" + AddPointCounts(MovedPointCounts()) + " RETURNING ctid, players) "
+      "SELECT array_agg(ctid) INTO emptied FROM c WHERE players = 0; "
+      "IF emptied IS NOT NULL THEN DELETE FROM user_point_counts WHERE ctid = ANY(emptied) AND players = 0; END IF; "
+      "RETURN NULL; END $$";
   db->Exec(added.c_str());
   db->Exec(changed.c_str());
   db->Exec("CREATE OR REPLACE TRIGGER users_counts_added AFTER INSERT ON users REFERENCING NEW TABLE AS new_rows "
