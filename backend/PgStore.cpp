@@ -177,7 +177,8 @@ std::string MovedPointCounts() {
          "v.old_points >> (" + std::to_string(kCountShift) + " * l.level) = v.new_points >> (" +
          std::to_string(kCountShift) + " * l.level) AS stays FROM (" + slots + ") v "
          "CROSS JOIN generate_series(0, " + std::to_string(kCountLevels - 1) + ") l(level)) " +
-         "SELECT r.* FROM (" + side("old", -1) + " UNION ALL " + side("new", 1) + ") r(app_id, member, period, period_key, level, bucket, players)";
+         "SELECT r.* FROM (" + side("old", -1) + " UNION ALL " + side("new", 1) +
+         ") r(app_id, member, period, period_key, level, bucket, players)";
 }
 
 std::optional<ElectionInfo> QueryRunning(pg::Connection& db) {

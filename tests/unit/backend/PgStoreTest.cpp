@@ -43,7 +43,7 @@ class RowHolder {
 // The rows of user_point_counts that differ from a count of every player's
 // row made afresh (rows left at 0 among them), each as its row's text.
 std::vector<std::string> CountsUnlikeARecount(const std::string& conninfo) {
-  const std::string recount = "SELECT app_id, member, period, period_key, level, bucket, SUM(players) AS players FROM (" +
+  const std::string recount = "SELECT app_id, member, period, period_key, level, bucket, SUM(players) FROM (" +
                               PointCountRows("users", 1) + ") r GROUP BY 1, 2, 3, 4, 5, 6";
   const std::string stored = "SELECT app_id, member, period, period_key, level, bucket, players FROM user_point_counts";
   const std::string sql = "SELECT concat_ws(' ', d.*) FROM ((" + stored + " EXCEPT ALL " + recount + ") UNION ALL (" +
