@@ -146,6 +146,41 @@ User ReadUser(const pg::Result& r, int row, const std::string& week, const std::
   return u;
 }
 
+// The rows of user_point_counts that the players of an UPDATE (a statement
+// trigger's old_rows and new_rows) leave, with `players` -1, and enter, with
+// 1: as PointCountChanges has it, a player whose points stay in one ranking
+// (app, scope, period and key) leaves alone each level's bucket that still
+// holds them. Columns as PointCountRows.
+std::string MovedPointCounts() {
+  const auto points = [](const char* row) {
+    return std::string("CASE WHEN s.fan = 1 AND ") + row + ".favorite = '' THEN 0 WHEN p.period = 0 THEN " + row +
+           ".point_total WHEN p.period = 1 THEN " + row + ".point_week ELSE " + row + ".point_month END";
+  };
+  const auto side = [](const char* at, int sign) {
+    return std::string("SELECT ") + at + "_app, " + at + "_member, period, " + at + "_key, level, " + at +
+           "_points >> (" + std::to_string(kCountShift) + " * level), " + std::to_string(sign) + " FROM m WHERE " +
+           at + "_points > 0 AND NOT stays";
+  };
+  const std::string slots =
+      "SELECT o.app_id AS old_app, n.app_id AS new_app, p.period, "
+      "CASE s.fan WHEN 0 THEN '' ELSE o.favorite END AS old_member, "
+      "CASE s.fan WHEN 0 THEN '' ELSE n.favorite END AS new_member, "
+      "CASE p.period WHEN 0 THEN '' WHEN 1 THEN o.week_key ELSE o.month_key END AS old_key, "
+      "CASE p.period WHEN 0 THEN '' WHEN 1 THEN n.week_key ELSE n.month_key END AS new_key, " +
+      points("o") + " AS old_points, " + points("n") + " AS new_points "
+      "FROM old_rows o JOIN new_rows n ON n.id = o.id CROSS JOIN (VALUES (0), (1)) s(fan) "
+      "CROSS JOIN (VALUES (0), (1), (2)) p(period) "
+      "WHERE (o.app_id, o.favorite, o.point_total, o.point_week, o.week_key, o.point_month, o.month_key) IS DISTINCT "
+      "FROM (n.app_id, n.favorite, n.point_total, n.point_week, n.week_key, n.point_month, n.month_key)";
+  return "WITH m AS (SELECT v.*, l.level, v.old_app = v.new_app AND v.old_member = v.new_member AND "
+         "v.old_key = v.new_key AND v.old_points > 0 AND v.new_points > 0 AND "
+         "v.old_points >> (" + std::to_string(kCountShift) + " * l.level) = v.new_points >> (" +
+         std::to_string(kCountShift) + " * l.level) AS stays FROM (" + slots + ") v "
+         "CROSS JOIN generate_series(0, " + std::to_string(kCountLevels - 1) + ") l(level)) " +
+         "SELECT r.* FROM (" + side("old", -1) + " UNION ALL " + side("new", 1) +
+         ") r(app_id, member, period, period_key, level, bucket, players)";
+}
+
 std::optional<ElectionInfo> QueryRunning(pg::Connection& db) {
   const auto r = db.Query(std::string("SELECT ") + kElectionColumns +
                           " FROM elections WHERE closed = 0 ORDER BY number DESC LIMIT 1");
@@ -235,15 +270,23 @@ PgStore::PgStore(const std::string& conninfo, std::size_t maxConnections)
   // Keeps user_point_counts equal to what the players' rows count in it, once
   // per statement over every row it wrote: a statement that writes many
   // players (a group of votes) changes each count row once, and in key
-  // order, so that concurrent ones never deadlock on the counts. (Earlier
-  // databases counted row by row.)
+  // order, so that concurrent ones never deadlock on the counts. A changed
+  // player moves only in the buckets they leave and enter. (Earlier
+  // databases counted row by row, and then took every changed player out of
+  // all their buckets and put them back.)
   db->Exec("DROP TRIGGER IF EXISTS users_counts ON users; DROP FUNCTION IF EXISTS users_counts()");
   const std::string added = "CREATE OR REPLACE FUNCTION users_counts_added() RETURNS trigger LANGUAGE plpgsql AS $$ "
                             "BEGIN " + AddPointCounts(PointCountRows("new_rows", 1)) + "; RETURN NULL; END $$";
+  // The counts a statement emptied are dropped by where the update of the
+  // counts left them (their rows stay locked until the commit), not by a
+  // search of every count.
   const std::string changed =
-      "CREATE OR REPLACE FUNCTION users_counts_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " +
-      AddPointCounts(PointCountRows("old_rows", -1) + " UNION ALL " + PointCountRows("new_rows", 1)) + "; " +
-      DropEmptyPointCounts(PointCountRows("old_rows", -1)) + "; RETURN NULL; END $$";
+      "CREATE OR REPLACE FUNCTION users_counts_changed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "DECLARE emptied tid[]; "
+      "BEGIN WITH c AS (" + AddPointCounts(MovedPointCounts()) + " RETURNING ctid, players) "
+      "SELECT array_agg(ctid) INTO emptied FROM c WHERE players = 0; "
+      "IF emptied IS NOT NULL THEN DELETE FROM user_point_counts WHERE ctid = ANY(emptied) AND players = 0; END IF; "
+      "RETURN NULL; END $$";
   db->Exec(added.c_str());
   db->Exec(changed.c_str());
   db->Exec("CREATE OR REPLACE TRIGGER users_counts_added AFTER INSERT ON users REFERENCING NEW TABLE AS new_rows "

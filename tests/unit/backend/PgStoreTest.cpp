@@ -2,11 +2,13 @@
 // row locked from another connection, with a short lock_timeout) answered as
 // the protocol's busy refusal and changing nothing, and the vote writers of
 // two processes grouping votes for the same players without losing, doubling
-// or miscounting any.
+// or miscounting any, and their per-score counts row for row what a count of
+// the players' rows gives.
 
 #include "BackendTestSupport.h"
 
 #include "backend/Content.h"
+#include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
 
 #include <algorithm>
@@ -37,6 +39,24 @@ class RowHolder {
   }
   PGconn* conn_;
 };
+
+// The rows of user_point_counts that differ from a count of every player's
+// row made afresh (rows left at 0 among them), each as its row's text.
+std::vector<std::string> CountsUnlikeARecount(const std::string& conninfo) {
+  const std::string recount = "SELECT app_id, member, period, period_key, level, bucket, SUM(players) FROM (" +
+                              PointCountRows("users", 1) + ") r GROUP BY 1, 2, 3, 4, 5, 6";
+  const std::string stored = "SELECT app_id, member, period, period_key, level, bucket, players FROM user_point_counts";
+  const std::string sql = "SELECT concat_ws(' ', d.*) FROM ((" + stored + " EXCEPT ALL " + recount + ") UNION ALL (" +
+                          recount + " EXCEPT ALL " + stored + ")) d";
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  PGresult* r = PQexec(conn, sql.c_str());
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+  std::vector<std::string> rows;
+  for (int i = 0; i < PQntuples(r); ++i) rows.push_back(PQgetvalue(r, i, 0));
+  PQclear(r);
+  PQfinish(conn);
+  return rows;
+}
 
 TEST(PgBusyTest, CallsMeetingALockedPlayerAnswerBusyAndChangeNothing) {
   TestServer server(StoreKind::Postgres);
@@ -83,7 +103,8 @@ TEST(PgBusyTest, CallsMeetingALockedPlayerAnswerBusyAndChangeNothing) {
 // as groups, for the same players at once, with refused votes among them:
 // every vote counts once for its member and its player, each player's last
 // vote id is one of their counted votes, and the per-score counts agree with
-// the players' rows.
+// the players' rows, also once favourites changed and a new week's votes
+// came in.
 TEST(PgVoteWriterTest, TwoProcessesGroupingVotesForTheSamePlayersCountEachOnce) {
   const std::string database = pgtest::Cluster::Shared().NewDatabase();
   const LocalSeconds now = *ParseDateTime("2026-12-23 10:00:00");
@@ -166,6 +187,31 @@ TEST(PgVoteWriterTest, TwoProcessesGroupingVotesForTheSamePlayersCountEachOnce) 
                                     [&](std::int64_t e) { return e > expected[static_cast<std::size_t>(p)]; });
     EXPECT_EQ(ranking.requesterRank, std::optional<std::int64_t>(more + 1)) << p;
   }
+  EXPECT_EQ(CountsUnlikeARecount(database), std::vector<std::string>{});
+
+  // Fans change members (or have none), and the next week's votes restart
+  // the week's points of those who cast them.
+  for (int p = 0; p < kPlayers; p += 3) {
+    ASSERT_TRUE(first.SetFavorite("vexilora", players[static_cast<std::size_t>(p)], p % 2 ? members[p % 3] : ""));
+  }
+  std::vector<std::future<VoteResult>> later;
+  for (int p = 0; p < kPlayers; p += 2) {
+    VoteOrder vote;
+    vote.appId = "vexilora";
+    vote.member = members[p % 3];
+    vote.points = vote.userPoints = 1 + p;
+    vote.userId = players[static_cast<std::size_t>(p)];
+    vote.secretHash = HashUserSecret("s" + std::to_string(p));
+    vote.now = now + std::chrono::days(7);
+    auto promise = std::make_shared<std::promise<VoteResult>>();
+    later.push_back(promise->get_future());
+    stores[p % 4 / 2]->CastVote(std::move(vote), [promise](const VoteResult& r, std::exception_ptr error) {
+      if (error) promise->set_exception(error);
+      else promise->set_value(r);
+    });
+  }
+  for (auto& r : later) EXPECT_TRUE(r.get().userCounted);
+  EXPECT_EQ(CountsUnlikeARecount(database), std::vector<std::string>{});
 }
 
 }  // namespace
