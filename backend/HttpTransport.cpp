@@ -172,20 +172,27 @@ void HttpTransport::AnswerOnLoop(const std::shared_ptr<HttpConnection>& connecti
 
 void HttpTransport::Deliver(std::size_t loop) {
   Outbox& box = *outboxes_[loop];
-  {
-    std::lock_guard lock(box.mutex);
-    box.taken.swap(box.items);
-    box.posted = false;
-  }
-  for (Outbox::Item& item : box.taken) {
-    const Request& req = *item.request;
-    if (item.error) {
-      item.connection->Reply(Failed(req, item.error));
-    } else {
-      item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+  // Answers that come in while the loop writes others are taken in the same
+  // delivery: nobody posts again until the outbox has been found empty.
+  for (;;) {
+    {
+      std::lock_guard lock(box.mutex);
+      if (box.items.empty()) {
+        box.posted = false;
+        return;
+      }
+      box.taken.swap(box.items);
     }
+    for (Outbox::Item& item : box.taken) {
+      const Request& req = *item.request;
+      if (item.error) {
+        item.connection->Reply(Failed(req, item.error));
+      } else {
+        item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+      }
+    }
+    box.taken.clear();
   }
-  box.taken.clear();
 }
 
 }  // namespace vexilora::backend

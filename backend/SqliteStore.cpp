@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
@@ -604,6 +605,12 @@ SqliteStore::~SqliteStore() {
   if (checkpointThread_.joinable()) checkpointThread_.join();
   voteQueued_.notify_one();
   if (voteWriter_.joinable()) voteWriter_.join();
+  {
+    std::lock_guard lock(answerMutex_);
+    answersEnd_ = true;
+  }
+  answerQueued_.notify_one();
+  if (answerer_.joinable()) answerer_.join();
 }
 
 void SqliteStore::KeyStoredNicknames() {
@@ -1297,7 +1304,7 @@ void SqliteStore::VoteGroup::Finish() {
   counts_.clear();
 }
 
-std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
+void SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
@@ -1306,12 +1313,14 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
     for (PendingVote& vote : batch) vote.result = group.Add(vote.order);
     group.Finish();
     tx.Commit();
-    return nullptr;
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.
     leaders_->Forget();
-    for (PendingVote& vote : batch) vote.result = VoteResult{};
-    return std::current_exception();
+    const std::exception_ptr error = std::current_exception();
+    for (PendingVote& vote : batch) {
+      vote.result = VoteResult{};
+      vote.error = error;
+    }
   }
 }
 
@@ -1321,8 +1330,11 @@ void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
   {
     std::lock_guard lock(voteMutex_);
     if (!stopping_) {
-      if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
-      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}});
+      if (!voteWriter_.joinable()) {
+        answerer_ = std::thread([this] { AnswerLoop(); });
+        voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+      }
+      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}, nullptr});
       votesQueued_.store(true, std::memory_order_release);
       queued = true;
       wake = writerAsleep_;
@@ -1334,7 +1346,7 @@ void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
 
 // One thread writes every vote group: under steady votes it never sleeps, so
 // no group waits for a writer to wake up, and no caller writes for others.
-// Each vote's caller is told once the group's transaction has committed.
+// Once a group's transaction has committed, it goes to the answering thread.
 void SqliteStore::VoteWriterLoop() {
   std::unique_lock lock(voteMutex_);
   std::vector<PendingVote> batch;
@@ -1356,15 +1368,44 @@ void SqliteStore::VoteWriterLoop() {
     batch.swap(voteQueue_);
     votesQueued_.store(false, std::memory_order_relaxed);
     lock.unlock();
-    const std::exception_ptr error = WriteVotes(batch);
-    for (PendingVote& vote : batch) {
+    WriteVotes(batch);
+    bool wake = false;
+    {
+      std::lock_guard answers(answerMutex_);
+      if (answerQueue_.empty()) {
+        // The vectors trade places, so neither allocates again.
+        answerQueue_.swap(batch);
+      } else {
+        std::move(batch.begin(), batch.end(), std::back_inserter(answerQueue_));
+        batch.clear();
+      }
+      wake = answererAsleep_;
+    }
+    if (wake) answerQueued_.notify_one();
+    lock.lock();
+  }
+}
+
+// Tells the callers of the written groups, in their order, and frees what
+// their votes held.
+void SqliteStore::AnswerLoop() {
+  std::unique_lock lock(answerMutex_);
+  std::vector<PendingVote> written;
+  for (;;) {
+    answererAsleep_ = true;
+    answerQueued_.wait(lock, [this] { return answersEnd_ || !answerQueue_.empty(); });
+    answererAsleep_ = false;
+    if (answerQueue_.empty()) return;  // the writer has stopped, nothing left
+    written.swap(answerQueue_);
+    lock.unlock();
+    for (PendingVote& vote : written) {
       try {
-        vote.done(vote.result, error);
+        vote.done(vote.result, vote.error);
       } catch (const std::exception& e) {
         spdlog::error("a vote's answer failed: {}", e.what());
       }
     }
-    batch.clear();
+    written.clear();
     lock.lock();
   }
 }

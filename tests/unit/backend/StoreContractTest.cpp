@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <random>
 
 namespace backendtest {
@@ -63,6 +64,8 @@ class StoreContractTest : public ::testing::TestWithParam<NamedFactory> {
     vote.requireSecret = requireSecret;
     return vote;
   }
+  // The folder of the store's files (the SQLite store's file is store.db).
+  const fs::path& Dir() const { return dir_.Path(); }
 
  private:
   TempDir dir_;
@@ -434,8 +437,15 @@ TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
     return v;
   };
   // The first vote's answer holds the writer until the others have queued.
+  // The SQLite store answers from a thread beside its writer, so there
+  // another connection's write on the file holds the writer instead.
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
+  std::optional<sql::Connection> locker;
+  if (GetParam().name == "Sqlite") {
+    locker.emplace(Dir() / "store.db");
+    locker->Exec("BEGIN IMMEDIATE");
+  }
   store.CastVote(vote(1, "2026-12-27 12:00:00", std::nullopt),
                  [released](const VoteResult&, std::exception_ptr) { released.wait(); });
   std::vector<VoteOrder> group = {
@@ -456,6 +466,7 @@ TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
     results.push_back(promise->get_future());
     store.CastVote(v, [promise](const VoteResult& r, std::exception_ptr) { promise->set_value(r); });
   }
+  if (locker) locker->Exec("COMMIT");
   release.set_value();
   const std::vector<int> elections = {3, 3, 3, 4, 4, 0};
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].get().election, elections[i]) << i;
