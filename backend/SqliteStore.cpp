@@ -1117,7 +1117,10 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
 // of one player, add up: each member's points are written once per election
 // the group's votes go to, and each player's once per week and month, however
 // many votes the group holds, with the same totals as writing the votes one
-// by one in their order.
+// by one in their order. Its statements are OR FAIL rather than SQLite's
+// default OR ABORT: a statement that fails fails the whole transaction
+// anyway, so none needs an undo journal of its own, which would copy every
+// page it touches and free the copies again.
 class SqliteStore::VoteGroup {
  public:
   explicit VoteGroup(SqliteStore& store) : store_(store), db_(*store.writer_) {}
@@ -1239,17 +1242,19 @@ VoteResult SqliteStore::VoteGroup::Add(const VoteOrder& vote) {
 
 void SqliteStore::VoteGroup::WriteMembers() {
   for (const auto& [memberId, points] : memberPoints_) {
-    Query(db_,
-          "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
-          "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
-        ->Bind(1, running_->number).Bind(2, memberId).Bind(3, points).Run();
+    Query(db_, "UPDATE OR FAIL votes SET points = points + ? WHERE election = ? AND member_id = ?")
+        ->Bind(1, points).Bind(2, running_->number).Bind(3, memberId).Run();
+    if (db_.Changes() == 0) {
+      Query(db_, "INSERT OR FAIL INTO votes(election, member_id, points) VALUES(?, ?, ?)")
+          ->Bind(1, running_->number).Bind(2, memberId).Bind(3, points).Run();
+    }
   }
   memberPoints_.clear();
 }
 
 void SqliteStore::VoteGroup::WritePlayer(Player& player) {
   Query(db_,
-        "UPDATE users SET point_total = point_total + ?1, "
+        "UPDATE OR FAIL users SET point_total = point_total + ?1, "
         "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
         "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3, "
         "last_vote_id = CASE WHEN ?6 = '' THEN last_vote_id ELSE ?6 END "
@@ -1288,13 +1293,17 @@ void SqliteStore::VoteGroup::Finish() {
     if (delta == 0) continue;
     const auto& [appId, member, period, periodKey, level, bucket] = row;
     Query q(db_,
-            "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
-            "DO UPDATE SET players = players + excluded.players RETURNING players");
-    q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Bind(7, delta);
+            "UPDATE OR FAIL user_point_counts SET players = players + ? WHERE app_id = ? AND member = ? AND "
+            "period = ? AND period_key = ? AND level = ? AND bucket = ? RETURNING players");
+    q->Bind(1, delta).Bind(2, appId).Bind(3, member).Bind(4, period).Bind(5, periodKey).Bind(6, level).Bind(7, bucket);
     // A statement with RETURNING makes its change at its first step.
-    const bool empty = q->Step() && q->Int(0) == 0;
-    if (empty) {
+    if (!q->Step()) {
+      Query(db_,
+            "INSERT OR FAIL INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)")
+          ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Bind(7, delta)
+          .Run();
+    } else if (q->Int(0) == 0) {
       Query(db_,
             "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
             "level = ? AND bucket = ?")
