@@ -1,5 +1,6 @@
 #include "backend/HttpTransport.h"
 
+#include "backend/AnswerBatch.h"
 #include "backend/HttpConnection.h"
 
 #include <boost/asio/post.hpp>
@@ -167,7 +168,10 @@ void HttpTransport::AnswerOnLoop(const std::shared_ptr<HttpConnection>& connecti
     box.items.push_back(Outbox::Item{connection, std::move(request), std::move(body), error});
     wake = !std::exchange(box.posted, true);
   }
-  if (wake) asio::post(*loops_[loop], [this, loop] { Deliver(loop); });
+  // Within a batch of answers the loop is woken once the batch is done: the
+  // outbox stays marked as posted meanwhile, so the batch's other answers to
+  // this loop only join it.
+  if (wake) AnswerBatch::Wake([this, loop] { asio::post(*loops_[loop], [this, loop] { Deliver(loop); }); });
 }
 
 void HttpTransport::Deliver(std::size_t loop) {

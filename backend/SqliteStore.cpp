@@ -1,5 +1,6 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/AnswerBatch.h"
 #include "backend/Nickname.h"
 #include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
@@ -1407,11 +1408,15 @@ void SqliteStore::AnswerLoop() {
     if (answerQueue_.empty()) return;  // the writer has stopped, nothing left
     written.swap(answerQueue_);
     lock.unlock();
-    for (PendingVote& vote : written) {
-      try {
-        vote.done(vote.result, vote.error);
-      } catch (const std::exception& e) {
-        spdlog::error("a vote's answer failed: {}", e.what());
+    {
+      // Each event loop the answers go to is woken once for all of them.
+      AnswerBatch batch;
+      for (PendingVote& vote : written) {
+        try {
+          vote.done(vote.result, vote.error);
+        } catch (const std::exception& e) {
+          spdlog::error("a vote's answer failed: {}", e.what());
+        }
       }
     }
     written.clear();
