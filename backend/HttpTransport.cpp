@@ -1,5 +1,6 @@
 #include "backend/HttpTransport.h"
 
+#include "backend/AnswerBatch.h"
 #include "backend/HttpConnection.h"
 
 #include <boost/asio/post.hpp>
@@ -167,25 +168,35 @@ void HttpTransport::AnswerOnLoop(const std::shared_ptr<HttpConnection>& connecti
     box.items.push_back(Outbox::Item{connection, std::move(request), std::move(body), error});
     wake = !std::exchange(box.posted, true);
   }
-  if (wake) asio::post(*loops_[loop], [this, loop] { Deliver(loop); });
+  // Within a batch of answers the loop is woken once the batch is done: the
+  // outbox stays marked as posted meanwhile, so the batch's other answers to
+  // this loop only join it.
+  if (wake) AnswerBatch::Wake([this, loop] { asio::post(*loops_[loop], [this, loop] { Deliver(loop); }); });
 }
 
 void HttpTransport::Deliver(std::size_t loop) {
   Outbox& box = *outboxes_[loop];
-  {
-    std::lock_guard lock(box.mutex);
-    box.taken.swap(box.items);
-    box.posted = false;
-  }
-  for (Outbox::Item& item : box.taken) {
-    const Request& req = *item.request;
-    if (item.error) {
-      item.connection->Reply(Failed(req, item.error));
-    } else {
-      item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+  // Answers that come in while the loop writes others are taken in the same
+  // delivery: nobody posts again until the outbox has been found empty.
+  for (;;) {
+    {
+      std::lock_guard lock(box.mutex);
+      if (box.items.empty()) {
+        box.posted = false;
+        return;
+      }
+      box.taken.swap(box.items);
     }
+    for (Outbox::Item& item : box.taken) {
+      const Request& req = *item.request;
+      if (item.error) {
+        item.connection->Reply(Failed(req, item.error));
+      } else {
+        item.connection->Reply(JsonAnswerBytes(req.version(), req.keep_alive(), item.body), !req.keep_alive());
+      }
+    }
+    box.taken.clear();
   }
-  box.taken.clear();
 }
 
 }  // namespace vexilora::backend

@@ -9,6 +9,10 @@ namespace {
 }  // namespace
 
 Connection::Connection(const std::filesystem::path& file) {
+  // Nothing reads SQLite's memory statistics, and keeping them takes a
+  // process-wide mutex on every allocation of every connection. The setting
+  // holds only before SQLite's first use, so it is made before the first open.
+  [[maybe_unused]] static const int noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -1,5 +1,6 @@
 #include "backend/SqliteStore.h"
 
+#include "backend/AnswerBatch.h"
 #include "backend/Nickname.h"
 #include "backend/PointCounts.h"
 #include "backend/UserSecret.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 #include <tuple>
 
@@ -604,6 +606,12 @@ SqliteStore::~SqliteStore() {
   if (checkpointThread_.joinable()) checkpointThread_.join();
   voteQueued_.notify_one();
   if (voteWriter_.joinable()) voteWriter_.join();
+  {
+    std::lock_guard lock(answerMutex_);
+    answersEnd_ = true;
+  }
+  answerQueued_.notify_one();
+  if (answerer_.joinable()) answerer_.join();
 }
 
 void SqliteStore::KeyStoredNicknames() {
@@ -1064,7 +1072,10 @@ std::vector<RankedPerson> SqliteStore::ElectionRanking(int number, const std::ve
 // of one player, add up: each member's points are written once per election
 // the group's votes go to, and each player's once per week and month, however
 // many votes the group holds, with the same totals as writing the votes one
-// by one in their order.
+// by one in their order. Its statements are OR FAIL rather than SQLite's
+// default OR ABORT: a statement that fails fails the whole transaction
+// anyway, so none needs an undo journal of its own, which would copy every
+// page it touches and free the copies again.
 class SqliteStore::VoteGroup {
  public:
   explicit VoteGroup(SqliteStore& store) : store_(store), db_(*store.writer_) {}
@@ -1186,17 +1197,19 @@ VoteResult SqliteStore::VoteGroup::Add(const VoteOrder& vote) {
 
 void SqliteStore::VoteGroup::WriteMembers() {
   for (const auto& [memberId, points] : memberPoints_) {
-    Query(db_,
-          "INSERT INTO votes(election, member_id, points) VALUES(?, ?, ?) "
-          "ON CONFLICT(election, member_id) DO UPDATE SET points = points + excluded.points")
-        ->Bind(1, running_->number).Bind(2, memberId).Bind(3, points).Run();
+    Query(db_, "UPDATE OR FAIL votes SET points = points + ? WHERE election = ? AND member_id = ?")
+        ->Bind(1, points).Bind(2, running_->number).Bind(3, memberId).Run();
+    if (db_.Changes() == 0) {
+      Query(db_, "INSERT OR FAIL INTO votes(election, member_id, points) VALUES(?, ?, ?)")
+          ->Bind(1, running_->number).Bind(2, memberId).Bind(3, points).Run();
+    }
   }
   memberPoints_.clear();
 }
 
 void SqliteStore::VoteGroup::WritePlayer(Player& player) {
   Query(db_,
-        "UPDATE users SET point_total = point_total + ?1, "
+        "UPDATE OR FAIL users SET point_total = point_total + ?1, "
         "point_week = CASE WHEN week_key = ?2 THEN point_week + ?1 ELSE ?1 END, week_key = ?2, "
         "point_month = CASE WHEN month_key = ?3 THEN point_month + ?1 ELSE ?1 END, month_key = ?3, "
         "last_vote_id = CASE WHEN ?6 = '' THEN last_vote_id ELSE ?6 END "
@@ -1235,13 +1248,17 @@ void SqliteStore::VoteGroup::Finish() {
     if (delta == 0) continue;
     const auto& [appId, member, period, periodKey, level, bucket] = row;
     Query q(db_,
-            "INSERT INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(app_id, member, period, period_key, level, bucket) "
-            "DO UPDATE SET players = players + excluded.players RETURNING players");
-    q->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Bind(7, delta);
+            "UPDATE OR FAIL user_point_counts SET players = players + ? WHERE app_id = ? AND member = ? AND "
+            "period = ? AND period_key = ? AND level = ? AND bucket = ? RETURNING players");
+    q->Bind(1, delta).Bind(2, appId).Bind(3, member).Bind(4, period).Bind(5, periodKey).Bind(6, level).Bind(7, bucket);
     // A statement with RETURNING makes its change at its first step.
-    const bool empty = q->Step() && q->Int(0) == 0;
-    if (empty) {
+    if (!q->Step()) {
+      Query(db_,
+            "INSERT OR FAIL INTO user_point_counts(app_id, member, period, period_key, level, bucket, players) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)")
+          ->Bind(1, appId).Bind(2, member).Bind(3, period).Bind(4, periodKey).Bind(5, level).Bind(6, bucket).Bind(7, delta)
+          .Run();
+    } else if (q->Int(0) == 0) {
       Query(db_,
             "DELETE FROM user_point_counts WHERE app_id = ? AND member = ? AND period = ? AND period_key = ? AND "
             "level = ? AND bucket = ?")
@@ -1251,7 +1268,7 @@ void SqliteStore::VoteGroup::Finish() {
   counts_.clear();
 }
 
-std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
+void SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
   std::lock_guard lock(writeMutex_);
   try {
     sql::Transaction tx(*writer_);
@@ -1260,12 +1277,14 @@ std::exception_ptr SqliteStore::WriteVotes(std::vector<PendingVote>& batch) {
     for (PendingVote& vote : batch) vote.result = group.Add(vote.order);
     group.Finish();
     tx.Commit();
-    return nullptr;
   } catch (...) {
     // Nothing of the group was stored; every caller in it hears why.
     leaders_->Forget();
-    for (PendingVote& vote : batch) vote.result = VoteResult{};
-    return std::current_exception();
+    const std::exception_ptr error = std::current_exception();
+    for (PendingVote& vote : batch) {
+      vote.result = VoteResult{};
+      vote.error = error;
+    }
   }
 }
 
@@ -1275,8 +1294,11 @@ void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
   {
     std::lock_guard lock(voteMutex_);
     if (!stopping_) {
-      if (!voteWriter_.joinable()) voteWriter_ = std::thread([this] { VoteWriterLoop(); });
-      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}});
+      if (!voteWriter_.joinable()) {
+        answerer_ = std::thread([this] { AnswerLoop(); });
+        voteWriter_ = std::thread([this] { VoteWriterLoop(); });
+      }
+      voteQueue_.push_back(PendingVote{std::move(vote), std::move(done), {}, nullptr});
       votesQueued_.store(true, std::memory_order_release);
       queued = true;
       wake = writerAsleep_;
@@ -1288,7 +1310,7 @@ void SqliteStore::CastVote(VoteOrder vote, VoteDone done) {
 
 // One thread writes every vote group: under steady votes it never sleeps, so
 // no group waits for a writer to wake up, and no caller writes for others.
-// Each vote's caller is told once the group's transaction has committed.
+// Once a group's transaction has committed, it goes to the answering thread.
 void SqliteStore::VoteWriterLoop() {
   std::unique_lock lock(voteMutex_);
   std::vector<PendingVote> batch;
@@ -1310,15 +1332,48 @@ void SqliteStore::VoteWriterLoop() {
     batch.swap(voteQueue_);
     votesQueued_.store(false, std::memory_order_relaxed);
     lock.unlock();
-    const std::exception_ptr error = WriteVotes(batch);
-    for (PendingVote& vote : batch) {
-      try {
-        vote.done(vote.result, error);
-      } catch (const std::exception& e) {
-        spdlog::error("a vote's answer failed: {}", e.what());
+    WriteVotes(batch);
+    bool wake = false;
+    {
+      std::lock_guard answers(answerMutex_);
+      if (answerQueue_.empty()) {
+        // The vectors trade places, so neither allocates again.
+        answerQueue_.swap(batch);
+      } else {
+        std::move(batch.begin(), batch.end(), std::back_inserter(answerQueue_));
+        batch.clear();
+      }
+      wake = answererAsleep_;
+    }
+    if (wake) answerQueued_.notify_one();
+    lock.lock();
+  }
+}
+
+// Tells the callers of the written groups, in their order, and frees what
+// their votes held.
+void SqliteStore::AnswerLoop() {
+  std::unique_lock lock(answerMutex_);
+  std::vector<PendingVote> written;
+  for (;;) {
+    answererAsleep_ = true;
+    answerQueued_.wait(lock, [this] { return answersEnd_ || !answerQueue_.empty(); });
+    answererAsleep_ = false;
+    if (answerQueue_.empty()) return;  // the writer has stopped, nothing left
+    written.swap(answerQueue_);
+    lock.unlock();
+    {
+      // Each event loop the answers go to is woken once for all of them.
+      AnswerBatch batch;
+      for (PendingVote& vote : written) {
+        try {
+          vote.done(vote.result, vote.error);
+        } catch (const std::exception& e) {
+          spdlog::error("a vote's answer failed: {}", e.what());
+        }
       }
     }
-    batch.clear();
+    written.clear();
     lock.lock();
   }
 }

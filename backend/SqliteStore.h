@@ -66,15 +66,16 @@ class SqliteStore : public SqlStore {
     VoteOrder order;
     VoteDone done;
     VoteResult result;
+    std::exception_ptr error;  // what kept the vote's group, if anything did
   };
   class VoteGroup;
   // The leading players of every ranking, kept beside the players' rows;
   // used under writeMutex_.
   class Leaders;
   std::unique_ptr<Leaders> leaders_;
-  // Writes a group of votes in one transaction: answers the error that kept
-  // all of them, or none.
-  std::exception_ptr WriteVotes(std::vector<PendingVote>& batch);
+  // Writes a group of votes in one transaction, and gives each its result,
+  // or the error that kept all of them.
+  void WriteVotes(std::vector<PendingVote>& batch);
 
   std::vector<ElectionInfo> AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule);
   void CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule);
@@ -104,6 +105,16 @@ class SqliteStore : public SqlStore {
   bool writerAsleep_ = false;             // the writer waits on voteQueued_ and must be woken
   bool stopping_ = false;
   std::thread voteWriter_;
+  // Written groups wait in answerQueue_ for the answering thread (started
+  // with the writer), which tells their callers and frees them, so that the
+  // writer goes on to the next group at once.
+  void AnswerLoop();
+  std::mutex answerMutex_;
+  std::vector<PendingVote> answerQueue_;
+  std::condition_variable answerQueued_;
+  bool answererAsleep_ = false;  // the answering thread waits on answerQueued_ and must be woken
+  bool answersEnd_ = false;      // the writer has stopped: answer what is left and stop
+  std::thread answerer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<sql::Connection>> idleReaders_;
   // The connections the SQL shared with the other store runs on.

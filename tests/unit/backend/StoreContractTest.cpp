@@ -11,9 +11,11 @@
 #include "backend/UserSecret.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <random>
 
 namespace backendtest {
@@ -63,6 +65,8 @@ class StoreContractTest : public ::testing::TestWithParam<NamedFactory> {
     vote.requireSecret = requireSecret;
     return vote;
   }
+  // The folder of the store's files (the SQLite store's file is store.db).
+  const fs::path& Dir() const { return dir_.Path(); }
 
  private:
   TempDir dir_;
@@ -434,8 +438,15 @@ TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
     return v;
   };
   // The first vote's answer holds the writer until the others have queued.
+  // The SQLite store answers from a thread beside its writer, so there
+  // another connection's write on the file holds the writer instead.
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
+  std::optional<sql::Connection> locker;
+  if (GetParam().name == "Sqlite") {
+    locker.emplace(Dir() / "store.db");
+    locker->Exec("BEGIN IMMEDIATE");
+  }
   store.CastVote(vote(1, "2026-12-27 12:00:00", std::nullopt),
                  [released](const VoteResult&, std::exception_ptr) { released.wait(); });
   std::vector<VoteOrder> group = {
@@ -456,6 +467,7 @@ TEST_P(StoreContractTest, AGroupAcrossAWeekStartAndAnElectionEndCountsAsIfOneByO
     results.push_back(promise->get_future());
     store.CastVote(v, [promise](const VoteResult& r, std::exception_ptr) { promise->set_value(r); });
   }
+  if (locker) locker->Exec("COMMIT");
   release.set_value();
   const std::vector<int> elections = {3, 3, 3, 4, 4, 0};
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].get().election, elections[i]) << i;
@@ -702,6 +714,87 @@ TEST_P(StoreContractTest, AVoteSampleKeepsItsHoursFirstTotalAndItsLargest) {
   const auto all = store.VoteSamples(1);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].election, 2);
+}
+
+// A group that fails after some of its players were written keeps none of
+// its votes, and every vote in it hears the failure; votes after it count.
+TEST(SqliteVoteGroupTest, AGroupThatFailsMidwayLeavesNothingOfIt) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "store.db";
+  SeedContent content = LoadSeedContent(FixtureContent(), false);
+  for (std::int64_t id = 1; id <= 3; ++id) {
+    User u;
+    u.id = id;
+    u.appId = "vexilora";
+    u.pointTotal = 10 * id;
+    content.samplePlayers.push_back(u);
+  }
+  SqliteStore store(file);
+  store.Seed(content, At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+  sql::Connection db(file);
+  // Player 3's row refuses any change, as a full disk or a broken file would.
+  db.Exec("CREATE TRIGGER player_3_fails BEFORE UPDATE OF point_total ON users WHEN OLD.id = 3 "
+          "BEGIN SELECT RAISE(FAIL, 'player 3 is not written'); END");
+  auto snapshot = [&db] {
+    std::vector<std::int64_t> values;
+    for (const char* sqlText : {"SELECT COALESCE(SUM(points), 0) FROM votes",
+                                "SELECT COALESCE(SUM(point_total * id), 0) FROM users",
+                                "SELECT COALESCE(SUM(players * (bucket + 1) * (level + 1)), 0) FROM user_point_counts",
+                                "SELECT COUNT(*) FROM user_leaders"}) {
+      auto q = db.Prepare(sqlText);
+      EXPECT_TRUE(q.Step());
+      values.push_back(q.Int(0));
+    }
+    return values;
+  };
+  auto vote = [](std::int64_t id) {
+    VoteOrder v;
+    v.appId = "vexilora";
+    v.member = "朝凪 ひより";
+    v.points = 7;
+    v.userId = id;
+    v.userPoints = 7;
+    v.secretHash = HashUserSecret("");
+    v.now = At("2026-12-23 11:00:00");
+    return v;
+  };
+  const auto before = snapshot();
+  // Another connection's write holds the writer until the group has queued.
+  db.Exec("BEGIN IMMEDIATE");
+  std::vector<std::future<VoteResult>> results;
+  for (std::int64_t id : {1, 2, 3}) {
+    auto promise = std::make_shared<std::promise<VoteResult>>();
+    results.push_back(promise->get_future());
+    store.CastVote(vote(id), [promise](const VoteResult& r, std::exception_ptr error) {
+      if (error) promise->set_exception(error);
+      else promise->set_value(r);
+    });
+  }
+  db.Exec("COMMIT");
+  for (auto& r : results) EXPECT_THROW(r.get(), std::exception);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(store.AddVote(vote(1)).userCounted);
+  EXPECT_EQ(store.FindUser("vexilora", 1, At("2026-12-23 11:00:00"))->pointTotal, 17);
+}
+
+// A store closed while votes still queue answers each of them once: counted,
+// or told that the store is closing.
+TEST(SqliteVoteGroupTest, AStoreClosedWithVotesQueuedAnswersEachOnce) {
+  TempDir dir;
+  std::vector<std::atomic<int>> answers(2000);
+  {
+    SqliteStore store(dir.Path() / "store.db");
+    store.Seed(LoadSeedContent(FixtureContent(), false), At("2026-12-23 10:00:00"), ElectionSchedule::Monthly());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      VoteOrder v;
+      v.appId = "vexilora";
+      v.member = "朝凪 ひより";
+      v.points = 1;
+      v.now = At("2026-12-23 11:00:00");
+      store.CastVote(v, [&answers, i](const VoteResult&, std::exception_ptr) { ++answers[i]; });
+    }
+  }
+  for (std::size_t i = 0; i < answers.size(); ++i) ASSERT_EQ(answers[i].load(), 1) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
