@@ -111,16 +111,14 @@ constexpr int kVoteShardLock = 7661004;
 // writers of all processes.
 constexpr int kVoteShards = 64;
 
-std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
-LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
 
 const char* kElectionColumns = "number, starts, ends, closed";
 
 ElectionInfo ReadElection(const pg::Result& r, int row) {
   ElectionInfo e;
   e.number = static_cast<int>(r.Int(row, 0));
-  e.starts = FromInt(r.Int(row, 1));
-  e.ends = FromInt(r.Int(row, 2));
+  e.starts = FromStoredSeconds(r.Int(row, 1));
+  e.ends = FromStoredSeconds(r.Int(row, 2));
   e.closed = r.Int(row, 3) != 0;
   return e;
 }
@@ -357,7 +355,7 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
     const LocalSeconds starts = AddMonths(thisMonth, i - past);
     const LocalSeconds ends = AddMonths(thisMonth, i - past + 1);
     db->Query("INSERT INTO elections(number, starts, ends, closed, closed_at) VALUES($1, $2, $3, 1, $3)", number,
-              ToInt(starts), ToInt(ends));
+              StoredSeconds(starts), StoredSeconds(ends));
     // Every member gets a frozen row, with 0 for those the content leaves out.
     db->Query("INSERT INTO results(election, member_id, points) SELECT $1::integer, id, 0 FROM members", number);
     for (const auto& [appId, points] : content.pastElections[static_cast<std::size_t>(i)]) {
@@ -370,7 +368,7 @@ void PgStore::Seed(const SeedContent& content, LocalSeconds now, const ElectionS
   }
   const LocalSeconds runningStart = schedule.AlignedStart(now);
   db->Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", past + 1,
-            ToInt(runningStart), ToInt(schedule.EndFor(runningStart)));
+            StoredSeconds(runningStart), StoredSeconds(schedule.EndFor(runningStart)));
   std::vector<std::vector<pg::Value>> players;
   std::map<std::pair<std::string, std::string>, std::int64_t> votes;  // (app, member) → points
   players.reserve(content.samplePlayers.size());
@@ -556,7 +554,7 @@ UserRanking PgStore::RankUsers(const RankingQuery& query) {
 void PgStore::CloseLocked(pg::Connection& db, const ElectionInfo& running, LocalSeconds closedAt,
                           const ElectionSchedule& schedule) {
   if (db.Query("UPDATE elections SET closed = 1, closed_at = $1, ends = $1 WHERE number = $2 AND closed = 0",
-               ToInt(closedAt), running.number)
+               StoredSeconds(closedAt), running.number)
           .Affected() == 0)
     return;
   db.Query("INSERT INTO results(election, member_id, points) "
@@ -564,7 +562,7 @@ void PgStore::CloseLocked(pg::Connection& db, const ElectionInfo& running, Local
            "LEFT JOIN votes v ON v.member_id = m.id AND v.election = $1::integer GROUP BY m.id",
            running.number);
   db.Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", running.number + 1,
-           ToInt(closedAt), ToInt(schedule.EndFor(closedAt)));
+           StoredSeconds(closedAt), StoredSeconds(schedule.EndFor(closedAt)));
 }
 
 // Runs inside a transaction holding the exclusive election lock.
@@ -577,8 +575,8 @@ std::vector<ElectionInfo> PgStore::AdvanceLocked(pg::Connection& db, LocalSecond
       // Only when the running row went missing: open one so votes have a home.
       const int last = static_cast<int>(db.Query("SELECT COALESCE(MAX(number), 0) FROM elections").Int(0, 0));
       const LocalSeconds start = schedule.AlignedStart(now);
-      db.Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", last + 1, ToInt(start),
-               ToInt(schedule.EndFor(start)));
+      db.Query("INSERT INTO elections(number, starts, ends, closed) VALUES($1, $2, $3, 0)", last + 1,
+               StoredSeconds(start), StoredSeconds(schedule.EndFor(start)));
       continue;
     }
     if (running->ends > now) break;
@@ -862,7 +860,7 @@ void PgStore::WriteVoteRun(pg::Connection& db, const std::vector<PendingVote*>& 
     apps.push_back(order.appId);
     members.push_back(pg::Arg(run[i]->memberId));
     points.push_back(pg::Arg(order.points));
-    moments.push_back(pg::Arg(ToInt(order.now)));
+    moments.push_back(pg::Arg(StoredSeconds(order.now)));
     users.push_back(run[i]->player ? pg::Arg(*run[i]->player) : pg::Arg(std::nullopt));
     userPoints.push_back(pg::Arg(order.userPoints));
     voteIds.push_back(order.voteId);
@@ -1036,7 +1034,7 @@ bool PgStore::SetRunningElectionEnd(LocalSeconds ends) {
   db->Exec(kLockElections);
   const auto running = QueryRunning(*db);
   if (!running) return false;
-  db->Query("UPDATE elections SET ends = $1 WHERE number = $2", ToInt(ends), running->number);
+  db->Query("UPDATE elections SET ends = $1 WHERE number = $2", StoredSeconds(ends), running->number);
   tx.Commit();
   return true;
 }

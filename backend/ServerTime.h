@@ -13,6 +13,10 @@ namespace vexilora::backend {
 
 using LocalSeconds = std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds>;
 
+// A moment as the stores keep it, a count of seconds, and back.
+inline std::int64_t StoredSeconds(LocalSeconds t) { return t.time_since_epoch().count(); }
+inline LocalSeconds FromStoredSeconds(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
+
 // "yyyy-MM-dd HH:mm:ss".
 std::string FormatDateTime(LocalSeconds t);
 // Reads "yyyy-MM-dd HH:mm:ss"; nothing for any other text or an impossible date.

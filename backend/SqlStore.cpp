@@ -36,8 +36,6 @@ CREATE TABLE IF NOT EXISTS console_vote_samples(
   PRIMARY KEY(election, hour)){keyed};
 )SQL";
 
-std::int64_t Seconds(LocalSeconds t) { return t.time_since_epoch().count(); }
-LocalSeconds AtSeconds(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
 
 }  // namespace
 
@@ -138,7 +136,7 @@ void SqlStore::AddConsoleSession(const std::string& hash, const ConsoleSession& 
   ConsoleTables();
   WriteSql([&](SqlRunner& db) {
     db.Run("INSERT INTO console_sessions(hash, label, expires) VALUES(?, ?, ?)",
-           {hash, session.label, Seconds(session.expires)});
+           {hash, session.label, StoredSeconds(session.expires)});
   });
 }
 
@@ -148,8 +146,8 @@ std::optional<ConsoleSession> SqlStore::FindConsoleSession(const std::string& ha
   ReadSql([&](SqlRunner& db) {
     db.Run("SELECT s.label, s.expires FROM console_sessions s JOIN console_tokens t ON t.label = s.label "
            "WHERE s.hash = ? AND s.expires > ?",
-           {hash, Seconds(now)},
-           [&](const SqlRunner::Row& r) { out = ConsoleSession{r.Text(0), AtSeconds(r.Int(1))}; });
+           {hash, StoredSeconds(now)},
+           [&](const SqlRunner::Row& r) { out = ConsoleSession{r.Text(0), FromStoredSeconds(r.Int(1))}; });
   });
   return out;
 }
@@ -157,7 +155,7 @@ std::optional<ConsoleSession> SqlStore::FindConsoleSession(const std::string& ha
 void SqlStore::EndConsoleSession(const std::string& hash, LocalSeconds now) {
   ConsoleTables();
   WriteSql([&](SqlRunner& db) {
-    db.Run("DELETE FROM console_sessions WHERE hash = ? OR expires <= ?", {hash, Seconds(now)});
+    db.Run("DELETE FROM console_sessions WHERE hash = ? OR expires <= ?", {hash, StoredSeconds(now)});
   });
 }
 
@@ -165,7 +163,7 @@ void SqlStore::AddAuditEntry(const AuditEntry& entry) {
   ConsoleTables();
   WriteSql([&](SqlRunner& db) {
     db.Run("INSERT INTO console_audit(who, at, what, before, after) VALUES(?, ?, ?, ?, ?)",
-           {entry.who, Seconds(entry.when), entry.what, entry.before, entry.after});
+           {entry.who, StoredSeconds(entry.when), entry.what, entry.before, entry.after});
   });
 }
 
@@ -173,10 +171,11 @@ std::vector<AuditEntry> SqlStore::AuditLog(int limit) {
   ConsoleTables();
   std::vector<AuditEntry> out;
   ReadSql([&](SqlRunner& db) {
-    db.Run("SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT ?", {limit},
-           [&](const SqlRunner::Row& r) {
-             out.push_back(AuditEntry{r.Int(0), r.Text(1), AtSeconds(r.Int(2)), r.Text(3), r.Text(4), r.Text(5)});
-           });
+    db.Run(
+        "SELECT id, who, at, what, before, after FROM console_audit ORDER BY id DESC LIMIT ?", {limit},
+        [&](const SqlRunner::Row& r) {
+          out.push_back(AuditEntry{r.Int(0), r.Text(1), FromStoredSeconds(r.Int(2)), r.Text(3), r.Text(4), r.Text(5)});
+        });
   });
   return out;
 }
@@ -221,7 +220,7 @@ void SqlStore::RecordVoteSample(const VoteSample& sample) {
     db.Run("INSERT INTO console_vote_samples(election, hour, points, first_points) VALUES(?, ?, ?, ?) "
            "ON CONFLICT(election, hour) DO UPDATE SET "
            "points = {greatest}(console_vote_samples.points, excluded.points)",
-           {sample.election, Seconds(sample.hour), sample.points, sample.points});
+           {sample.election, StoredSeconds(sample.hour), sample.points, sample.points});
   });
 }
 
@@ -232,7 +231,7 @@ std::vector<VoteSample> SqlStore::VoteSamples(int fromElection) {
     db.Run("SELECT election, hour, points, first_points FROM console_vote_samples WHERE election >= ? "
            "ORDER BY election, hour",
            {fromElection}, [&](const SqlRunner::Row& r) {
-             out.push_back(VoteSample{static_cast<int>(r.Int(0)), AtSeconds(r.Int(1)), r.Int(2), r.Int(3)});
+             out.push_back(VoteSample{static_cast<int>(r.Int(0)), FromStoredSeconds(r.Int(1)), r.Int(2), r.Int(3)});
            });
   });
   return out;

@@ -119,14 +119,12 @@ CREATE TABLE IF NOT EXISTS mistake_reports(
 constexpr std::size_t kIdleReaders = 256;
 constexpr auto kServerBusyTimeout = std::chrono::milliseconds(1500);
 
-std::int64_t ToInt(LocalSeconds t) { return t.time_since_epoch().count(); }
-LocalSeconds FromInt(std::int64_t v) { return LocalSeconds(std::chrono::seconds(v)); }
 
 ElectionInfo ReadElection(sql::Statement& s) {
   ElectionInfo e;
   e.number = static_cast<int>(s.Int(0));
-  e.starts = FromInt(s.Int(1));
-  e.ends = FromInt(s.Int(2));
+  e.starts = FromStoredSeconds(s.Int(1));
+  e.ends = FromStoredSeconds(s.Int(2));
   e.closed = s.Int(3) != 0;
   return e;
 }
@@ -686,7 +684,11 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
     const LocalSeconds starts = AddMonths(thisMonth, i - past);
     const LocalSeconds ends = AddMonths(thisMonth, i - past + 1);
     Query(db, "INSERT INTO elections(number, starts, ends, closed, closed_at) VALUES(?, ?, ?, 1, ?)")
-        ->Bind(1, number).Bind(2, ToInt(starts)).Bind(3, ToInt(ends)).Bind(4, ToInt(ends)).Run();
+        ->Bind(1, number)
+        .Bind(2, StoredSeconds(starts))
+        .Bind(3, StoredSeconds(ends))
+        .Bind(4, StoredSeconds(ends))
+        .Run();
     // Every member gets a frozen row, with 0 for those the content leaves out.
     Query(db, "INSERT INTO results(election, member_id, points) SELECT ?, id, 0 FROM members")
         ->Bind(1, number).Run();
@@ -701,7 +703,10 @@ void SqliteStore::Seed(const SeedContent& content, LocalSeconds now, const Elect
   }
   const LocalSeconds runningStart = schedule.AlignedStart(now);
   Query(db, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
-      ->Bind(1, past + 1).Bind(2, ToInt(runningStart)).Bind(3, ToInt(schedule.EndFor(runningStart))).Run();
+      ->Bind(1, past + 1)
+      .Bind(2, StoredSeconds(runningStart))
+      .Bind(3, StoredSeconds(schedule.EndFor(runningStart)))
+      .Run();
   // Sample players keep their ids; AUTOINCREMENT then issues real players
   // ids above the highest of them.
   for (const User& u : content.samplePlayers) {
@@ -942,15 +947,19 @@ UserRanking SqliteStore::RankUsers(const RankingQuery& query) {
 void SqliteStore::CloseLocked(const ElectionInfo& running, LocalSeconds closedAt, const ElectionSchedule& schedule) {
   sql::Connection& db = *writer_;
   Query(db, "UPDATE elections SET closed = 1, closed_at = ?, ends = ? WHERE number = ? AND closed = 0")
-      ->Bind(1, ToInt(closedAt)).Bind(2, ToInt(closedAt)).Bind(3, running.number).Run();
+      ->Bind(1, StoredSeconds(closedAt)).Bind(2, StoredSeconds(closedAt)).Bind(3, running.number).Run();
   if (db.Changes() == 0) return;
   Query(db,
         "INSERT INTO results(election, member_id, points) "
         "SELECT ?1, m.id, COALESCE(v.points, 0) FROM members m "
         "LEFT JOIN votes v ON v.member_id = m.id AND v.election = ?1")
-      ->Bind(1, running.number).Run();
+      ->Bind(1, running.number)
+      .Run();
   Query(db, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
-      ->Bind(1, running.number + 1).Bind(2, ToInt(closedAt)).Bind(3, ToInt(schedule.EndFor(closedAt))).Run();
+      ->Bind(1, running.number + 1)
+      .Bind(2, StoredSeconds(closedAt))
+      .Bind(3, StoredSeconds(schedule.EndFor(closedAt)))
+      .Run();
 }
 
 std::vector<ElectionInfo> SqliteStore::AdvanceLocked(LocalSeconds now, const ElectionSchedule& schedule) {
@@ -967,7 +976,7 @@ std::vector<ElectionInfo> SqliteStore::AdvanceLocked(LocalSeconds now, const Ele
       }
       const LocalSeconds start = schedule.AlignedStart(now);
       Query(*writer_, "INSERT INTO elections(number, starts, ends, closed) VALUES(?, ?, ?, 0)")
-          ->Bind(1, last + 1).Bind(2, ToInt(start)).Bind(3, ToInt(schedule.EndFor(start))).Run();
+          ->Bind(1, last + 1).Bind(2, StoredSeconds(start)).Bind(3, StoredSeconds(schedule.EndFor(start))).Run();
       continue;
     }
     if (running->ends > now) break;
@@ -1510,7 +1519,7 @@ bool SqliteStore::SetRunningElectionEnd(LocalSeconds ends) {
   const auto running = QueryRunning(*writer_);
   if (!running) return false;
   Query(*writer_, "UPDATE elections SET ends = ? WHERE number = ?")
-      ->Bind(1, ToInt(ends)).Bind(2, running->number).Run();
+      ->Bind(1, StoredSeconds(ends)).Bind(2, running->number).Run();
   tx.Commit();
   return true;
 }
