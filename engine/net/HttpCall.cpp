@@ -6,6 +6,19 @@
 
 namespace engine {
 
+namespace {
+
+// What every kind of request starts from.
+HttpCall CallOf(HttpKind kind, const std::string& url, HttpOptions options) {
+  HttpCall call;
+  call.kind = kind;
+  call.url = url;
+  call.options = std::move(options);
+  return call;
+}
+
+}  // namespace
+
 Http& Http::Instance() {
   static Http instance;
   return instance;
@@ -16,40 +29,28 @@ void Http::GetText(const std::string& url, HttpOptions options, TextDone done) {
 }
 
 void Http::GetText(const std::string& url, HttpOptions options, TextWork work, TextDone done) {
-  HttpCall call;
-  call.kind = HttpKind::GetText;
-  call.url = url;
-  call.options = std::move(options);
+  HttpCall call = CallOf(HttpKind::GetText, url, std::move(options));
   call.textWork = std::move(work);
   call.textDone = std::move(done);
   Submit(std::move(call));
 }
 
 void Http::GetBytes(const std::string& url, HttpOptions options, BytesDone done) {
-  HttpCall call;
-  call.kind = HttpKind::GetBytes;
-  call.url = url;
-  call.options = std::move(options);
+  HttpCall call = CallOf(HttpKind::GetBytes, url, std::move(options));
   call.bytesDone = std::move(done);
   Submit(std::move(call));
 }
 
 void Http::GetPicture(const std::string& url, HttpOptions options, PictureDone done) {
-  HttpCall call;
-  call.kind = HttpKind::GetPicture;
-  call.url = url;
-  call.options = std::move(options);
+  HttpCall call = CallOf(HttpKind::GetPicture, url, std::move(options));
   call.pictureDone = std::move(done);
   Submit(std::move(call));
 }
 
 void Http::PostMultipart(const std::string& url, std::vector<FormPart> parts, HttpOptions options,
                          TextDone done) {
-  HttpCall call;
-  call.kind = HttpKind::PostMultipart;
-  call.url = url;
+  HttpCall call = CallOf(HttpKind::PostMultipart, url, std::move(options));
   call.parts = std::move(parts);
-  call.options = std::move(options);
   call.textDone = std::move(done);
   Submit(std::move(call));
 }
